@@ -1,0 +1,95 @@
+#pragma once
+// Behaviours: the game's code attached to objects.
+//
+// Lifecycle, in this order, for every component (Behaviours additionally get the per-frame calls):
+//   created   once, when the object is first active in the hierarchy (a component added to an
+//             active object outside a build scope gets it at once; inside a scene build or an
+//             Engine::BuildScope it is held until the scope ends, so fields can be set first)
+//   enabled   every time the component becomes active and enabled, after created
+//   started   once, before the first fixed update or update the behaviour gets
+//   per frame fixedUpdate (per physics step, before the step) → contacts (after the step) →
+//             update → delayed calls and routines → lateUpdate
+//   disabled  every time it stops being active and enabled (also before destroyed)
+//   destroyed once, at the end of the frame in which destruction was asked for
+// Inactive or disabled behaviours get no per-frame calls, no contacts, and their due delayed
+// calls wait until they are active again. Routines stop when the object is deactivated.
+//
+// Delayed calls name a method that the behaviour registered with `method("Name", fn)`; the same
+// table serves GameObject::sendMessage. They run on game time (frozen at time scale 0), die with
+// the behaviour, and a call scheduled during a frame runs at the earliest on the next frame.
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// What a behaviour learns when its object's body begins to touch another one.
+struct Contact {
+    GameObject* other = nullptr;     // the touched object (alive during the call)
+    Transform* otherTransform = nullptr;
+    glm::vec3 point{0.0f};           // a world point of the contact
+    glm::vec3 normal{0.0f};          // from the other body toward this one
+    glm::vec3 relativeVelocity{0.0f};
+};
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    // ---- methods by name ------------------------------------------------------------------
+    bool hasMethod(std::string_view name) const;
+    // Runs the named method now; false when this behaviour has no such method.
+    bool callMethod(std::string_view name);
+
+    // ---- delayed calls ---------------------------------------------------------------------
+    void invoke(std::string_view method, float delaySeconds);
+    void invokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds);
+    void cancelInvoke(std::string_view method);
+    void cancelInvoke();  // all of this behaviour's calls
+    bool isInvoking(std::string_view method) const;
+    bool isInvoking() const;
+
+    // ---- routines ---------------------------------------------------------------------------
+    // Runs the routine at once up to its first wait; it then resumes from the engine's loop.
+    // Returns an id for stopRoutine (0 when the routine finished at once).
+    int startRoutine(Routine routine);
+    void stopRoutine(int id);
+    void stopAllRoutines();
+
+    // Per-frame hooks.
+    virtual void onStarted() {}
+    virtual void onUpdate() {}
+    virtual void onFixedUpdate() {}
+    virtual void onLateUpdate() {}
+    virtual void onContact(const Contact&) {}
+
+protected:
+    Behaviour() = default;
+    // A copy keeps the method table (its entries take the behaviour they run on); delayed calls
+    // and routines are not copied.
+    Behaviour(const Behaviour& o) : Component(o), methods_(o.methods_) {}
+
+    using MethodFn = std::function<void(Behaviour&)>;
+    // Registers a method that delayed calls and messages can name. Call it from the constructor:
+    //   method("LevelUpPopup", &PlayArea::LevelUpPopup);
+    void method(std::string name, MethodFn fn);
+    template <typename T>
+    void method(std::string name, void (T::*fn)()) {
+        method(std::move(name), [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); });
+    }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    std::vector<std::pair<std::string, MethodFn>> methods_;
+    bool started_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Components are owned by their GameObject. The engine calls the hooks below; see Behaviour.h for
+// the full lifecycle order, which applies to every component.
+#include "platform/core/Ref.h"
+
+#include <memory>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const;
+
+    // The component's own switch. A disabled component keeps its state but gets no calls
+    // (created still runs once the object is active, as for any component).
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // A copy for GameObject::instantiate. The default copies the fields (see CloneableComponent);
+    // components that hold engine resources override it.
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+protected:
+    Component() = default;
+    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+
+    // Lifecycle hooks; every one is optional.
+    virtual void onCreated() {}
+    virtual void onEnabled() {}
+    virtual void onDisabled() {}
+    virtual void onDestroyed() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool enabledCalled_ = false;  // onEnabled ran and onDisabled has not
+    // Called by the engine; they keep the once-only and pairing rules in one place.
+    void runCreated();
+    void runEnabled();
+    void runDisabled();
+};
+
+// CRTP helper: `class Foo : public CloneableComponent<Foo, Behaviour>` gets clone() from Foo's copy
+// constructor.
+template <typename Derived, typename Base>
+class Cloneable : public Base {
+public:
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+
+protected:
+    using Base::Base;
+};
+
+}  // namespace engine

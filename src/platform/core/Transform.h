@@ -1,0 +1,101 @@
+#pragma once
+// Position, rotation and scale of a GameObject in its parent's space, and the hierarchy.
+//
+// Conventions: metres and degrees; y is up; an object looks along its local +z ("forward") with
+// +x to its right. Euler angles apply z, then x, then y (yaw last), so a positive x angle pitches
+// the nose down and a positive y angle turns forward (+z) toward +x.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : gameObject_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* gameObject() const { return gameObject_; }
+
+    // ---- local pose -------------------------------------------------------------------------
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const glm::vec3& p);
+    void setLocalRotation(const glm::quat& q);
+    void setLocalScale(const glm::vec3& s);
+    glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(const glm::vec3& degrees);
+
+    // ---- world pose -------------------------------------------------------------------------
+    glm::vec3 position() const;
+    void setPosition(const glm::vec3& p);
+    glm::quat rotation() const;
+    void setRotation(const glm::quat& q);
+    glm::vec3 eulerAngles() const;  // degrees, each in [0, 360)
+    void setEulerAngles(const glm::vec3& degrees);
+    glm::vec3 lossyScale() const;
+    const glm::mat4& localToWorld() const;
+    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+
+    glm::vec3 forward() const;
+    glm::vec3 right() const;
+    glm::vec3 up() const;
+
+    // ---- operations -------------------------------------------------------------------------
+    // Turns so that forward points at the target, keeping the up vector as close to worldUp as
+    // the direction allows. Does nothing when the target is at the object's own position.
+    void lookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
+    void rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+    void rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+    void translate(const glm::vec3& delta, Space space = Space::Self);
+    glm::vec3 transformDirection(const glm::vec3& d) const;         // rotation only
+    glm::vec3 inverseTransformDirection(const glm::vec3& d) const;  // rotation only
+    glm::vec3 transformPoint(const glm::vec3& p) const;
+    glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
+
+    // ---- hierarchy --------------------------------------------------------------------------
+    Transform* parent() const { return parent_; }
+    // worldPoseStays true keeps the world pose, false keeps the local values.
+    void setParent(Transform* parent, bool worldPoseStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int index) const;  // null when out of range
+    const std::vector<Transform*>& children() const { return children_; }
+    int siblingIndex() const;
+    // Direct child by name, or a path "a/b/c" through children. Null when not found.
+    Transform* find(std::string_view nameOrPath) const;
+    bool isChildOf(const Transform* ancestor) const;
+    Transform* root();
+
+    // Increases whenever this transform's world pose may have changed (its own or an ancestor's
+    // change). Systems that mirror transforms (physics, rendering) compare it to what they saw.
+    std::uint64_t version() const { return version_; }
+
+private:
+    void markDirty();
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable bool dirty_ = true;
+    std::uint64_t version_ = 1;
+};
+
+// Euler helpers in the same z-x-y convention.
+glm::quat quatFromEuler(const glm::vec3& degrees);
+glm::vec3 eulerFromQuat(const glm::quat& q);  // degrees, each in [0, 360)
+// A rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
+
+}  // namespace engine
