@@ -18,6 +18,7 @@
 // table serves GameObject::sendMessage. They run on game time (frozen at time scale 0), die with
 // the behaviour, and a call scheduled during a frame runs at the earliest on the next frame.
 #include "platform/core/Component.h"
+#include "platform/core/Log.h"
 #include "platform/core/Routine.h"
 
 #include <glm/glm.hpp>

@@ -14,6 +14,7 @@
 //   7. deferred changes: destructions, then a requested scene load
 //   8. systems' endFrame (drawing), then the input's per-frame edges are cleared
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/System.h"
 #include "platform/input/Input.h"
