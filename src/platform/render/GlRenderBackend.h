@@ -1,0 +1,38 @@
+#pragma once
+// OpenGL 3.3 core backend. Entry points are loaded through a caller-supplied loader (the window
+// passes SDL_GL_GetProcAddress), so no GL loader library is needed. Create, use and destroy it
+// only while its context is current.
+#include "platform/render/RenderBackend.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class GlRenderBackend : public RenderBackend {
+public:
+    using ProcLoader = void* (*)(const char* name);
+    // Null with a reason in `error` when an entry point or a shader is missing.
+    static std::unique_ptr<GlRenderBackend> create(ProcLoader loader, std::string* error = nullptr);
+    ~GlRenderBackend() override;
+
+    const char* name() const override { return "opengl"; }
+    void beginFrame(int width, int height, std::span<const std::uint64_t> freedMeshes) override;
+    void beginPass(const PassParams& pass) override;
+    void drawMeshes(std::span<const MeshBatch> batches, std::span<const InstanceData> instances) override;
+    void drawSprites(std::span<const SpriteBatch> batches, std::span<const SpriteVertex> vertices) override;
+    void drawUi(const UiDrawList& list, int width, int height) override;
+    void endFrame() override;
+    bool readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) override;
+
+    // GL_RENDERER / GL_VERSION strings of the context.
+    std::string rendererName() const;
+
+    struct Impl;
+
+private:
+    GlRenderBackend();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+// The seam between the render system (what to draw) and a graphics API (how). The system culls,
+// groups and sorts; a backend only draws what it is handed, in order. One frame is:
+//   beginFrame, then per camera { beginPass, drawMeshes, drawSprites }, then drawUi, endFrame.
+// Spans handed to a call are valid only during that call.
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/UiDrawList.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class CameraClear;
+
+// One instance of a mesh: its world matrix and tint.
+struct InstanceData {
+    glm::mat4 model{1.0f};
+    glm::vec4 tint{1.0f};
+};
+
+// `instanceCount` instances of `mesh` starting at `firstInstance` of the frame's instance span.
+struct MeshBatch {
+    const Mesh* mesh = nullptr;
+    std::uint32_t firstInstance = 0;
+    std::uint32_t instanceCount = 0;
+};
+
+// World-space sprite corner; four per quad (bottom-left, bottom-right, top-right, top-left).
+struct SpriteVertex {
+    glm::vec3 position{0.0f};
+    glm::vec2 uv{0.0f};
+    glm::vec4 color{1.0f};
+};
+
+// Consecutive quads sharing one texture (null: flat colour).
+struct SpriteBatch {
+    const UiTexture* texture = nullptr;
+    std::uint32_t firstQuad = 0;
+    std::uint32_t quadCount = 0;
+};
+
+struct PassParams {
+    glm::ivec4 viewport{0};  // pixels: x, y, width, height (bottom-left origin)
+    CameraClear clear{};
+    glm::vec4 clearColor{0.0f};
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+    glm::vec3 cameraForward{0.0f, 0.0f, 1.0f};
+    RenderSettings settings;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual const char* name() const = 0;
+    // Screen size in pixels. `freedMeshes`: ids of meshes that no longer exist.
+    virtual void beginFrame(int width, int height, std::span<const std::uint64_t> freedMeshes) = 0;
+    virtual void beginPass(const PassParams& pass) = 0;
+    // Opaque meshes; `instances` holds every instance the batches index into.
+    virtual void drawMeshes(std::span<const MeshBatch> batches, std::span<const InstanceData> instances) = 0;
+    // Sprites, already sorted back to front; `vertices` holds 4 per quad.
+    virtual void drawSprites(std::span<const SpriteBatch> batches, std::span<const SpriteVertex> vertices) = 0;
+    // Screen-space quads over everything, in list order.
+    virtual void drawUi(const UiDrawList& list, int width, int height) = 0;
+    virtual void endFrame() = 0;
+    // The picture drawn so far this frame, RGBA8, bottom row first. False when there is none.
+    virtual bool readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+        (void)width, (void)height, (void)rgba;
+        return false;
+    }
+};
+
+// Headless backend: draws nothing, counts what it was asked to draw.
+class NullRenderBackend : public RenderBackend {
+public:
+    struct Counts {
+        long long frames = 0;
+        long long passes = 0;
+        long long drawCalls = 0;  // mesh batches + sprite batches + UI texture runs
+        long long instances = 0;
+        long long triangles = 0;  // mesh triangles x instances, plus 2 per sprite and UI quad
+        long long sprites = 0;
+        long long uiQuads = 0;
+    };
+    const char* name() const override { return "null"; }
+    void beginFrame(int width, int height, std::span<const std::uint64_t> freedMeshes) override;
+    void beginPass(const PassParams& pass) override;
+    void drawMeshes(std::span<const MeshBatch> batches, std::span<const InstanceData> instances) override;
+    void drawSprites(std::span<const SpriteBatch> batches, std::span<const SpriteVertex> vertices) override;
+    void drawUi(const UiDrawList& list, int width, int height) override;
+    void endFrame() override;
+
+    // The frame being drawn / the last one finished, and the sum since construction.
+    const Counts& lastFrame() const { return last_; }
+    const Counts& total() const { return total_; }
+    // Viewports of the passes of the last finished frame, in draw order.
+    const std::vector<glm::ivec4>& lastPassViewports() const { return lastViewports_; }
+
+private:
+    Counts frame_, last_, total_;
+    std::vector<glm::ivec4> viewports_, lastViewports_;
+};
+
+}  // namespace engine
