@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -74,7 +75,9 @@ BENCHMARK(BM_PrefsGetInt)->Unit(benchmark::kMicrosecond);
 
 // Prints as usual and keeps each benchmark's wall time per iteration, in microseconds.
 class RecordingReporter : public benchmark::ConsoleReporter {
-public:
+  public:
+    // Colour only on a terminal, so the result line of a piped run carries no escape codes.
+    RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -117,11 +120,11 @@ int main(int argc, char** argv) {
     const auto ours = reporter.micros.find("BM_PrefsSetInt");
     const auto bare = reporter.micros.find("BM_BareWriteFdatasync");
     if (ours == reporter.micros.end() || bare == reporter.micros.end() || bare->second <= 0) {
-        std::printf("prefs_write ratio unavailable (a write benchmark did not run)\n");
+        std::cout << "prefs_write ratio unavailable (a write benchmark did not run)" << std::endl;
         return 1;
     }
-    std::printf("%s\n", engine::strCat("prefs_write ratio ", ours->second / bare->second, " (ours ", ours->second,
-                                       ", bare ", bare->second, ")")
-                            .c_str());
+    std::cout << engine::strCat("prefs_write ratio ", ours->second / bare->second, " (ours ", ours->second,
+                                ", bare ", bare->second, ")")
+              << std::endl;
     return 0;
 }

@@ -15,13 +15,14 @@ void fillFirstRunKeysOnCreate() {
 }
 
 void fillFirstRunKeysOnStart() {
-    for (const std::string* key :
-         {&MyGameprefs::UnLckDino1, &MyGameprefs::UnLckDino2, &MyGameprefs::UnLckDino3, &MyGameprefs::UnLckDino4}) {
+    for (const std::string* key : {&MyGameprefs::UnLckDino1, &MyGameprefs::UnLckDino2,
+                                   &MyGameprefs::UnLckDino3, &MyGameprefs::UnLckDino4}) {
         if (!Prefs::hasKey(*key)) Prefs::setString(*key, "false");
     }
     if (!Prefs::hasKey(MyGameprefs::UnLckDino5)) {
-        for (const std::string* key : {&MyGameprefs::UnLckDino5, &MyGameprefs::UnLckDino6, &MyGameprefs::UnLckDino7,
-                                       &MyGameprefs::UnLckDino8, &MyGameprefs::UnLckDino9, &MyGameprefs::UnLckDino10}) {
+        for (const std::string* key :
+             {&MyGameprefs::UnLckDino5, &MyGameprefs::UnLckDino6, &MyGameprefs::UnLckDino7,
+              &MyGameprefs::UnLckDino8, &MyGameprefs::UnLckDino9, &MyGameprefs::UnLckDino10}) {
             Prefs::setString(*key, "false");
         }
     }

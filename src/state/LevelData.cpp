@@ -54,7 +54,8 @@ std::vector<Leveldata> parseLevelData(const std::string& jsonText, const std::st
     std::vector<Leveldata> table = emptyTable();
     nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
-        engine::logError(engine::strCat("level data: ", origin, " is not valid JSON; levels have no mission lines"));
+        engine::logError(
+            engine::strCat("level data: ", origin, " is not valid JSON; levels have no mission lines"));
         return table;
     }
     auto levels = doc.is_object() ? doc.find("levels") : doc.end();
@@ -64,14 +65,15 @@ std::vector<Leveldata> parseLevelData(const std::string& jsonText, const std::st
         return table;
     }
     if (levels->size() != static_cast<size_t>(kLevelCount)) {
-        engine::logError(engine::strCat("level data: ", origin, " lists ", levels->size(), " levels, expected ",
-                                        kLevelCount, "; missing levels have no mission lines, extra ones are ignored"));
+        engine::logError(engine::strCat("level data: ", origin, " lists ", levels->size(),
+                                        " levels, expected ", kLevelCount,
+                                        "; missing levels have no mission lines, extra ones are ignored"));
     }
     for (size_t i = 0; i < levels->size() && i < table.size(); ++i) {
         std::string reason;
         if (!readRecord((*levels)[i], table[i], reason)) {
-            engine::logError(engine::strCat("level data: level ", i + 1, " in ", origin, " is broken (", reason,
-                                            "); it has no mission lines"));
+            engine::logError(engine::strCat("level data: level ", i + 1, " in ", origin, " is broken (",
+                                            reason, "); it has no mission lines"));
         }
     }
     return table;
@@ -100,7 +102,8 @@ const std::vector<Leveldata>& levelDataTable() {
 void setLevelDataPath(const std::string& path) {
     std::lock_guard lock(gLevelDataMutex);
     if (gLevelDataLoaded) {
-        engine::logWarning(engine::strCat("level data: already loaded from ", gLevelDataPath, "; ignoring ", path));
+        engine::logWarning(
+            engine::strCat("level data: already loaded from ", gLevelDataPath, "; ignoring ", path));
         return;
     }
     gLevelDataPath = path;

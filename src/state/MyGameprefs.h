@@ -5,7 +5,7 @@
 #include <string>
 
 class MyGameprefs {
-public:
+  public:
     inline static const std::string GameMode = "GameModeA";
     inline static const std::string GameTheme = "GameThemeB";
     inline static const std::string Current1Level = "CurrentThemeLevelC";

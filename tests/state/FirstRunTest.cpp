@@ -1,11 +1,10 @@
-#include "state/FirstRun.h"
-
 #include <gtest/gtest.h>
 
 #include <variant>
 #include <vector>
 
 #include "platform/prefs/PrefsStore.h"
+#include "state/FirstRun.h"
 #include "state/MyGameprefs.h"
 
 using engine::Prefs;
@@ -45,16 +44,16 @@ void runMenuStart() {
 
 const std::vector<Entry>& freshInstall() {
     static const std::vector<Entry> entries = {
-        {"GameModeA", 0},       {"GameThemeB", 1},      {"UnLckdLevelsH", 1},   {"coins", 0},
-        {"dino1", "false"},     {"dino2", "false"},     {"dino3", "false"},     {"dino4", "false"},
-        {"dino5", "false"},     {"dino6", "false"},     {"dino7", "false"},     {"dino8", "false"},
-        {"dino9", "false"},     {"dino10", "false"},    {"UnLckLevels1E", 1},
+        {"GameModeA", 0},   {"GameThemeB", 1},   {"UnLckdLevelsH", 1}, {"coins", 0},
+        {"dino1", "false"}, {"dino2", "false"},  {"dino3", "false"},   {"dino4", "false"},
+        {"dino5", "false"}, {"dino6", "false"},  {"dino7", "false"},   {"dino8", "false"},
+        {"dino9", "false"}, {"dino10", "false"}, {"UnLckLevels1E", 1},
     };
     return entries;
 }
 
 class FirstRunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Prefs::installInMemory(); }
 };
 
@@ -76,8 +75,8 @@ TEST_F(FirstRunTest, CreateStepLeavesDinosaursAndLevelsToTheStartStep) {
 
 TEST_F(FirstRunTest, LaterStartsKeepProgress) {
     runMenuStart();
-    const std::vector<Entry> progress = {{"coins", 1234},       {"dino1", "true"},  {"dino7", "true"},
-                                         {"UnLckLevels1E", 9}, {"GameModeA", 1},   {"GameThemeB", 1}};
+    const std::vector<Entry> progress = {{"coins", 1234},      {"dino1", "true"}, {"dino7", "true"},
+                                         {"UnLckLevels1E", 9}, {"GameModeA", 1},  {"GameThemeB", 1}};
     write(progress);
     runMenuStart();
     expectHolds(progress);
@@ -88,14 +87,15 @@ TEST_F(FirstRunTest, PresentDino5SkipsTheWholeDino5To10Group) {
     // A store where dino5 exists but dino6 … dino10 were lost: those stay absent (and count as open).
     write({{"UnLckdLevelsH", 1}, {"coins", 50}, {"dino5", "true"}});
     runMenuStart();
-    for (const char* key : {"dino6", "dino7", "dino8", "dino9", "dino10"}) EXPECT_FALSE(Prefs::hasKey(key)) << key;
+    for (const char* key : {"dino6", "dino7", "dino8", "dino9", "dino10"})
+        EXPECT_FALSE(Prefs::hasKey(key)) << key;
     expectHolds({{"dino1", "false"}, {"dino4", "false"}, {"dino5", "true"}, {"coins", 50}});
 }
 
 TEST_F(FirstRunTest, LosingOnlyTheFirstRunMarkerResetsCoinsAndNothingElse) {
     // Everything of a played installation except "UnLckdLevelsH" (the store never deletes, so the
     // state is built without it).
-    std::vector<Entry> played = {{"GameModeA", 0},    {"GameThemeB", 1},       {"UnLckLevels1E", 12},
+    std::vector<Entry> played = {{"GameModeA", 0},     {"GameThemeB", 1},          {"UnLckLevels1E", 12},
                                  {"SelectedDinoG", 3}, {"CurrentThemeLevelC", 11}, {"TotalScoreG", 4000}};
     for (int n = 1; n <= 10; ++n) played.push_back({"dino" + std::to_string(n), n % 2 ? "true" : "false"});
     write(played);

@@ -1,26 +1,48 @@
-#include "state/LevelData.h"
-
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "platform/core/Log.h"
+#include "state/LevelData.h"
 
 namespace {
 
 // The target counts of the mission catalogue per level, in slot order (damage targets are the
 // score thresholds). Mission lines are matched to slots by position, so the content must follow.
 const std::vector<std::vector<int>> kCatalogueCounts = {
-    {2},           {3},          {300},        {5, 200},        {6, 5},           {5, 3},        {3, 5},
-    {3, 500},      {10, 6, 800}, {6, 3, 3},    {10, 5, 5},      {5, 15, 600},     {10, 10, 10, 800},
-    {6, 5, 5, 5},  {10, 10, 10}, {10, 10, 1500}, {10, 10, 10}, {10, 8, 5, 5},    {25, 20, 3500},
+    {2},
+    {3},
+    {300},
+    {5, 200},
+    {6, 5},
+    {5, 3},
+    {3, 5},
+    {3, 500},
+    {10, 6, 800},
+    {6, 3, 3},
+    {10, 5, 5},
+    {5, 15, 600},
+    {10, 10, 10, 800},
+    {6, 5, 5, 5},
+    {10, 10, 10},
+    {10, 10, 1500},
+    {10, 10, 10},
+    {10, 8, 5, 5},
+    {25, 20, 3500},
     {10, 10, 5, 7},
 };
+
+// The first number written in a line, or -1.
+int firstNumber(const std::string& line) {
+    size_t at = 0;
+    while (at < line.size() && !std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+    if (at == line.size()) return -1;
+    return std::stoi(line.substr(at));
+}
 
 TEST(LevelDataTest, ShippedLevelsFollowTheCatalogue) {
     const auto& table = levelDataTable();
     ASSERT_EQ(table.size(), 20u);
-    const std::regex number("\\b([0-9]+)\\b");
     for (size_t level = 0; level < table.size(); ++level) {
         SCOPED_TRACE(engine::strCat("level ", level + 1));
         const Leveldata& d = table[level];
@@ -34,9 +56,7 @@ TEST(LevelDataTest, ShippedLevelsFollowTheCatalogue) {
                 EXPECT_EQ(line, "") << "slot " << slot << " has no mission";
                 continue;
             }
-            std::smatch m;
-            ASSERT_TRUE(std::regex_search(line, m, number)) << line;
-            EXPECT_EQ(std::stoi(m[1]), counts[slot]) << line;
+            EXPECT_EQ(firstNumber(line), counts[slot]) << line;
         }
     }
     // Loaded once: the same records for the whole run.
@@ -59,7 +79,8 @@ TEST(LevelDataTest, BrokenSourcesGiveTwentyLevelsWithEmptyLines) {
         {"no list", R"({"levels": 20})", false},
         {"top-level list", "[" + good + "]", false},
         {"too few levels", R"({"levels": [)" + good + "]}", true},
-        {"broken second record", R"({"levels": [)" + good + R"(, {"lvlimage": 3, "MissionData": []}]})", true},
+        {"broken second record", R"({"levels": [)" + good + R"(, {"lvlimage": 3, "MissionData": []}]})",
+         true},
         {"line not a text", R"({"levels": [{"lvlimage": "a.png", "MissionData": ["x", 5]}]})", false},
     };
     for (const auto& c : cases) {

@@ -102,7 +102,7 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    // This file system cannot rename without replacing; the existence test above stands in.
+        // This file system cannot rename without replacing; the existence test above stands in.
 #endif
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
@@ -135,7 +135,8 @@ std::string moveAside(const std::string& path, std::string& reason) {
         if (!pathExists(companion)) continue;
         int err = renameNoReplace(companion, target + suffix);
         if (err != 0) {
-            logError(strCat("prefs: cannot move ", companion, " aside (", std::strerror(err), "); removing it"));
+            logError(
+                strCat("prefs: cannot move ", companion, " aside (", std::strerror(err), "); removing it"));
             std::error_code ec;
             fs::remove(companion, ec);
         }
@@ -266,21 +267,25 @@ struct PrefsStoreOpener {
     }
 };
 
-std::unique_ptr<PrefsStore> PrefsStore::openInMemory() { return PrefsStoreOpener::memoryStore(); }
+std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
+    return PrefsStoreOpener::memoryStore();
+}
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& requestedPath) {
     std::error_code ec;
     // Absolute, so the name can never be read as an SQLite URI or a special name like ":memory:".
     const fs::path absolute = fs::absolute(fs::path(requestedPath), ec);
     if (ec || requestedPath.empty()) {
-        logError(strCat("prefs: unusable store path \"", requestedPath, "\"; progress is kept in memory only"));
+        logError(
+            strCat("prefs: unusable store path \"", requestedPath, "\"; progress is kept in memory only"));
         return openInMemory();
     }
     const std::string path = absolute.lexically_normal().string();
 
     if (absolute.has_parent_path()) {
         fs::create_directories(absolute.parent_path(), ec);
-        if (ec) logError(strCat("prefs: cannot create ", absolute.parent_path().string(), ": ", ec.message()));
+        if (ec)
+            logError(strCat("prefs: cannot create ", absolute.parent_path().string(), ": ", ec.message()));
     }
 
     std::unique_ptr<PrefsStore> store(new PrefsStore());
@@ -291,8 +296,9 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& requestedPath) {
         std::string reason;
         const std::string aside = moveAside(path, reason);
         if (aside.empty()) {
-            logError(strCat("prefs: store ", path, " is unusable (", first.reason, ") and could not be moved aside (",
-                            reason, "); progress is kept in memory only for this run"));
+            logError(strCat("prefs: store ", path, " is unusable (", first.reason,
+                            ") and could not be moved aside (", reason,
+                            "); progress is kept in memory only for this run"));
             return openInMemory();
         }
         logError(strCat("prefs: store ", path, " is unusable (", first.reason, "); moved it to ", aside,
@@ -325,7 +331,9 @@ std::string PrefsStore::defaultPath() {
     return (base / "dinostomp" / "prefs.sqlite").string();
 }
 
-PrefsStore::~PrefsStore() { PrefsStoreOpener::close(*this); }
+PrefsStore::~PrefsStore() {
+    PrefsStoreOpener::close(*this);
+}
 
 namespace {
 // Resets a shared statement when the call that used it leaves.
@@ -465,7 +473,9 @@ void Prefs::install(std::unique_ptr<PrefsStore> store) {
     gPrefsStore = std::move(store);
 }
 
-void Prefs::installInMemory() { install(PrefsStore::openInMemory()); }
+void Prefs::installInMemory() {
+    install(PrefsStore::openInMemory());
+}
 
 PrefsStore& Prefs::store() {
     std::lock_guard lock(gPrefsMutex);

@@ -24,7 +24,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class PrefsStore {
-public:
+  public:
     // Opens (creating it and its parent directories when needed) the store file at `path`.
     // Never returns null. A file that cannot be opened or is not a valid store of ours (not a
     // database, failed integrity check, foreign or newer schema) is renamed to
@@ -61,7 +61,7 @@ public:
     // The file behind the store (absolute), or "" for an in-memory store.
     const std::string& path() const { return path_; }
 
-private:
+  private:
     PrefsStore() = default;
 
     enum class ValueKind { Absent, Integer, Text, Other, Error };
@@ -86,7 +86,7 @@ private:
 // installed, the first call creates an in-memory store, so code and tests can run without files.
 // Meant for the main thread; the store itself is thread-safe.
 class Prefs {
-public:
+  public:
     // Takes ownership; a null store is replaced by an in-memory one.
     static void install(std::unique_ptr<PrefsStore> store);
     // Installs a fresh, empty in-memory store.

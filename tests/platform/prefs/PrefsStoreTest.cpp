@@ -1,5 +1,3 @@
-#include "platform/prefs/PrefsStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace engine {
 namespace {
@@ -45,7 +44,7 @@ std::vector<fs::path> asideFiles(const fs::path& dir) {
 }
 
 class PrefsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -69,8 +68,8 @@ struct EncodingCase {
     const char* name;
     std::string key;
     std::function<void(PrefsStore&)> write;
-    int32_t intWithDefault;  // getInt(key, -7)
-    int32_t intPlain;        // getInt(key)
+    int32_t intWithDefault;       // getInt(key, -7)
+    int32_t intPlain;             // getInt(key)
     std::string textWithDefault;  // getString(key, "dflt")
     std::string textPlain;        // getString(key)
     bool present;
@@ -78,20 +77,25 @@ struct EncodingCase {
 
 std::vector<EncodingCase> encodingCases() {
     const std::string injection = "x'); DROP TABLE prefs; --";
-    const std::string unicodeKey = "dino\xF0\x9F\xA6\x96-\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87";  // dino🦖-ключ
-    const std::string unicodeText = "\xC3\x9Cn\xC3\xAF c\xC3\xB8" "d\xC3\xA9 \xE2\x9C\x93 \xE6\x81\x90\xE7\xAB\x9C";
+    const std::string unicodeKey =
+        "dino\xF0\x9F\xA6\x96-\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87";  // dino🦖-ключ
+    const std::string unicodeText =
+        "\xC3\x9Cn\xC3\xAF c\xC3\xB8"
+        "d\xC3\xA9 \xE2\x9C\x93 \xE6\x81\x90\xE7\xAB\x9C";
     return {
         {"absent", "neverWritten", [](PrefsStore&) {}, -7, 0, "dflt", "", false},
         {"int", "coins", [](PrefsStore& s) { s.setInt("coins", 42); }, 42, 42, "dflt", "", true},
         {"zero int", "GameModeA", [](PrefsStore& s) { s.setInt("GameModeA", 0); }, 0, 0, "dflt", "", true},
-        {"int32 max", "max", [](PrefsStore& s) { s.setInt("max", INT32_MAX); }, INT32_MAX, INT32_MAX, "dflt", "",
+        {"int32 max", "max", [](PrefsStore& s) { s.setInt("max", INT32_MAX); }, INT32_MAX, INT32_MAX, "dflt",
+         "", true},
+        {"int32 min", "min", [](PrefsStore& s) { s.setInt("min", INT32_MIN); }, INT32_MIN, INT32_MIN, "dflt",
+         "", true},
+        {"text", "dino1", [](PrefsStore& s) { s.setString("dino1", "false"); }, -7, 0, "false", "false",
          true},
-        {"int32 min", "min", [](PrefsStore& s) { s.setInt("min", INT32_MIN); }, INT32_MIN, INT32_MIN, "dflt", "",
+        {"empty text is present", "empty", [](PrefsStore& s) { s.setString("empty", ""); }, -7, 0, "", "",
          true},
-        {"text", "dino1", [](PrefsStore& s) { s.setString("dino1", "false"); }, -7, 0, "false", "false", true},
-        {"empty text is present", "empty", [](PrefsStore& s) { s.setString("empty", ""); }, -7, 0, "", "", true},
-        {"numeric text stays text", "numtext", [](PrefsStore& s) { s.setString("numtext", "123"); }, -7, 0, "123",
-         "123", true},
+        {"numeric text stays text", "numtext", [](PrefsStore& s) { s.setString("numtext", "123"); }, -7, 0,
+         "123", "123", true},
         {"int then text", "switch1",
          [](PrefsStore& s) {
              s.setInt("switch1", 5);
@@ -110,14 +114,15 @@ std::vector<EncodingCase> encodingCases() {
              s.setInt("over", -300);
          },
          -300, -300, "dflt", "", true},
-        {"keys are case-sensitive", "Coinz", [](PrefsStore& s) { s.setInt("coinz", 9); }, -7, 0, "dflt", "", false},
-        {"unicode key and value", unicodeKey, [=](PrefsStore& s) { s.setString(unicodeKey, unicodeText); }, -7, 0,
-         unicodeText, unicodeText, true},
+        {"keys are case-sensitive", "Coinz", [](PrefsStore& s) { s.setInt("coinz", 9); }, -7, 0, "dflt", "",
+         false},
+        {"unicode key and value", unicodeKey, [=](PrefsStore& s) { s.setString(unicodeKey, unicodeText); },
+         -7, 0, unicodeText, unicodeText, true},
         {"quotes", "it's \"quoted\"",
          [](PrefsStore& s) { s.setString("it's \"quoted\"", "O'Brien said \"hi\"; --"); }, -7, 0,
          "O'Brien said \"hi\"; --", "O'Brien said \"hi\"; --", true},
-        {"injection-looking key is plain data", injection, [=](PrefsStore& s) { s.setInt(injection, 77); }, 77, 77,
-         "dflt", "", true},
+        {"injection-looking key is plain data", injection, [=](PrefsStore& s) { s.setInt(injection, 77); },
+         77, 77, "dflt", "", true},
         {"injection-looking value is plain data", "inj",
          [=](PrefsStore& s) { s.setString("inj", injection); }, -7, 0, injection, injection, true},
         {"empty key", "", [](PrefsStore& s) { s.setInt("", 3); }, 3, 3, "dflt", "", true},
@@ -166,7 +171,8 @@ TEST_F(PrefsStoreTest, TypeMismatchWarnsOncePerKeyUntilRewritten) {
         reads();
         const std::string out = ::testing::internal::GetCapturedStderr();
         int n = 0;
-        for (size_t at = out.find("[warning]"); at != std::string::npos; at = out.find("[warning]", at + 1)) ++n;
+        for (size_t at = out.find("[warning]"); at != std::string::npos; at = out.find("[warning]", at + 1))
+            ++n;
         return n;
     };
     EXPECT_EQ(countWarnings([&] {
@@ -219,7 +225,8 @@ TEST_F(PrefsStoreTest, ValuesReportedCommittedSurviveSigkill) {
         close(fds[0]);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "child ended with status " << status;
         ASSERT_GE(reported.size(), killAfter);
 
         auto store = PrefsStore::open(path_.string());
@@ -236,9 +243,11 @@ TEST_F(PrefsStoreTest, ValuesReportedCommittedSurviveSigkill) {
 void writeForeignDatabase(const fs::path& p) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) VALUES('x')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            db, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) VALUES('x')",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 }
 
@@ -262,7 +271,9 @@ TEST_F(PrefsStoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
     };
     const std::vector<Case> cases = {
         {"garbage bytes",
-         [](const fs::path& p) { writeFile(p, std::string("not a database \x01\x02\xff") + std::string(5000, 'z')); }},
+         [](const fs::path& p) {
+             writeFile(p, std::string("not a database \x01\x02\xff") + std::string(5000, 'z'));
+         }},
         {"foreign database", writeForeignDatabase},
         {"damaged page", writeDamagedStore},
     };
@@ -303,7 +314,8 @@ TEST_F(PrefsStoreTest, RepeatedCorruptionNeverOverwritesAnEarlierAsideFile) {
     std::vector<std::string> contents;
     for (const auto& p : aside) contents.push_back(readFile(p).substr(0, 16));
     std::sort(contents.begin(), contents.end());
-    EXPECT_EQ(contents, (std::vector<std::string>{"garbage number 0", "garbage number 1", "garbage number 2"}));
+    EXPECT_EQ(contents,
+              (std::vector<std::string>{"garbage number 0", "garbage number 1", "garbage number 2"}));
 }
 
 TEST_F(PrefsStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
@@ -365,7 +377,8 @@ TEST(PrefsStoreDefaultPath, FollowsXdgThenHomeThenCurrentDirectory) {
     for (const auto& c : cases) {
         set("XDG_DATA_HOME", c.xdg);
         set("HOME", c.home);
-        EXPECT_EQ(PrefsStore::defaultPath(), c.expected) << c.xdg.value_or("<unset>") << " " << c.home.value_or("<unset>");
+        EXPECT_EQ(PrefsStore::defaultPath(), c.expected)
+            << c.xdg.value_or("<unset>") << " " << c.home.value_or("<unset>");
     }
     set("XDG_DATA_HOME", xdg);
     set("HOME", home);
