@@ -23,8 +23,9 @@
 // - The ...From helpers animate back to the object's current value; when the same property of the
 //   object is already being tweened, they replace that tween and aim for its end value instead (a
 //   page shown again mid-animation still comes to rest where it was authored).
-// - A tween belongs to its object (held as a Ref): when the object is destroyed the tween stops
-//   silently, with no complete callback. Tweens keep running while their object is inactive.
+// - A tween belongs to its object (held as a Ref): from the frame in which the object's
+//   destruction is asked for, the tween stops silently, with no complete callback. Tweens keep
+//   running while their object is inactive (a hidden page still ends up at rest).
 // - Loops: setLoop(n) plays the pass from start to end n times; setLoopPingPong(n) plays n round
 //   trips (start to end and back, each leg along the ease). n = -1 (or any n < 1) repeats forever;
 //   a forever loop never completes. The complete callback runs once, after the last pass, with

@@ -214,7 +214,8 @@ void TweenSystem::update(float dt) {
     for (std::size_t i = 0, n = tweens_.size(); i < n; ++i) {
         StatePtr s = tweens_[i];  // keeps the state alive through its callbacks
         if (s->done || s->createdFrame == frame) continue;
-        if (s->owned && !s->target.alive()) {
+        // An object asked to be destroyed gets no more calls, and neither do its tweens.
+        if (s->owned && (!s->target.alive() || s->target->destroyRequested())) {
             s->done = true;
             continue;
         }
