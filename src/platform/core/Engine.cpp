@@ -452,6 +452,8 @@ void Engine::frame(float dt) {
     unscaledTime_ += dt;
     ++frameCount_;
 
+    // By index: button handlers run here and may add a system (the tween helpers do).
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(dt);
     runPendingStarts();
 
     fixedAccumulator_ += deltaTime_;

@@ -3,6 +3,7 @@
 // frame. One Engine exists at a time (tests make their own); Engine::current() finds it.
 //
 // One frame, Engine::frame(dt):
+//   0. systems' beginFrame (the UI turns the frame's input into presses and axes)
 //   1. pending started hooks
 //   2. as many fixed steps as the accumulated game time needs (step 0.02 s, at most 5 a frame):
 //      each runs fixedUpdate of every behaviour, then the systems' fixedStep (physics steps and

@@ -9,6 +9,9 @@ class GameObject;
 class System {
 public:
     virtual ~System() = default;
+    // At the very start of the frame, before any behaviour runs (dt is real frame time): turns
+    // the frame's raw input into what behaviours read (on-screen buttons, joysticks).
+    virtual void beginFrame(float /*unscaledDt*/) {}
     // After the fixed updates of one physics step: the step itself (dt is the fixed step).
     virtual void fixedStep(float /*fixedDt*/) {}
     // After the behaviours' updates, before delayed calls (dt is scaled frame time).

@@ -1,0 +1,49 @@
+#pragma once
+// The root of a tree of widgets drawn over the 3D scene.
+//
+// A Canvas covers the whole screen. Its elements are laid out in canvas units of a reference
+// resolution (1280 × 800 by default) scaled to the real screen: scaleFactor() pixels per unit,
+// a blend in log space of the width and height ratios (matchWidthOrHeight 0 follows the width,
+// 1 the height, 0.5 both equally). The canvas object's own transform is ignored.
+//
+// Drawing order: canvases by sortOrder (ties: the one enabled first), and inside a canvas the
+// hierarchy order (a parent before its children, children in sibling order); later draws on
+// top and takes pointer input first. A Canvas under another Canvas is only an element of it.
+#include "platform/core/Component.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Canvas : public Cloneable<Canvas, Component> {
+public:
+    int sortOrder = 0;
+    glm::vec2 referenceResolution{1280.0f, 800.0f};
+    float matchWidthOrHeight = 0.5f;
+
+    Canvas();
+    Canvas(const Canvas& o);
+    ~Canvas() override;
+
+    // Pixels per canvas unit for the current screen size (always > 0).
+    float scaleFactor() const;
+    // The screen in canvas units.
+    glm::vec2 size() const;
+    // No Canvas on any ancestor.
+    bool isRoot() const;
+    // Enabled canvases on active objects, in the order they were enabled.
+    static const std::vector<Canvas*>& enabledCanvases();
+    std::uint64_t enableSequence() const { return enableSeq_; }
+
+protected:
+    void onEnabled() override;
+    void onDisabled() override;
+
+private:
+    std::uint64_t enableSeq_ = 0;
+};
+
+}  // namespace engine
