@@ -1,0 +1,39 @@
+#pragma once
+// The animation system: advances every active Animation and Animator in its update, after the
+// behaviours' updates, with the scaled frame time (time scale 0 freezes every pose and root
+// motion). Set-up: `engine.addSystem<AnimationSystem>()` before building scenes; components made
+// before it exists find it when they are next enabled or played.
+//
+// The system outlives every component (the engine frees objects first), so components hold a
+// plain pointer to it and leave its lists when disabled.
+#include "platform/core/System.h"
+
+#include <vector>
+
+namespace engine {
+
+class Animation;
+class Animator;
+
+class AnimationSystem : public System {
+public:
+    AnimationSystem() = default;
+    AnimationSystem(const AnimationSystem&) = delete;
+    AnimationSystem& operator=(const AnimationSystem&) = delete;
+
+    void update(float dt) override;
+
+    // Used by the components.
+    void add(Animation* a);
+    void remove(Animation* a);
+    void add(Animator* a);
+    void remove(Animator* a);
+    size_t animationCount() const { return animations_.size(); }
+    size_t animatorCount() const { return animators_.size(); }
+
+private:
+    std::vector<Animation*> animations_;
+    std::vector<Animator*> animators_;
+};
+
+}  // namespace engine
