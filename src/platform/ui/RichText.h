@@ -24,7 +24,8 @@ struct TextRun {
 };
 
 // Splits `s` into runs of one colour and weight. Adjacent runs always differ in colour or weight;
-// empty runs are not produced. Colours from markup replace the base colour's RGB and alpha.
+// empty runs are not produced. A markup colour replaces the base RGB; its alpha is multiplied by
+// the base alpha, so fading a label fades its coloured parts too.
 std::vector<TextRun> parseRichText(std::string_view s, const glm::vec4& baseColor, bool baseBold = false);
 // The text a player reads: markup removed by the same rules.
 std::string stripRichText(std::string_view s);

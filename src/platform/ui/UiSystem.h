@@ -81,7 +81,7 @@ private:
     void layout(bool paint);
     void routePointers();
     void pointerBegan(int id, Pointer& p);
-    void pointerEnded(int id, Pointer& p);
+    void pointerEnded(int id, Pointer& p, bool canceled);
     void applyButtonHolds(const std::map<std::string, bool, std::less<>>& holds);
     GameObject* topmostHit(glm::vec2 p) const;
 

@@ -1,0 +1,59 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiLayout.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace uilayout {
+std::uint64_t nextEnableSequence() {
+    static std::uint64_t n = 0;
+    return ++n;
+}
+}  // namespace uilayout
+
+Canvas::Canvas() = default;
+Canvas::Canvas(const Canvas& o)
+    : Cloneable(o), sortOrder(o.sortOrder), referenceResolution(o.referenceResolution),
+      matchWidthOrHeight(o.matchWidthOrHeight) {}
+Canvas::~Canvas() { uilayout::Registry<Canvas>::remove(this); }
+
+void Canvas::onEnabled() {
+    enableSeq_ = uilayout::nextEnableSequence();
+    uilayout::Registry<Canvas>::add(this);
+}
+void Canvas::onDisabled() { uilayout::Registry<Canvas>::remove(this); }
+
+const std::vector<Canvas*>& Canvas::enabledCanvases() { return uilayout::Registry<Canvas>::list(); }
+
+float Canvas::scaleFactor() const {
+    float w = 1280.0f, h = 800.0f;
+    if (Engine::exists()) {
+        w = static_cast<float>(Engine::current().screenWidth());
+        h = static_cast<float>(Engine::current().screenHeight());
+    }
+    if (!(w > 0.0f) || !(h > 0.0f) || !(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f))
+        return 1.0f;
+    float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
+    float s = std::exp2(lw + (lh - lw) * m);
+    return s > 0.0f ? s : 1.0f;
+}
+
+glm::vec2 Canvas::size() const {
+    float s = scaleFactor();
+    if (!Engine::exists()) return referenceResolution;
+    return {static_cast<float>(Engine::current().screenWidth()) / s,
+            static_cast<float>(Engine::current().screenHeight()) / s};
+}
+
+bool Canvas::isRoot() const {
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (t->gameObject()->getComponent<Canvas>()) return false;
+    return true;
+}
+
+}  // namespace engine
