@@ -234,7 +234,7 @@ void Engine::flushDestroyed() {
                 }
             }
         for (GameObject* g : dying) {
-            for (auto& sys : systems_) sys->objectDestroyed(*g);
+            for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->objectDestroyed(*g);
             for (auto& c : g->components_) c->endLife();
             g->endLife();
         }
@@ -284,13 +284,13 @@ void Engine::loadScene(std::string_view name) {
         logError(strCat("loadScene: no scene named \"", name, "\""));
         return;
     }
-    pendingScene_ = s;
+    pendingScene_ = static_cast<int>(s - scenes_.data());
 }
 
 void Engine::loadScene(int buildIndex) {
-    for (const auto& s : scenes_) {
-        if (s.index == buildIndex) {
-            pendingScene_ = &s;
+    for (size_t i = 0; i < scenes_.size(); ++i) {
+        if (scenes_[i].index == buildIndex) {
+            pendingScene_ = static_cast<int>(i);
             return;
         }
     }
@@ -310,8 +310,8 @@ void Engine::onSceneLoaded(std::function<void(const std::string&, int)> fn, Obje
     sceneListeners_.push_back({std::move(fn), owner != nullptr, Ref<Object>(owner)});
 }
 
-void Engine::doLoadScene(const SceneEntry& s) {
-    pendingScene_ = nullptr;
+void Engine::doLoadScene(SceneEntry s) {
+    pendingScene_ = -1;
     for (GameObject* o : objectList_)
         if (!o->transform().parent() && !o->keptAcrossScenes()) requestDestroy(o, 0.0f);
     flushDestroyed();
@@ -466,7 +466,7 @@ void Engine::frame(float dt) {
             Behaviour* b = behaviours_[i];
             if (b->started_ && b->isActiveAndEnabled()) b->onFixedUpdate();
         }
-        for (auto& s : systems_) s->fixedStep(fixedDeltaTime());
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(fixedDeltaTime());
         inFixedStep_ = false;
         fixedAccumulator_ -= kFixed;
         ++steps;
@@ -478,7 +478,7 @@ void Engine::frame(float dt) {
         Behaviour* b = behaviours_[i];
         if (b->started_ && b->isActiveAndEnabled()) b->onUpdate();
     }
-    for (auto& s : systems_) s->update(deltaTime_);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->update(deltaTime_);
 
     runDelayedCalls();
     runRoutines();
@@ -504,9 +504,9 @@ void Engine::frame(float dt) {
     }
 
     flushDestroyed();
-    if (pendingScene_) doLoadScene(*pendingScene_);
+    if (pendingScene_ >= 0) doLoadScene(scenes_[static_cast<size_t>(pendingScene_)]);
 
-    for (auto& s : systems_) s->endFrame(dt);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame(dt);
     input_.endFrame();
 }
 

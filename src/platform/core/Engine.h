@@ -104,6 +104,8 @@ public:
     void onSceneLoaded(std::function<void(const std::string&, int)> fn, Object* owner = nullptr);
 
     // ---- systems ----------------------------------------------------------------------------
+    // Allowed at any time, also from inside another system's hook (a first tween started from a
+    // contact adds the tween system): the frame's system loops go by position.
     template <typename T, typename... Args>
     T& addSystem(Args&&... args) {
         auto p = std::make_unique<T>(std::forward<Args>(args)...);
@@ -175,7 +177,7 @@ private:
     void runRoutines();
     void flushDestroyed();
     void destroyNow(GameObject* o);
-    void doLoadScene(const SceneEntry& s);
+    void doLoadScene(SceneEntry s);  // a copy: the builder may register scenes while it runs
     void releaseHeld();
     void activateTree(GameObject& o);
     void deactivateTree(GameObject& o);
@@ -204,7 +206,9 @@ private:
     std::vector<SceneEntry> scenes_;
     std::string sceneName_;
     int sceneIndex_ = -1;
-    const SceneEntry* pendingScene_ = nullptr;
+    // Position in scenes_ of the load asked for this frame, -1 for none. A position, not a
+    // pointer: registering a scene may grow the table (entries are never removed).
+    int pendingScene_ = -1;
     std::vector<Listener> sceneListeners_;
 
     Input input_;

@@ -337,3 +337,27 @@ TEST_F(TweenTest, FloatingTextReachesItsDestinationWithinOnePointZeroOneSeconds)
 }
 
 }  // namespace
+
+namespace {
+// Stands in for physics: its step delivers a contact whose handler starts the first tween.
+class ContactSystem : public engine::System {
+public:
+    engine::GameObject* hit = nullptr;
+    void fixedStep(float) override {
+        if (hit) engine::Tween::scale(std::exchange(hit, nullptr), {2, 2, 2}, 0.25f);
+    }
+};
+
+class IdleSystem : public engine::System {};
+
+TEST_F(TweenTest, FirstTweenStartedInsideAnotherSystemsStep) {
+    auto& physics = e.addSystem<ContactSystem>();
+    e.addSystem<IdleSystem>();  // a system after it, so the loop goes on past the growth
+    physics.hit = GameObject::create("Hydrant");
+    GameObject* target = physics.hit;
+    e.frame(0.02f);
+    ASSERT_NE(e.system<TweenSystem>(), nullptr);
+    run(0.5f);
+    near3(target->transform().localScale(), {2, 2, 2});
+}
+}  // namespace

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the Release benchmark tree (build-bench, -DCMAKE_BUILD_TYPE=Release) and runs every
+# bench/*_bench program in it, then prints a summary of each program's ratio lines (the lines
+# "<name> ratio R (ours A, bare B)" that end its output).
+#
+#   bench/run_all.sh                               every benchmark
+#   bench/run_all.sh --benchmark_min_time=0.05     extra arguments go to every program
+#   bench/run_all.sh --benchmark_repetitions=5     medians, steadier on a busy machine (core_bench)
+#
+# Exits non-zero when a program failed to build or run, or printed no ratio line.
+set -u -o pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-bench"
+logs="$build/bench-logs"
+
+# Configuring is cheap and picks up bench files added since the last run.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDINOSTOMP_BENCH=ON >/dev/null ||
+    { echo "run_all: configuring $build failed" >&2; exit 1; }
+mkdir -p "$logs"
+
+shopt -s nullglob
+sources=("$root"/bench/*_bench.cpp)
+if ((${#sources[@]} == 0)); then
+    echo "run_all: no bench/*_bench.cpp" >&2
+    exit 1
+fi
+
+status=0
+summary=()
+for src in "${sources[@]}"; do
+    name="$(basename "$src" .cpp)"
+    echo "==== $name"
+    # One target at a time, so a bench that does not build does not stop the others.
+    if ! cmake --build "$build" --target "$name" >"$logs/$name.build.log" 2>&1; then
+        tail -n 20 "$logs/$name.build.log"
+        summary+=("$name: build failed (see $logs/$name.build.log)")
+        status=1
+        continue
+    fi
+    # Run from the build tree: benches that write files put them beside it, not in /tmp.
+    (cd "$build" && "./$name" "$@") 2>&1 | tee "$logs/$name.log"
+    rc=${PIPESTATUS[0]}
+    # The ratio lines are the last lines of the output.
+    mapfile -t ratios < <(awk '/ ratio / { block = block $0 "\n"; next } { block = "" } END { printf "%s", block }' \
+        "$logs/$name.log")
+    if ((${#ratios[@]} == 0)); then
+        summary+=("$name: no ratio line (exit $rc; last line: $(tail -n 1 "$logs/$name.log"))")
+        status=1
+        continue
+    fi
+    ((rc != 0)) && { summary+=("$name: exited with $rc"); status=1; }
+    for line in "${ratios[@]}"; do summary+=("$name: $line"); done
+done
+
+echo
+echo "==== summary"
+printf '%s\n' "${summary[@]}"
+exit "$status"
