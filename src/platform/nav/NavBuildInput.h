@@ -26,27 +26,37 @@ constexpr std::uint32_t kNavMaskWalkable = 1u;  // navAreaMask(NavArea::Walkable
 constexpr std::uint32_t kNavMaskRoad = 2u;      // navAreaMask(NavArea::Road)
 constexpr std::uint32_t kNavAllAreas = 0xFFFFu;
 
-// A triangle soup with one area per triangle. Winding does not matter: a triangle is walkable when
-// its slope is within the agent's limit, whichever way it faces. Where walkable triangles of two
-// areas overlap at (nearly) the same height, the higher area number wins.
+// An axis-aligned solid box, filled through: nothing inside or under it is walkable, and its top
+// is walkable only when it is low enough to step onto (within agentMaxClimb of the ground).
+struct NavBox {
+    glm::vec3 min{0.0f}, max{0.0f};
+};
+
+// A triangle soup with one area per triangle, plus solid boxes. Winding does not matter: a
+// triangle is walkable when its slope is within the agent's limit, whichever way it faces. Where
+// walkable triangles of two areas overlap at (nearly) the same height, the higher area number wins.
+// Triangles are surfaces, not volumes: a closed mesh given as triangles is hollow, and ground
+// passing through it stays walkable inside (though cut off by its walls). Give buildings and
+// props as boxes (addBox) so the ground under them is taken away.
 struct NavBuildInput {
     std::vector<glm::vec3> vertices;
     std::vector<int> indices;          // three per triangle, into vertices
     std::vector<std::uint8_t> areas;   // one per triangle: a NavArea value
+    std::vector<NavBox> solids;
 
     void addTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, NavArea area);
     // A horizontal rectangle at height y spanning [minXZ, maxXZ] (x, z).
     void addWalkableQuad(const glm::vec2& minXZ, const glm::vec2& maxXZ, float y,
                          NavArea area = NavArea::Walkable);
-    // An axis-aligned solid box (a building, a prop): all six faces, NotWalkable.
+    // A solid box (a building, a prop), see NavBox. Corners may come in any order.
     void addBox(const glm::vec3& min, const glm::vec3& max);
     void append(const NavBuildInput& other);
     void clear();
 
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }
-    bool empty() const { return indices.empty(); }
-    // True when the soup is well formed (index count a multiple of 3, indices in range, one area
-    // per triangle, finite vertices); otherwise false with the reason in *why.
+    bool empty() const { return indices.empty() && solids.empty(); }
+    // True when the input is well formed (index count a multiple of 3, indices in range, one area
+    // per triangle, finite vertices and boxes); otherwise false with the reason in *why.
     bool validate(std::string* why = nullptr) const;
 };
 
@@ -60,7 +70,7 @@ struct NavBuildSettings {
     float agentMaxSlope = 45.0f;
     // Voxel size across (cellSize) and up (cellHeight). Smaller is finer and slower to build.
     float cellSize = 0.3f;
-    float cellHeight = 0.2f;
+    float cellHeight = 0.1f;
     // Tile edge in cells; the mesh is built as a grid of square tiles.
     int tileSize = 64;
     float maxEdgeLength = 12.0f;        // metres; 0 for no limit

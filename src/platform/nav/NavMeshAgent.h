@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+struct dtCrowdAgentParams;
+
 namespace engine {
 
 class NavMeshSystem;
@@ -70,8 +72,8 @@ public:
     bool hasPath() const;
     // The path found reaches only the closest reachable point, not the destination itself.
     bool pathPartial() const;
-    // Metres left along the path (0 without a destination; while the path is pending, the
-    // straight-line distance to the destination).
+    // Metres left along the path: 0 without a destination; while the path is pending (and after
+    // arrival) the straight-line distance to the destination; infinity when no path was found.
     float remainingDistance() const;
     // The agent's velocity (metres per second, world), zero when it is not on the mesh.
     glm::vec3 velocity() const;
@@ -94,6 +96,8 @@ protected:
 private:
     friend class NavMeshSystem;
     NavMeshSystem* findSystem();
+    void fillParams(dtCrowdAgentParams& p, int filter) const;
+    void settingsChanged();
 
     // settings
     float speed_ = 3.5f;
@@ -110,13 +114,19 @@ private:
     NavMeshSystem* system_ = nullptr;
     bool registered_ = false;
     bool missingSystemLogged_ = false;
+    bool offMeshLogged_ = false;
     int crowdIndex_ = -1;
     bool hasDestination_ = false;  // destination_ accepted and not reset
     bool arrived_ = false;         // stopped within stoppingDistance of it
+    bool pathFound_ = false;       // the crowd found a path to destination_
+    bool pathFailed_ = false;      // the crowd found none
+    bool partial_ = false;         // the path found ends short of destination_
+    float brakeCap_ = 1e30f;       // top speed while braking to stop at stoppingDistance
     bool stopped_ = false;
     glm::vec3 destination_{0.0f};
     glm::vec3 writtenPosition_{0.0f};  // the world position last written to the transform
     std::uint64_t writtenVersion_ = 0;  // the transform's version right after that write
+    std::uint64_t joinTriedVersion_ = 0;  // the transform's version at the last failed placement
 };
 
 }  // namespace engine

@@ -136,6 +136,7 @@ private:
     bool makeCrowd(int capacity);
     bool growCrowd();
     void syncAgent(NavMeshAgent& a, float dt);
+    void setBrake(NavMeshAgent& a, float maxSpeed);
 
     NavCrowdSettings crowdSettings_;
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
