@@ -28,7 +28,7 @@ enum class WrapMode {
 
 enum class Channel : std::uint8_t { RotX, RotY, RotZ, PosX, PosY, PosZ };
 
-struct Key {
+struct Keyframe {
     float time = 0.0f;   // seconds into the clip
     float value = 0.0f;  // degrees or rig units, by channel
 };
@@ -42,13 +42,13 @@ struct Curve {
     float amplitude = 0.0f;
     float frequency = 0.0f;  // cycles per second
     float phase = 0.0f;      // cycles (0.5 = half a period late)
-    std::vector<Key> keys;   // sorted by time
+    std::vector<Keyframe> keys;   // sorted by time
 
     float evaluate(float t) const;
 
     static Curve constant(float value);
     static Curve sine(float amplitude, float frequency, float phase = 0.0f, float base = 0.0f);
-    static Curve keyed(std::vector<Key> keys);
+    static Curve keyed(std::vector<Keyframe> keys);
 };
 
 struct BoneTrack {

@@ -8,6 +8,7 @@
 // plain pointer to it and leave its lists when disabled.
 #include "platform/core/System.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
