@@ -24,7 +24,14 @@ public:
         for (const char* n : {"Ping", "Pong", "LevelUpPopup"})
             method(n, [n](Behaviour& b) { static_cast<Caller&>(b).hit(n); });
         method("Chain", &Caller::chain);
+        method("CountDown", &Caller::countDown);
     }
+    // A countdown that stops itself from inside its own repeating call.
+    void countDown() {
+        hit("CountDown");
+        if (--left == 0) cancelInvoke("CountDown");
+    }
+    int left = 3;
     void hit(const char* n) {
         const Engine& e = Engine::current();
         hits.push_back({n, e.time(), e.frameCount()});
@@ -130,6 +137,15 @@ TEST_F(DelayedCallTest, RepeatingCallsKeepTheirRhythm) {
         for (size_t i = 1; i < c->hits.size(); ++i) EXPECT_GT(c->hits[i].frame, c->hits[i - 1].frame);
         c->cancelInvoke("Ping");
     }
+}
+
+TEST_F(DelayedCallTest, ARepeatingCallCanCancelItselfFromInside) {
+    c->invokeRepeating("CountDown", 0.0f, 0.25f);
+    c->invoke("Pong", 2.0f);
+    run(2.0f);
+    EXPECT_EQ(c->count("CountDown"), 3);
+    EXPECT_FALSE(c->isInvoking("CountDown"));
+    EXPECT_EQ(c->count("Pong"), 1) << "other calls are untouched";
 }
 
 TEST_F(DelayedCallTest, CallsDieWithTheirBehaviour) {
