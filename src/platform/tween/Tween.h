@@ -79,8 +79,9 @@ public:
     TweenHandle& setOnUpdate(std::function<void(const glm::vec3&)> fn);
     TweenHandle& setOnComplete(std::function<void()> fn);
     TweenHandle& setIgnoreTimeScale(bool on = true);
-    // Explicit start values; applied to the object at once (see the contracts above). The float
-    // form is for number tweens, the vector form for the others.
+    // Explicit start values. Position and scale tweens write theirs to the object at once and
+    // hold it through the delay; number tweens start from it. The float form is for number
+    // tweens, the vector form for the others (a mismatch uses x, or x for every axis).
     TweenHandle& setFrom(float from);
     TweenHandle& setFrom(const glm::vec3& from);
 
