@@ -1,0 +1,877 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/core/Assert.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/SphereCollider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kMinExtent = 0.001f;     // metres; smaller sizes are raised to it
+constexpr float kMaxRayLength = 1.0e6f;  // metres; "infinite" rays stop here
+constexpr float kPoseEpsilon = 1.0e-5f;
+
+bool gMissingWorldLogged = false;
+
+float maxOf(const glm::vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
+
+// A positive, finite length; anything else is reported and raised to kMinExtent.
+float sane(float v, const Collider& c, const char* what) {
+    if (std::isfinite(v) && v >= kMinExtent) return v;
+    logWarning(strCat("collider on \"", c.gameObject()->name(), "\": ", what, " ", v, " is not a usable size; using ",
+                      kMinExtent));
+    return kMinExtent;
+}
+
+// Builds the Bullet shape of a collider at the given world scale; `volume` receives its volume in m³.
+std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const glm::vec3& scale, float& volume) {
+    const glm::vec3 s = glm::abs(scale);
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            const glm::vec3 size = glm::abs(static_cast<const BoxCollider&>(c).size()) * s;
+            const glm::vec3 half(sane(size.x, c, "box width") * 0.5f, sane(size.y, c, "box height") * 0.5f,
+                                 sane(size.z, c, "box depth") * 0.5f);
+            auto box = std::make_unique<btBoxShape>(toBt(half));
+            // Bullet keeps the margin inside the box: small boxes need a smaller one.
+            box->setMargin(std::min(box->getMargin(), 0.25f * std::min(half.x, std::min(half.y, half.z))));
+            volume = 8.0f * half.x * half.y * half.z;
+            return box;
+        }
+        case Collider::Kind::Sphere: {
+            const float r =
+                sane(std::abs(static_cast<const SphereCollider&>(c).radius()) * maxOf(s), c, "sphere radius");
+            volume = 4.18879f * r * r * r;
+            return std::make_unique<btSphereShape>(r);
+        }
+        case Collider::Kind::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            const float r = sane(std::abs(cap.radius()) * std::max(s.x, s.z), c, "capsule radius");
+            const float h = std::abs(cap.height()) * s.y;
+            const float cylinder = std::isfinite(h) ? std::max(0.0f, h - 2.0f * r) : 0.0f;
+            volume = 3.14159265f * r * r * cylinder + 4.18879f * r * r * r;
+            return std::make_unique<btCapsuleShape>(r, cylinder);
+        }
+    }
+    volume = 0.0f;
+    return nullptr;
+}
+
+bool nearlyEqual(const glm::vec3& a, const glm::vec3& b) {
+    return std::abs(a.x - b.x) <= kPoseEpsilon && std::abs(a.y - b.y) <= kPoseEpsilon &&
+           std::abs(a.z - b.z) <= kPoseEpsilon;
+}
+
+bool nearlyEqual(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) >= 1.0f - kPoseEpsilon; }
+
+Actor* actorOf(const btCollisionObject* o) { return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr; }
+
+// Pairs that may collide: the layers allow it, at least one side can move, and both have shapes.
+struct LayerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+        const Actor* a0 = actorOf(o0);
+        const Actor* a1 = actorOf(o1);
+        return (!a0 || a0->collides) && (!a1 || a1->collides);
+    }
+};
+
+// Closest hit among objects whose layer bit is in the mask; remembers the compound child it hit.
+struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
+    LayerRayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask)
+        : ClosestRayResultCallback(from, to), layers(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layers) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    std::uint32_t layers;
+    int childIndex = -1;
+};
+
+// Bullet's world, with one addition: a dynamic body that game code moved by its transform (the
+// walking dinosaur) lands up to a frame's motion deep in what it walked into. Bullet's contact
+// correction (0.2 of the depth per step) would leave it resting about five frames deep; its deep
+// contact points get a stronger one instead. Deep points are resolved by split impulses, which
+// move bodies apart without adding speed, so nothing bounces; everything else keeps Bullet's
+// settings, which keep stacks calm.
+class GameDynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    bool teleportedThisStep = false;
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (teleportedThisStep || boostedLastStep_) boostTeleportedContacts(info);
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+private:
+    static constexpr float kTeleportedContactErp = 0.8f;
+    bool boostedLastStep_ = false;
+
+    void boostTeleportedContacts(const btContactSolverInfo& info) {
+        bool any = false;
+        btDispatcher* d = getDispatcher();
+        for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+            const Actor* a0 = actorOf(m->getBody0());
+            const Actor* a1 = actorOf(m->getBody1());
+            const bool moved = (a0 && a0->teleported) || (a1 && a1->teleported);
+            for (int k = 0; k < m->getNumContacts(); ++k) {
+                btManifoldPoint& pt = m->getContactPoint(k);
+                if (moved && info.m_splitImpulse && pt.getDistance() < info.m_splitImpulsePenetrationThreshold) {
+                    pt.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP;
+                    pt.m_contactERP = kTeleportedContactErp;
+                    any = true;
+                } else {
+                    pt.m_contactPointFlags &= ~BT_CONTACT_FLAG_HAS_CONTACT_ERP;
+                }
+            }
+        }
+        boostedLastStep_ = any;
+    }
+};
+
+// Two contact owners in a fixed order (a < b by address).
+struct PairKey {
+    GameObject* a;
+    GameObject* b;
+    bool operator<(const PairKey& o) const {
+        std::less<const GameObject*> lt;
+        if (a != o.a) return lt(a, o.a);
+        return lt(b, o.b);
+    }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+};
+
+struct PairTouch {
+    PairKey key;
+    bool touching;       // a point at distance ≤ 0 this step
+    glm::vec3 point;     // of the deepest point
+    glm::vec3 normalA;   // from b toward a
+    glm::vec3 relVelA;   // a's velocity minus b's, before the step
+};
+
+struct ContactEvent {
+    Ref<GameObject> a, b;
+    glm::vec3 point, normalA, relVelA;
+};
+
+}  // namespace
+
+// ---- the world's state --------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    GameDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    LayerFilter filter;
+    std::uint32_t collideMask[32];  // bit b of collideMask[a]: layers a and b collide
+
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    std::vector<ColliderEntry*> statics;  // entries with a collision object of their own
+    std::vector<std::unique_ptr<BodyEntry>> bodies;
+    std::vector<ColliderEntry*> unassigned;
+    std::vector<BodyEntry*> freshBodies;
+    bool structureDirty = false;
+
+    struct Removal {
+        Ref<RigidBody> body;
+        double due;
+    };
+    std::vector<Removal> removals;
+
+    std::vector<PairKey> touching;  // sorted: pairs in contact after the last step
+    std::vector<PairTouch> scratch;
+    std::vector<PairKey> nextTouching;
+    std::vector<ContactEvent> events;
+    std::vector<ColliderEntry*> reassign;
+    long long steps = 0;
+
+    Impl() {
+        std::fill(std::begin(collideMask), std::end(collideMask), kAllLayers);
+        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        // Static props never move by themselves: Bullet need not refresh their boxes every step.
+        world.setForceUpdateAllAabbs(false);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    }
+
+    int groupOf(int layer) const { return static_cast<int>(1u << layer); }
+    int maskOf(int layer) const { return static_cast<int>(collideMask[layer]); }
+
+    // ---- structure ---------------------------------------------------------------------------
+
+    BodyEntry* findOwnerBody(const Collider& c) const {
+        for (const Transform* t = &c.gameObject()->transform(); t; t = t->parent()) {
+            for (const auto& comp : t->gameObject()->components()) {
+                if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->entry_) return rb->entry_;
+            }
+        }
+        return nullptr;
+    }
+
+    // Wakes every body whose box overlaps `obj` (before obj goes away or after game code moved it).
+    void wakePartners(btCollisionObject* obj) {
+        btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+        if (!proxy) return;
+        btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphaseProxy* other = pairs[i].m_pProxy0 == proxy   ? pairs[i].m_pProxy1
+                                       : pairs[i].m_pProxy1 == proxy ? pairs[i].m_pProxy0
+                                                                     : nullptr;
+            if (!other) continue;
+            auto* o = static_cast<btCollisionObject*>(other->m_clientObject);
+            if (Actor* a = actorOf(o); a && a->type == Actor::Type::Body) wakeBody(*static_cast<BodyEntry*>(a));
+        }
+    }
+
+    void removeStaticAt(ColliderEntry& e) {
+        if (e.staticIndex == kNoIndex) return;
+        ColliderEntry* last = statics.back();
+        statics[e.staticIndex] = last;
+        last->staticIndex = e.staticIndex;
+        statics.pop_back();
+        e.staticIndex = kNoIndex;
+    }
+
+    // Takes the collider out of Bullet and out of its body; it then belongs to nothing.
+    void detach(ColliderEntry& e) {
+        if (e.object) {
+            wakePartners(e.object.get());
+            world.removeCollisionObject(e.object.get());
+            e.object.reset();
+            e.shape.reset();
+            removeStaticAt(e);
+        }
+        if (BodyEntry* b = e.body) {
+            if (std::erase(b->members, &e) > 0) {
+                b->needsRebuild = true;
+                // The body's compound may still point at the shape until it is rebuilt.
+                if (e.shape) b->retired.push_back(std::move(e.shape));
+            }
+            std::erase(b->triggers, &e);
+            e.body = nullptr;
+        }
+        structureDirty = true;
+    }
+
+    void unassign(ColliderEntry& e) {
+        detach(e);
+        if (!e.pending) {
+            e.pending = true;
+            unassigned.push_back(&e);
+        }
+    }
+
+    void makeOwnObject(ColliderEntry& e, bool trigger) {
+        Transform& t = e.go->transform();
+        float volume = 0.0f;
+        e.seenScale = t.lossyScale();
+        e.shape = makeShape(*e.collider, e.seenScale, volume);
+        e.object = std::make_unique<btCollisionObject>();
+        e.object->setCollisionShape(e.shape.get());
+        e.object->setWorldTransform(makeTransform(t.transformPoint(e.collider->center()), t.rotation()));
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        e.object->setCollisionFlags(flags);
+        e.object->setUserPointer(static_cast<Actor*>(&e));
+        e.type = trigger ? Actor::Type::Trigger : Actor::Type::Static;
+        e.owner = e.body ? e.body->rb->gameObject() : e.go;
+        e.layer = e.go->layer();
+        e.seenVersion = t.version();
+        e.seenParent = t.parent();
+        world.addCollisionObject(e.object.get(), groupOf(e.layer), maskOf(e.layer));
+        // Asleep, so that Bullet skips its box every step; we refresh it when the transform moves.
+        e.object->forceActivationState(ISLAND_SLEEPING);
+        e.staticIndex = statics.size();
+        statics.push_back(&e);
+    }
+
+    void assign(ColliderEntry& e) {
+        e.pending = false;
+        BodyEntry* b = findOwnerBody(*e.collider);
+        e.body = b;
+        if (b && !e.collider->isTrigger()) {
+            b->members.push_back(&e);
+            b->needsRebuild = true;
+            e.type = Actor::Type::Body;
+            e.owner = b->rb->gameObject();
+            return;
+        }
+        makeOwnObject(e, e.collider->isTrigger());
+        if (b) b->triggers.push_back(&e);
+    }
+
+    void removeBodyFromWorld(BodyEntry& b) {
+        if (!b.inWorld) return;
+        world.removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+
+    void rebuildBody(BodyEntry& b) {
+        RigidBody& rb = *b.rb;
+        Transform& t = rb.gameObject()->transform();
+        const bool hadBody = b.body != nullptr;
+        btVector3 linVel = toBt(rb.velocity_), angVel = toBt(rb.angularVelocity_);
+        if (hadBody) {
+            linVel = b.body->getLinearVelocity();
+            angVel = b.body->getAngularVelocity();
+        }
+        removeBodyFromWorld(b);
+        b.compound.reset();
+        b.retired.clear();
+        for (ColliderEntry* m : b.members) m->shape.reset();
+
+        const glm::vec3 p = t.position();
+        const glm::quat r = t.rotation();
+        const glm::quat invR = glm::inverse(r);
+        glm::vec3 comSum(0.0f);
+        float totalVolume = 0.0f;
+        for (ColliderEntry* m : b.members) {
+            Transform& ct = m->go->transform();
+            float volume = 0.0f;
+            m->seenScale = ct.lossyScale();
+            m->shape = makeShape(*m->collider, m->seenScale, volume);
+            m->relPos = invR * (ct.transformPoint(m->collider->center()) - p);
+            m->relRot = glm::normalize(invR * ct.rotation());
+            m->seenVersion = ct.version();
+            m->seenParent = ct.parent();
+            comSum += volume * m->relPos;
+            totalVolume += volume;
+        }
+        glm::vec3 com = totalVolume > 0.0f ? comSum / totalVolume : glm::vec3(0.0f);
+
+        btCollisionShape* shape = &b.empty;
+        if (b.members.size() == 1 && nearlyEqual(b.members[0]->relRot, glm::quat(1, 0, 0, 0))) {
+            shape = b.members[0]->shape.get();
+            com = b.members[0]->relPos;
+        } else if (!b.members.empty()) {
+            b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
+            for (ColliderEntry* m : b.members)
+                b.compound->addChildShape(makeTransform(m->relPos - com, m->relRot), m->shape.get());
+            shape = b.compound.get();
+        }
+        b.com = com;
+        b.collides = !b.members.empty();
+
+        const float mass = rb.kinematic_ ? 0.0f : rb.mass_;
+        btVector3 inertia(0, 0, 0);
+        if (!rb.kinematic_) {
+            if (b.members.empty()) {
+                inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+            } else {
+                shape->calculateLocalInertia(mass, inertia);
+            }
+        }
+        if (!b.body) {
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+            b.body = std::make_unique<btRigidBody>(info);
+            b.body->setUserPointer(static_cast<Actor*>(&b));
+        } else {
+            b.body->setCollisionShape(shape);
+            b.body->setMassProps(mass, inertia);
+        }
+        int flags = b.body->getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (rb.kinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (b.members.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        b.body->setCollisionFlags(flags);
+        const btTransform pose = makeTransform(p + r * com, r);
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+        b.body->updateInertiaTensor();
+
+        b.owner = rb.gameObject();
+        b.layer = b.owner->layer();
+        b.seenVersion = t.version();
+        world.addRigidBody(b.body.get(), groupOf(b.layer), maskOf(b.layer));
+        b.inWorld = true;
+        applyBodySettings(b, world.getGravity());
+
+        if (rb.kinematic_) {
+            b.body->setLinearVelocity(btVector3(0, 0, 0));
+            b.body->setAngularVelocity(btVector3(0, 0, 0));
+        } else {
+            b.body->setLinearVelocity(linVel * b.body->getLinearFactor());
+            b.body->setAngularVelocity(angVel * b.body->getAngularFactor());
+        }
+        if (!hadBody) {
+            // What game code did to the RigidBody before it entered the world.
+            if (!rb.kinematic_) {
+                b.body->applyCentralForce(toBt(rb.pendingForce_));
+                b.body->applyTorque(toBt(rb.pendingTorque_));
+                b.body->applyTorqueImpulse(toBt(rb.pendingAngularImpulse_));
+            }
+            rb.pendingForce_ = rb.pendingTorque_ = rb.pendingAngularImpulse_ = glm::vec3(0.0f);
+            if (rb.startAsleep_ && !rb.kinematic_) b.body->forceActivationState(ISLAND_SLEEPING);
+            rb.startAsleep_ = false;
+        } else {
+            wakeBody(b);  // its shape or mass changed under it
+        }
+        b.needsRebuild = false;
+    }
+
+    void syncStructure() {
+        while (structureDirty) {
+            structureDirty = false;
+            // A new body takes over the colliders below it (static ones, or an outer body's).
+            std::vector<BodyEntry*> fresh;
+            fresh.swap(freshBodies);
+            for (BodyEntry* b : fresh) {
+                b->fresh = false;
+                b->needsRebuild = true;
+                for (Collider* c : b->rb->gameObject()->getComponentsInChildren<Collider>())
+                    if (c->entry_ && c->entry_->body != b) unassign(*c->entry_);
+            }
+            std::vector<ColliderEntry*> list;
+            list.swap(unassigned);
+            for (ColliderEntry* e : list) assign(*e);
+            for (auto& b : bodies)
+                if (b->needsRebuild) rebuildBody(*b);
+        }
+    }
+
+    // ---- poses -------------------------------------------------------------------------------
+
+    void teleport(BodyEntry& b) {
+        Transform& t = b.owner->transform();
+        const glm::quat r = t.rotation();
+        const btTransform pose = makeTransform(t.position() + r * b.com, r);
+        b.body->setWorldTransform(pose);
+        if (!b.rb->kinematic_) {
+            b.body->setInterpolationWorldTransform(pose);
+            wakeBody(b);
+            b.teleported = true;
+            world.teleportedThisStep = true;
+        }
+        world.updateSingleAabb(b.body.get());
+    }
+
+    // True when a member on a child transform has moved relative to its body, or changed scale.
+    bool memberChanged(BodyEntry& b, const Transform& bodyTransform) {
+        bool changed = false;
+        for (ColliderEntry* m : b.members) {
+            const Transform& ct = m->go->transform();
+            if (ct.version() == m->seenVersion) continue;
+            if (&ct == &bodyTransform) {
+                if (!nearlyEqual(ct.lossyScale(), m->seenScale)) changed = true;
+            } else {
+                const glm::quat invR = glm::inverse(bodyTransform.rotation());
+                const glm::vec3 rel = invR * (ct.transformPoint(m->collider->center()) - bodyTransform.position());
+                if (!nearlyEqual(rel, m->relPos) || !nearlyEqual(glm::normalize(invR * ct.rotation()), m->relRot) ||
+                    !nearlyEqual(ct.lossyScale(), m->seenScale) || ct.parent() != m->seenParent)
+                    changed = true;
+            }
+            m->seenVersion = ct.version();
+        }
+        return changed;
+    }
+
+    void refilter(btCollisionObject& o, int layer) {
+        btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        proxy->m_collisionFilterGroup = groupOf(layer);
+        proxy->m_collisionFilterMask = maskOf(layer);
+        world.refreshBroadphaseProxy(&o);
+    }
+
+    // Pushes to Bullet what game code changed since the last sync.
+    void sync() {
+        syncStructure();
+        for (auto& bp : bodies) {
+            BodyEntry& b = *bp;
+            if (!b.inWorld) continue;
+            Transform& t = b.owner->transform();
+            if (b.owner->layer() != b.layer) {
+                b.layer = b.owner->layer();
+                refilter(*b.body, b.layer);
+            }
+            if (!b.members.empty() && memberChanged(b, t)) {
+                rebuildBody(b);
+                continue;
+            }
+            if (t.version() != b.seenVersion) {
+                teleport(b);
+                b.seenVersion = t.version();
+            }
+        }
+        bool anyMoved = false;
+        reassign.clear();
+        for (ColliderEntry* e : statics) {
+            Transform& t = e->go->transform();
+            if (e->go->layer() != e->layer) {
+                e->layer = e->go->layer();
+                refilter(*e->object, e->layer);
+            }
+            if (t.version() == e->seenVersion) continue;
+            e->seenVersion = t.version();
+            if (t.parent() != e->seenParent || !nearlyEqual(t.lossyScale(), e->seenScale)) {
+                reassign.push_back(e);  // may now belong to a body, or needs a new shape
+                continue;
+            }
+            e->object->setWorldTransform(makeTransform(t.transformPoint(e->collider->center()), t.rotation()));
+            world.updateSingleAabb(e->object.get());
+            e->moved = true;
+            anyMoved = true;
+        }
+        if (anyMoved) {
+            // Bodies resting against a collider that game code moved must notice.
+            btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+            for (int i = 0; i < pairs.size(); ++i) {
+                Actor* a0 = actorOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+                Actor* a1 = actorOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+                if (!a0 || !a1) continue;
+                if (a0->moved && a1->type == Actor::Type::Body) wakeBody(*static_cast<BodyEntry*>(a1));
+                if (a1->moved && a0->type == Actor::Type::Body) wakeBody(*static_cast<BodyEntry*>(a0));
+            }
+            for (ColliderEntry* e : statics) e->moved = false;
+        }
+        if (!reassign.empty()) {
+            for (ColliderEntry* e : reassign) unassign(*e);
+            reassign.clear();
+            syncStructure();
+        }
+    }
+
+    void writeBack() {
+        for (auto& bp : bodies) {
+            BodyEntry& b = *bp;
+            if (!b.inWorld || b.rb->kinematic_ || !b.body->isActive()) continue;
+            const btTransform& pose = b.body->getWorldTransform();
+            const glm::quat r = glm::normalize(toGlm(pose.getRotation()));
+            Transform& t = b.owner->transform();
+            t.setPosition(toGlm(pose.getOrigin()) - r * b.com);
+            t.setRotation(r);
+            b.seenVersion = t.version();
+            for (ColliderEntry* m : b.members) m->seenVersion = m->go->transform().version();
+        }
+    }
+
+    glm::vec3 preStepVelocity(const Actor* a) const {
+        if (a->type != Actor::Type::Body) return glm::vec3(0.0f);
+        return toGlm(static_cast<const BodyEntry*>(a)->preStepVelocity);
+    }
+
+    // Finds the pairs that began to touch in this step; keeps the set of pairs in contact.
+    void collectContacts() {
+        scratch.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int points = m->getNumContacts();
+            if (points == 0) continue;
+            const Actor* a0 = actorOf(m->getBody0());
+            const Actor* a1 = actorOf(m->getBody1());
+            if (!a0 || !a1 || a0->owner == a1->owner) continue;
+            int deepest = 0;
+            for (int k = 1; k < points; ++k)
+                if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
+            const btManifoldPoint& pt = m->getContactPoint(deepest);
+            // Bullet's normal points from body 1 toward body 0.
+            const glm::vec3 n0 = toGlm(pt.m_normalWorldOnB);
+            const glm::vec3 point = toGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            const glm::vec3 rel0 = preStepVelocity(a0) - preStepVelocity(a1);
+            const bool lowFirst = std::less<const GameObject*>()(a0->owner, a1->owner);
+            PairTouch t;
+            t.key = lowFirst ? PairKey{a0->owner, a1->owner} : PairKey{a1->owner, a0->owner};
+            t.touching = pt.getDistance() <= 0.0f;
+            t.point = point;
+            t.normalA = lowFirst ? n0 : -n0;
+            t.relVelA = lowFirst ? rel0 : -rel0;
+            scratch.push_back(t);
+        }
+        std::sort(scratch.begin(), scratch.end(), [](const PairTouch& x, const PairTouch& y) {
+            if (!(x.key == y.key)) return x.key < y.key;
+            return x.touching > y.touching;  // a touching record first within its pair
+        });
+        nextTouching.clear();
+        for (size_t i = 0; i < scratch.size();) {
+            const PairTouch& t = scratch[i];
+            size_t j = i + 1;
+            while (j < scratch.size() && scratch[j].key == t.key) ++j;
+            const bool wasTouching = std::binary_search(touching.begin(), touching.end(), t.key);
+            if (t.touching && !wasTouching) events.push_back({t.key.a, t.key.b, t.point, t.normalA, t.relVelA});
+            // Points within the contact margin keep a pair in contact, so resting bodies that
+            // hover a hair above the ground are not reported again and again.
+            if (t.touching || wasTouching) nextTouching.push_back(t.key);
+            i = j;
+        }
+        touching.swap(nextTouching);
+    }
+
+    static void deliver(GameObject* self, GameObject* other, const glm::vec3& point, const glm::vec3& normal,
+                        const glm::vec3& relVel) {
+        Ref<GameObject> selfRef(self), otherRef(other);
+        Contact c;
+        c.other = other;
+        c.otherTransform = &other->transform();
+        c.point = point;
+        c.normal = normal;
+        c.relativeVelocity = relVel;
+        const size_t n = self->components().size();
+        for (size_t i = 0; i < n && selfRef.alive() && otherRef.alive() && i < self->components().size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(self->components()[i].get());
+            if (b && b->isActiveAndEnabled()) b->onContact(c);
+        }
+    }
+
+    void dispatchContacts() {
+        std::vector<ContactEvent> list;
+        list.swap(events);
+        for (const ContactEvent& e : list) {
+            if (!e.a.alive() || !e.b.alive()) continue;
+            deliver(e.a.get(), e.b.get(), e.point, e.normalA, e.relVelA);
+            if (!e.a.alive() || !e.b.alive()) continue;
+            deliver(e.b.get(), e.a.get(), e.point, -e.normalA, -e.relVelA);
+        }
+    }
+
+    void step(float dt) {
+        sync();
+        for (auto& b : bodies)
+            if (b->inWorld) b->preStepVelocity = b->body->getLinearVelocity();
+        world.stepSimulation(dt, 0);
+        ++steps;
+        if (world.teleportedThisStep) {
+            for (auto& b : bodies) b->teleported = false;
+            world.teleportedThisStep = false;
+        }
+        writeBack();
+        collectContacts();
+        dispatchContacts();
+    }
+};
+
+// ---- the system ---------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The engine frees objects before systems, so nothing should be left; if something is, let go
+    // of it cleanly and make its component forget us.
+    Impl& w = *impl_;
+    for (auto& b : w.bodies) {
+        w.removeBodyFromWorld(*b);
+        b->rb->entry_ = nullptr;
+        b->rb->world_ = nullptr;
+    }
+    for (auto& c : w.colliders) {
+        if (c->object) w.world.removeCollisionObject(c->object.get());
+        c->collider->entry_ = nullptr;
+        c->collider->world_ = nullptr;
+    }
+    w.bodies.clear();
+    w.colliders.clear();
+}
+
+PhysicsWorld* PhysicsWorld::find() {
+    PhysicsWorld* w = Engine::exists() ? Engine::current().system<PhysicsWorld>() : nullptr;
+    if (!w && !gMissingWorldLogged) {
+        gMissingWorldLogged = true;
+        logWarning("no PhysicsWorld in the engine: colliders and rigid bodies do nothing");
+    }
+    return w;
+}
+
+void PhysicsWorld::fixedStep(float fixedDt) { impl_->step(fixedDt); }
+
+void PhysicsWorld::update(float) {
+    auto& list = impl_->removals;
+    if (list.empty()) return;
+    const double now = Engine::current().time();
+    std::vector<RigidBody*> due;
+    std::erase_if(list, [&](const Impl::Removal& r) {
+        if (!r.body.alive()) return true;
+        if (r.due <= now) {
+            due.push_back(r.body.get());
+            return true;
+        }
+        return false;
+    });
+    for (RigidBody* rb : due) GameObject::destroy(rb);
+}
+
+void PhysicsWorld::objectDestroyed(GameObject& object) {
+    std::erase_if(impl_->touching, [&](const PairKey& k) { return k.a == &object || k.b == &object; });
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                                std::uint32_t layerMask) {
+    const float len = glm::length(direction);
+    if (!(maxDistance > 0.0f) || !(len > 1e-8f) || !std::isfinite(len)) return std::nullopt;
+    Impl& w = *impl_;
+    w.sync();
+    const float dist = std::min(maxDistance, kMaxRayLength);
+    const btVector3 from = toBt(origin), to = toBt(origin + direction / len * dist);
+    LayerRayCallback cb(from, to, layerMask);
+    w.world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    const Actor* a = actorOf(cb.m_collisionObject);
+    if (!a) return std::nullopt;
+    const ColliderEntry* ce = nullptr;
+    if (a->type == Actor::Type::Body) {
+        const auto* b = static_cast<const BodyEntry*>(a);
+        if (b->members.size() == 1) {
+            ce = b->members[0];
+        } else if (b->compound && cb.childIndex >= 0 && static_cast<size_t>(cb.childIndex) < b->members.size()) {
+            ce = b->members[static_cast<size_t>(cb.childIndex)];
+        }
+    } else {
+        ce = static_cast<const ColliderEntry*>(a);
+    }
+    RaycastHit hit;
+    hit.point = toGlm(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * dist;
+    hit.object = ce ? ce->go : a->owner;
+    hit.collider = ce ? ce->collider : nullptr;
+    return hit;
+}
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+    if (!DS_CHECK(a >= 0 && a < 32 && b >= 0 && b < 32, "layers are 0 to 31")) return;
+    Impl& w = *impl_;
+    const std::uint32_t before = w.collideMask[a];
+    if (ignore) {
+        w.collideMask[a] &= ~(1u << b);
+        w.collideMask[b] &= ~(1u << a);
+    } else {
+        w.collideMask[a] |= 1u << b;
+        w.collideMask[b] |= 1u << a;
+    }
+    if (w.collideMask[a] == before) return;
+    for (auto& body : w.bodies)
+        if (body->inWorld) w.refilter(*body->body, body->layer);
+    for (ColliderEntry* e : w.statics) w.refilter(*e->object, e->layer);
+}
+
+bool PhysicsWorld::layerCollisionIgnored(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return (impl_->collideMask[a] & (1u << b)) == 0;
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return toGlm(impl_->world.getGravity()); }
+
+void PhysicsWorld::setGravity(const glm::vec3& g) {
+    impl_->world.setGravity(toBt(g));  // also every body that uses world gravity
+    for (auto& b : impl_->bodies)
+        if (b->inWorld && !b->rb->kinematic_ && b->rb->useGravity_) wakeBody(*b);
+}
+
+std::size_t PhysicsWorld::bodyCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) { return b->inWorld; }));
+}
+std::size_t PhysicsWorld::staticColliderCount() const { return impl_->statics.size(); }
+std::size_t PhysicsWorld::bulletObjectCount() const {
+    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+}
+long long PhysicsWorld::stepCount() const { return impl_->steps; }
+
+// ---- registration (from the components' enabled / disabled hooks) --------------------------------
+
+void PhysicsWorld::addCollider(Collider& c) {
+    Impl& w = *impl_;
+    auto e = std::make_unique<ColliderEntry>(c, c.gameObject());
+    e->index = w.colliders.size();
+    e->pending = true;
+    c.entry_ = e.get();
+    w.unassigned.push_back(e.get());
+    w.colliders.push_back(std::move(e));
+    w.structureDirty = true;
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    Impl& w = *impl_;
+    ColliderEntry* e = c.entry_;
+    if (!e) return;
+    w.detach(*e);
+    if (e->pending) std::erase(w.unassigned, e);
+    const size_t i = e->index;
+    if (i != w.colliders.size() - 1) {
+        std::swap(w.colliders[i], w.colliders.back());
+        w.colliders[i]->index = i;
+    }
+    w.colliders.pop_back();
+    c.entry_ = nullptr;
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    if (c.entry_) impl_->unassign(*c.entry_);
+}
+
+void PhysicsWorld::addBody(RigidBody& rb) {
+    Impl& w = *impl_;
+    auto b = std::make_unique<BodyEntry>(rb);
+    b->owner = rb.gameObject();
+    b->index = w.bodies.size();
+    rb.entry_ = b.get();
+    w.freshBodies.push_back(b.get());
+    w.bodies.push_back(std::move(b));
+    w.structureDirty = true;
+}
+
+void PhysicsWorld::removeBody(RigidBody& rb) {
+    Impl& w = *impl_;
+    BodyEntry* b = rb.entry_;
+    if (!b) return;
+    if (b->body) {
+        // Keep the motion for a later return (re-enabled component or reactivated object).
+        rb.velocity_ = toGlm(b->body->getLinearVelocity());
+        rb.angularVelocity_ = toGlm(b->body->getAngularVelocity());
+        if (b->inWorld) w.wakePartners(b->body.get());
+        w.removeBodyFromWorld(*b);
+    }
+    // Its colliders become static where physics left them (or join a body further up).
+    for (ColliderEntry* m : std::vector<ColliderEntry*>(b->members)) w.unassign(*m);
+    for (ColliderEntry* t : std::vector<ColliderEntry*>(b->triggers)) w.unassign(*t);
+    std::erase(w.freshBodies, b);
+    rb.entry_ = nullptr;  // before the ancestor search of the colliders' new owners
+    const size_t i = b->index;
+    if (i != w.bodies.size() - 1) {
+        std::swap(w.bodies[i], w.bodies.back());
+        w.bodies[i]->index = i;
+    }
+    w.bodies.pop_back();
+    w.structureDirty = true;
+}
+
+void PhysicsWorld::bodyChanged(RigidBody& rb) {
+    if (!rb.entry_) return;
+    rb.entry_->needsRebuild = true;
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::scheduleRemoval(RigidBody& rb, double dueTime) {
+    for (auto& r : impl_->removals) {
+        if (r.body.get() == &rb) {
+            r.due = dueTime;
+            return;
+        }
+    }
+    impl_->removals.push_back({Ref<RigidBody>(&rb), dueTime});
+}
+
+}  // namespace engine
