@@ -1,0 +1,52 @@
+#include "level/LevelFailPage.h"
+
+#include "ads/AdManager.h"
+#include "ads/bannerAd.h"
+#include "level/Loading_RS.h"
+#include "menu/MenuScript.h"
+#include "missions/CityTaskScript.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/PrefsStore.h"
+#include "services/AppShell.h"
+#include "services/FirebaseManager.h"
+#include "state/MyGameprefs.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+int currentLevel() { return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0; }
+}  // namespace
+
+void LevelFailPage::onEnabled() {
+    playPageEntry({val, movefrom_obj, scalefrom_obj, fromLeft_obj, fromDown_obj, fromRight_obj});
+}
+
+void LevelFailPage::onStarted() {
+    if (bannerAd::instance) bannerAd::instance->showMediumBanner();
+    if (FirebaseManager::instance) FirebaseManager::instance->Levelfail(currentLevel());
+}
+
+void LevelFailPage::ButtonClicks(engine::GameObject* button) {
+    if (!button) return;
+    const std::string& name = button->name();
+    if (name == "Retrylevel" || name == "Home") {
+        MenuScript::ComingForLevels = true;
+        Loading_RS::levelName = "Menu";
+        engine::SceneManager::loadScene("Loading");
+        if (AdManager::instance) AdManager::instance->RunActions(AdManager::PageType::LF, currentLevel(), 0);
+    }
+}
+
+void LevelFailPage::WatchVideo() {
+    if (!AdManager::instance) return;
+    AdManager::instance->ShowRewardVideoWithCallback([](bool rewarded) {
+        if (!rewarded) return;
+        const long long balance = static_cast<long long>(engine::Prefs::getInt(MyGameprefs::Coinns)) + 500;
+        engine::Prefs::setInt(MyGameprefs::Coinns,
+                              static_cast<int32_t>(std::min<long long>(balance, std::numeric_limits<int32_t>::max())));
+    });
+}
+
+void LevelFailPage::moregames() { AppShell::OpenURL("market://search?q=pub:Quillmoor Games"); }

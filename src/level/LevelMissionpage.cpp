@@ -1,0 +1,105 @@
+#include "level/LevelMissionpage.h"
+
+#include "level/Loading_RS.h"
+#include "level/PlayArea.h"
+#include "menu/MenuScript.h"
+#include "missions/CityTaskScript.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "state/LevelData.h"
+
+LevelMissionpage* LevelMissionpage::mee = nullptr;
+
+LevelMissionpage::~LevelMissionpage() {
+    if (mee == this) mee = nullptr;
+}
+
+void LevelMissionpage::onStarted() { mee = this; }
+
+void LevelMissionpage::onEnabled() {
+    mee = this;
+    const int level = CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
+    PageEntryTiming timing;
+    timing.downStart = 0.5f;
+    playPageEntry({val, movefrom_obj, scalefrom_obj, fromLeft_obj, fromDown_obj, fromRight_obj}, timing,
+                  [level](size_t k, engine::GameObject& element) {
+                      if (k == kFirstLevelHiddenScaleElement && level <= 1) element.setActive(false);
+                  });
+}
+
+engine::Sprite LevelMissionpage::pictureFor(TargetKind kind) const {
+    switch (kind) {
+        case TargetKind::Hydrant: return Hydrant_image;
+        case TargetKind::ElectrcBox: return ElectrcBox_image;
+        case TargetKind::Tree: return Tree_image;
+        case TargetKind::Boat: return Boat_image;
+        case TargetKind::HouseTrailer: return HouseTrailer_image;
+        case TargetKind::Vehicles: return vehicle_image;
+        case TargetKind::StreetLight: return StreetLight_image;
+        case TargetKind::People: return People_image;
+        case TargetKind::Dumpster: return Dumpster_image;
+        case TargetKind::Electricpole: return Electricpole_image;
+        case TargetKind::Busstation: return busstation_image;
+        case TargetKind::schoolStuff: return school_image;
+        case TargetKind::fan: return fan_image;
+        case TargetKind::OilTankers: return oilTank_image;
+        case TargetKind::damage: return Hydrant_image;
+        case TargetKind::Stag: return Stag_image;
+        case TargetKind::Zebra: return Zebra_image;
+        case TargetKind::Sheep: return sheep_image;
+        case TargetKind::Prasaaurolophs: return dino_image;
+        case TargetKind::Apatosaurus: return {};
+        case TargetKind::Bear: return bear_image;
+        case TargetKind::Cow: return cow_image;
+    }
+    return {};
+}
+
+void LevelMissionpage::TasksinLevel(int ccl) {
+    TotalTasksInlevels = 0;
+    const std::vector<Leveldata>& table = levelDataTable();
+    const bool known = ccl >= 1 && ccl <= static_cast<int>(table.size());
+    if (!known) engine::logWarning(engine::strCat("LevelMissionpage: no mission lines for level ", ccl));
+    for (size_t i = 0; i < MenuScript::TaskTextt.size(); ++i) {
+        std::string line;
+        if (known) {
+            const Leveldata& record = table[static_cast<size_t>(ccl - 1)];
+            if (i < record.MissionData.size()) line = record.MissionData[i];
+        }
+        if (!line.empty()) ++TotalTasksInlevels;
+        MenuScript::TaskTextt[i] = std::move(line);
+    }
+    CheckMissionStart();
+}
+
+void LevelMissionpage::CheckMissionStart() {
+    for (size_t i = 0; i < MissionsObj_ui.size(); ++i) {
+        engine::GameObject* slot = MissionsObj_ui[i].get();
+        if (!slot) continue;
+        const std::optional<std::string>& line = MenuScript::TaskTextt[i];
+        if (engine::Transform* child = slot->transform().child(0))
+            if (auto* label = child->gameObject()->getComponent<engine::Text>()) label->text = line.value_or("");
+        if (line && line->empty()) {
+            engine::GameObject::destroy(slot);
+            continue;
+        }
+        if (auto* image = slot->getComponent<engine::Image>())
+            if (i < MyLevelMissionSprite.size()) image->sprite = MyLevelMissionSprite[i];
+    }
+}
+
+void LevelMissionpage::ButtonClicks(engine::GameObject* button) {
+    if (!button) return;
+    const std::string& name = button->name();
+    if (name == "MissionContinue") {
+        if (engine::Transform* parent = button->transform().parent()) parent->gameObject()->setActive(false);
+        if (PlayArea::mYScript) PlayArea::mYScript->removeMissionOut();
+    } else if (name == "Closemission") {
+        MenuScript::ComingForLevels = true;
+        Loading_RS::levelName = "Menu";
+        engine::SceneManager::loadScene("Loading");
+    } else if (name == "closehelp") {
+        if (engine::Transform* parent = button->transform().parent()) parent->gameObject()->setActive(false);
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The collision scorer on the player's dinosaur body. On every contact it classifies the
+// touched object by its tag (the tag table in DinoCollider.cpp), adds the points to the level's
+// damage score, advances the kind's destruction counter and the mission's done count, floats the
+// points over the object, plays the sounds and effects, knocks the object away (or deactivates
+// it) and, in mission mode, runs the completion test.
+//
+// A touched object scores once: the hit retags it "SecondHit" (knocked away, with a rigid body
+// for 3 s) or "Finish" (not knocked). A "SecondHit" object without a rigid body is knocked again
+// at speed 60 on every contact, with the hit sound and the completion test but no points.
+//
+// Completion (TargetCheck) raises the class-wide Is_LeveComplete and stores the score in
+// DamageScore; the countdown turns the flag into the level-complete flow on its next update.
+#include "missions/TargetKind.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Text;
+}
+
+class DinoCollider : public engine::Cloneable<DinoCollider, engine::Behaviour> {
+public:
+    // The main body's scorer; set when created, cleared if its object dies.
+    static DinoCollider* myScript;
+    // Every target of the level has been met. Cleared by the complete page and the menu.
+    static bool Is_LeveComplete;
+    // ScoreInGame at the latest successful completion test; 0 when the scorer starts and after
+    // the complete page paid the reward.
+    static int DamageScore;
+
+    DinoCollider() = default;
+    ~DinoCollider() override;
+
+    // Destroyed objects per kind in this level.
+    int Count_Hydrant = 0, Count_ElectroBox = 0, Count_Tree = 0, Count_Boats = 0, Count_HouserTrailer = 0,
+        Count_Vehicles = 0, Count_Streetlight = 0, Count_People = 0, Count_Dumpster = 0, Count_Electricpole = 0,
+        Count_Busstation = 0, Count_schoolStuff = 0, Count_fan = 0, Count_OilTankers = 0, Count_Stag = 0,
+        Count_Zebra = 0, Count_Sheep = 0, Count_Prasaaurolophs = 0, Count_Apatosaurus = 0, Count_Bear = 0,
+        Count_Cow = 0;
+    // Level damage score; also the counter of the damage kind.
+    int ScoreInGame = 0;
+    engine::Ref<engine::Text> Text_ScoreInGame;  // "Damage   " + ScoreInGame
+    engine::Ref<engine::GameObject> BloodPart;   // template copied onto a hit person
+    engine::Ref<engine::GameObject> BloodClone;  // the latest copy
+    engine::Ref<engine::GameObject> Sound_Hits, Sound_Car, Sound_Human;  // objects with an AudioSource
+    std::vector<engine::Ref<engine::GameObject>> Sound_Tree;             // at least 3
+    // The damage slot's mission line before progress was appended to it.
+    std::string damageData;
+
+    // Contact handling: the tag table, row after row, the tag read afresh for each.
+    void CollionChecker(const engine::Contact& contact);
+    // Applies a hit to obj: completion test (mission mode), hit sound, retag, knock-away force
+    // along the dinosaur's movement with a rigid body for 3 s (or "Finish" when speed <= 0),
+    // deactivation when `remove`, the damage text and "LevelScoreF".
+    void ForceObj(float speed, engine::GameObject* obj, bool remove, bool noY);
+    // Adds an audio source with `clip` to obj and plays it.
+    void AddSound(engine::GameObject* obj, const engine::AudioClipPtr& clip);
+
+    // Refreshes the HUD target text and the damage slot, and raises Is_LeveComplete when every
+    // counter has reached its target.
+    void TargetCheck();
+    // Progress text of one HUD slot: "<line>: remain/main", or "Task Completed" in green.
+    void CheckDataObj(const engine::Ref<engine::GameObject>& TickObk, engine::Text* TextObj, int remainCount,
+                      int mainCount, const std::string& Mdata);
+
+    // The destruction counter of a kind (the damage kind's is ScoreInGame).
+    int& counter(TargetKind kind);
+
+protected:
+    void onCreated() override;
+    void onStarted() override;
+    void onContact(const engine::Contact& contact) override;
+
+    void targetStep(TargetKind kind, bool rewriteScoreText);
+    void writeScoreText();
+    void playSound(const engine::Ref<engine::GameObject>& holder);
+};
+
+// The scorer of the dinosaur's extra collision bodies: the same contact handling with its own
+// counters and score. It neither publishes itself nor resets DamageScore.
+class DinoObjCollider : public engine::Cloneable<DinoObjCollider, DinoCollider> {
+protected:
+    void onCreated() override {}
+    void onStarted() override {}
+};
