@@ -4,8 +4,10 @@
 //
 // While enabled (and its object active) the agent is in the crowd: each frame the system moves it
 // and writes the object's world position (on the mesh) and, with updateRotation, turns the object's
-// yaw toward its velocity at angularSpeed. Moving the object's transform from elsewhere while the
-// agent is enabled warps the agent there. A disabled agent leaves the crowd and keeps its
+// yaw toward its velocity at angularSpeed (the world rotation becomes that yaw alone: keep model
+// tilts on a child). The object sits on the mesh surface, which lies within one cellHeight of the
+// walkable geometry. Moving the object's transform from elsewhere while the agent is enabled warps
+// the agent there (or, off the mesh, takes it out of the crowd until its object is moved back). A disabled agent leaves the crowd and keeps its
 // settings but not its path; its object may then be moved freely (by physics, say). Enabling it
 // again places it on the mesh where the object stands.
 //

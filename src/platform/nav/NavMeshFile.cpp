@@ -194,6 +194,8 @@ NavResult NavMeshSystem::load(const std::string& path, std::uint64_t expectedHas
 NavResult NavMeshSystem::buildOrLoad(const NavBuildInput& input, const NavBuildSettings& settings,
                                      const std::string& cachePath) {
     const std::uint64_t hash = navInputHash(input, settings);
+    // The play scene loaded again over the same layout: the mesh in hand is the one asked for.
+    if (mesh_ && info_.inputHash == hash) return NavResult::success();
     if (!cachePath.empty()) {
         std::error_code ec;
         if (std::filesystem::exists(cachePath, ec)) {

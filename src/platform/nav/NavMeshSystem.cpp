@@ -377,7 +377,9 @@ float NavMeshSystem::remainingDistanceOf(const NavMeshAgent& a) const {
     if (!crowd_ || a.crowdIndex_ < 0) return 0.0f;
     const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
     const glm::vec3 pos = toVec(ag->npos);
-    if (a.arrived_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID)
+    // Pending, or arrived (the crowd has let go of the path): as the crow flies. While the crowd
+    // replans, the corridor still holds the path being followed.
+    if (a.arrived_ || !a.pathFound_ || ag->corridor.getPathCount() == 0)
         return glm::distance(pos, a.destination_);
     if (endInCorners(*ag)) return cornerPathLength(*ag);
     // The end lies beyond the crowd's look-ahead: walk the whole corridor.

@@ -76,10 +76,11 @@ public:
     // other input is refused. A missing, truncated, corrupt or foreign file is refused with the
     // reason; the current mesh stays.
     NavResult load(const std::string& path, std::uint64_t expectedHash = 0);
-    // The play scene's entry point: loads `cachePath` when it holds a mesh of exactly this input
-    // and these settings; otherwise builds, and saves to `cachePath` when the build took at least
-    // settings.bakeThresholdMs. An empty cachePath only builds. A cache that cannot be read or
-    // written is logged and the game goes on with the built mesh.
+    // The play scene's entry point. Keeps the current mesh when it was made from exactly this
+    // input and these settings; otherwise loads `cachePath` when that holds such a mesh; otherwise
+    // builds, and saves to `cachePath` when the build took at least settings.bakeThresholdMs. An
+    // empty cachePath only builds. A cache that cannot be read or written is logged and the game
+    // goes on with the built mesh.
     NavResult buildOrLoad(const NavBuildInput& input, const NavBuildSettings& settings,
                           const std::string& cachePath);
     // Removes the mesh; agents leave the crowd until a new mesh comes.

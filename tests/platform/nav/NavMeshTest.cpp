@@ -375,6 +375,10 @@ TEST_F(NavCacheTest, BuildOrLoadBakesOnceAndRebuildsWhenTheLayoutChanges) {
     ASSERT_TRUE(std::filesystem::exists(file));
     const std::vector<float> built = answers();
 
+    // The same layout again keeps the mesh in hand; after a clear it comes from the cache.
+    ASSERT_TRUE(nav->buildOrLoad(smallTown(), s, file).ok);
+    EXPECT_FALSE(nav->info().fromCache);
+    nav->clear();
     ASSERT_TRUE(nav->buildOrLoad(smallTown(), s, file).ok);
     EXPECT_TRUE(nav->info().fromCache);
     EXPECT_EQ(answers(), built);
@@ -451,8 +455,10 @@ TEST_F(NavCacheTest, DamagedOrForeignFilesAreRefusedAndTheMeshKept) {
     write(bad);
     NavBuildSettings s = smallSettings();
     s.bakeThresholdMs = 0.0f;
+    nav->clear();
     ASSERT_TRUE(nav->buildOrLoad(smallTown(), s, file).ok);
     EXPECT_FALSE(nav->info().fromCache);
+    EXPECT_TRUE(nav->info().savedToCache);
     EXPECT_TRUE(nav->load(file, hash).ok);
 }
 
