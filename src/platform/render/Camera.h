@@ -51,6 +51,9 @@ public:
     glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     CameraClear clearFlags = CameraClear::SolidColor;
     float depth = 0.0f;  // draw order: lower first
+    // The scene's fog (RenderSettings) applies to this camera's picture; map cameras high above
+    // the city turn it off.
+    bool useFog = true;
 
     // ---- geometry ------------------------------------------------------------------------------
     // The camera's rectangle on the screen in pixels: x, y, width, height (clamped to the screen).

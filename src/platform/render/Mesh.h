@@ -91,6 +91,8 @@ private:
     mutable bool boundsDirty_ = true;
     mutable Bounds bounds_;
     mutable float radius_ = 0.0f;
+    mutable std::uint64_t validVersion_ = 0;
+    mutable bool valid_ = false;
 };
 
 // GPU caches learn of dead meshes through this queue; only filled while a cache is listening.

@@ -70,6 +70,7 @@ private:
     // Scratch buffers reused every frame.
     struct Visible {
         const Mesh* mesh;
+        float distance;
         std::uint32_t renderer;
     };
     std::vector<Visible> visible_;

@@ -15,7 +15,7 @@ struct PixelImage {
 
 // Writes a PNG (top row first on disk). False with a reason in `error`.
 bool writePng(const std::string& path, const PixelImage& image, std::string* error = nullptr);
-// Reads a PNG into an Image (row 0 at the bottom). False with a reason.
+// Reads a PNG into a PixelImage (row 0 at the bottom). False with a reason.
 bool readPng(const std::string& path, PixelImage& out, std::string* error = nullptr);
 
 // How varied a picture is: a blank (single-colour) picture has 1 distinct colour.

@@ -1,0 +1,34 @@
+#pragma once
+// A generated city block scene for looking at the renderer: street grid, buildings, street
+// furniture, fog, a couple of sprites, a corner map camera and a UI panel. The window's test scene,
+// the screenshot test and the render benchmark all draw it.
+#include "platform/core/Engine.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class Camera;
+
+struct DemoCityOptions {
+    int props = 600;           // buildings + street furniture + cars (the ground and kerbs extra)
+    std::uint32_t seed = 7;
+    bool sprites = true;       // arrows over two buildings and a flat marker (also on the map)
+    bool ui = true;            // a translucent panel with a bar and an icon, drawn over the scene
+    bool miniMap = true;       // an orthographic map camera in the top-right corner
+    bool orbitCamera = true;   // the main camera circles the city slowly
+};
+
+struct DemoCityInfo {
+    Camera* mainCamera = nullptr;
+    Camera* mapCamera = nullptr;
+    int props = 0;       // objects with a mesh renderer
+    int meshes = 0;      // distinct meshes they share
+    float extent = 0.0f; // half the width of the city in metres
+};
+
+// Builds into the running engine (adds a RenderSystem when it has none) and sets the scene's fog
+// and light. Safe to call inside or outside a scene builder.
+DemoCityInfo buildDemoCity(Engine& engine, const DemoCityOptions& options = {});
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+// Real drawing through SDL's offscreen driver and Mesa. Skipped, with the reason, on machines where
+// no OpenGL 3.3 context can be made without a display.
+#include "platform/app/AppRunner.h"
+#include "platform/app/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DemoCity.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshShapes.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+// One offscreen window for the whole suite; SDL video is started once.
+class OffscreenDrawTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WindowOptions o;
+        o.width = 320;
+        o.height = 200;
+        o.offscreen = true;
+        o.vsync = false;
+        o.resizable = false;
+        window_ = Window::open(o, &why_).release();
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why_;
+    }
+
+    // Draws one frame of `e` with the GL backend and reads it back.
+    PixelImage drawAndRead(Engine& e) {
+        std::string why;
+        auto backend = GlRenderBackend::create(&Window::glProc, &why);
+        EXPECT_TRUE(backend) << why;
+        PixelImage img;
+        if (!backend) return img;
+        auto* rs = e.system<RenderSystem>();
+        rs->setBackend(std::move(backend));
+        e.setScreenSize(320, 200);
+        e.frame(1.0f / 60.0f);
+        EXPECT_TRUE(rs->backend().readPixels(img.width, img.height, img.rgba));
+        rs->setBackend(nullptr);
+        return img;
+    }
+    static glm::ivec3 pixel(const PixelImage& img, int x, int y) {
+        const std::uint8_t* p = &img.rgba[static_cast<size_t>(y * img.width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    static Window* window_;
+    static std::string why_;
+};
+Window* OffscreenDrawTest::window_ = nullptr;
+std::string OffscreenDrawTest::why_;
+
+TEST_F(OffscreenDrawTest, FrontFacesShowAndTheRightOfTheWorldIsTheRightOfThePicture) {
+    Engine e;
+    e.addSystem<RenderSystem>().settings().ambientColor = glm::vec3(1.0f);  // unlit: colours exact
+    e.system<RenderSystem>()->settings().lightColor = glm::vec3(0.0f);
+    Camera* cam = GameObject::create("Cam")->addComponent<Camera>();
+    cam->backgroundColor = {0, 0, 1, 1};
+    GameObject* red = GameObject::create("Red");
+    red->transform().setPosition({3, 0, 10});  // right of the camera's axis
+    red->addComponent<MeshRenderer>(std::make_shared<const Mesh>(makeBox({2, 2, 2})), glm::vec4(1, 0, 0, 1));
+    GameObject* green = GameObject::create("Green");
+    green->transform().setPosition({0, 3, 10});  // above it
+    green->addComponent<MeshRenderer>(std::make_shared<const Mesh>(makeSphere(1.0f)), glm::vec4(0, 1, 0, 1));
+
+    const PixelImage img = drawAndRead(e);
+    ASSERT_EQ(img.width, 320);
+    const glm::vec3 r = cam->worldToScreenPoint({3, 0, 9});  // the red box's front face
+    const glm::vec3 g = cam->worldToScreenPoint({0, 3, 9});
+    EXPECT_GT(r.x, 160.0f);
+    EXPECT_GT(g.y, 100.0f);
+    EXPECT_EQ(pixel(img, static_cast<int>(r.x), static_cast<int>(r.y)), glm::ivec3(255, 0, 0));
+    EXPECT_EQ(pixel(img, static_cast<int>(g.x), static_cast<int>(g.y)), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(pixel(img, 5, 5), glm::ivec3(0, 0, 255));
+    EXPECT_EQ(pixel(img, 315, 195), glm::ivec3(0, 0, 255));
+}
+
+TEST_F(OffscreenDrawTest, CameraRectanglesAndUiLandWhereTheySay) {
+    Engine e;
+    e.addSystem<RenderSystem>();
+    Camera* main = GameObject::create("Main")->addComponent<Camera>();
+    main->backgroundColor = {1, 1, 1, 1};
+    Camera* corner = GameObject::create("Corner")->addComponent<Camera>();
+    corner->viewportRect = {0.5f, 0.5f, 0.5f, 0.5f};
+    corner->backgroundColor = {0, 0, 0, 1};
+    corner->depth = 1.0f;
+    UiDrawList ui;
+    UiQuad q{{10, 10}, {50, 30}};
+    q.color = {1, 0, 0, 0.5f};  // half over white
+    ui.quads.push_back(q);
+    e.system<RenderSystem>()->setUiDrawList(&ui);
+
+    const PixelImage img = drawAndRead(e);
+    ASSERT_EQ(img.width, 320);
+    EXPECT_EQ(pixel(img, 100, 50), glm::ivec3(255, 255, 255));  // main camera
+    EXPECT_EQ(pixel(img, 250, 150), glm::ivec3(0, 0, 0));       // corner camera, top right
+    const glm::ivec3 blended = pixel(img, 30, 20);
+    EXPECT_EQ(blended.r, 255);
+    EXPECT_NEAR(blended.g, 128, 2);
+}
+
+TEST_F(OffscreenDrawTest, TestCityScreenshotIsNotBlank) {
+    Engine e;
+    buildDemoCity(e, {.props = 300});
+    const std::string path = (std::filesystem::path(DS_BINARY_DIR) / "render-test-city.png").string();
+    std::string why;
+    // captureScreenshot opens its own offscreen window next to the suite's one.
+    WindowOptions o;
+    o.width = 320;
+    o.height = 200;
+    ASSERT_TRUE(captureScreenshot(e, path, 0.5f, o, &why)) << why;
+    PixelImage img;
+    ASSERT_TRUE(readPng(path, img, &why)) << why;
+    EXPECT_EQ(img.width, 320);
+    EXPECT_EQ(img.height, 200);
+    const ImageStats s = imageStats(img);
+    EXPECT_TRUE(looksNonBlank(s)) << s.distinctColors << " colours, spread " << s.lumaStdDev;
+    // A single-colour picture is what "blank" means.
+    PixelImage flat{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 200)};
+    EXPECT_FALSE(looksNonBlank(imageStats(flat)));
+}
+
+TEST_F(OffscreenDrawTest, WindowEventsBecomeMouseTouchesAndKeys) {
+    Engine e;
+    window_->pumpEvents(e);  // takes the window's size
+    ASSERT_EQ(e.screenWidth(), 320);
+    auto push = [](SDL_Event ev) { SDL_PushEvent(&ev); };
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 10;
+    down.button.y = 20;  // from the top
+    push(down);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_W;
+    push(key);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 77;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    push(finger);
+    window_->pumpEvents(e);
+
+    Input& in = e.input();
+    EXPECT_TRUE(in.getMouseButtonDown(0));
+    EXPECT_EQ(in.mousePosition(), glm::vec2(10, 200 - 1 - 20));
+    EXPECT_TRUE(in.getKeyDown(Key::W));
+    ASSERT_EQ(in.touchCount(), 2);
+    EXPECT_EQ(in.touch(0).fingerId, 0);  // the mouse
+    EXPECT_EQ(in.touch(0).position, glm::vec2(10, 179));
+    EXPECT_EQ(in.touch(1).fingerId, 1);  // the first real finger
+    EXPECT_EQ(in.touch(1).position, glm::vec2(160, 150));
+
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    push(up);
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(lost);
+    window_->pumpEvents(e);
+    EXPECT_EQ(in.touchCount(), 0);  // focus loss let go of everything
+    EXPECT_FALSE(in.getKey(Key::W));
+}
+
+}  // namespace

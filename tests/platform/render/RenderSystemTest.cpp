@@ -1,0 +1,178 @@
+// Culling and batching, read through the null backend's counts.
+#include "platform/render/RenderSystem.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshShapes.h"
+#include "platform/render/SpriteRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace engine;
+
+namespace {
+
+class RenderSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rs = &e.addSystem<RenderSystem>();
+        e.setScreenSize(640, 480);
+        cam = GameObject::create("Cam")->addComponent<Camera>();
+        cam->farClip = 1000.0f;
+    }
+    NullRenderBackend& counts() { return static_cast<NullRenderBackend&>(rs->backend()); }
+    GameObject* prop(const glm::vec3& at, int layer = 0, std::shared_ptr<const Mesh> m = nullptr) {
+        GameObject* o = GameObject::create("Prop");
+        o->transform().setPosition(at);
+        o->setLayer(layer);
+        o->addComponent<MeshRenderer>(m ? m : box);
+        return o;
+    }
+    long long drawnInstances() {
+        e.frame(1.0f / 60.0f);
+        return counts().lastFrame().instances;
+    }
+
+    Engine e;
+    RenderSystem* rs = nullptr;
+    Camera* cam = nullptr;
+    std::shared_ptr<const Mesh> box = std::make_shared<const Mesh>(makeBox());
+};
+
+TEST_F(RenderSystemTest, CullingMaskAndPerLayerCullDistance) {
+    prop({0, 0, 50}, 0);
+    prop({0, 0, 50}, 8);
+    prop({0, 0, 250}, 8);
+    prop({0, 0, 250}, 9);
+    struct Case {
+        const char* name;
+        std::uint32_t mask;
+        float layer8Distance;
+        long long expected;
+    } cases[] = {
+        {"everything", 0xFFFFFFFFu, 0.0f, 4},
+        {"layer 8 cut at 200 m", 0xFFFFFFFFu, 200.0f, 3},
+        {"layer 8 cut at 20 m", 0xFFFFFFFFu, 20.0f, 2},
+        {"mask without layer 8", ~(1u << 8), 0.0f, 2},
+        {"mask with layer 9 only", 1u << 9, 0.0f, 1},
+        {"nothing", 0u, 0.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam->cullingMask = c.mask;
+        cam->layerCullDistances[8] = c.layer8Distance;
+        EXPECT_EQ(drawnInstances(), c.expected);
+    }
+}
+
+TEST_F(RenderSystemTest, FrustumDropsWhatTheCameraCannotSee) {
+    prop({0, 0, 20});     // in front
+    prop({0, 0, -20});    // behind
+    prop({500, 0, 20});   // far off to the side
+    prop({0, 0, 2000});   // beyond the far plane
+    prop({0, 0, 0.1f});   // around the camera itself: its box crosses the near plane
+    EXPECT_EQ(drawnInstances(), 2);
+    EXPECT_EQ(rs->lastFrameStats().culled, 3);
+
+    cam->transform().setEulerAngles({0, 180, 0});  // turn round: the one behind comes into view
+    EXPECT_EQ(drawnInstances(), 2);
+    cam->transform().setEulerAngles({0, 0, 0});
+    cam->transform().setPosition({0, 0, 30});  // walk past the first one
+    EXPECT_EQ(drawnInstances(), 0);
+}
+
+TEST_F(RenderSystemTest, RenderersSharingAMeshAreOneInstancedDraw) {
+    auto cylinder = std::make_shared<const Mesh>(makeCylinder(0.5f, 1.0f, 8));
+    for (int i = 0; i < 30; ++i) prop({static_cast<float>(i % 6) - 3.0f, 0, 20.0f + static_cast<float>(i)}, 0);
+    for (int i = 0; i < 5; ++i) prop({0, 2, 25.0f + static_cast<float>(i)}, 0, cylinder);
+    // Hidden in three different ways: none of them counts.
+    prop({0, 0, 20})->getComponent<MeshRenderer>()->visible = false;
+    prop({0, 0, 20})->setActive(false);
+    prop({0, 0, 20})->getComponent<MeshRenderer>()->setEnabled(false);
+
+    e.frame(1.0f / 60.0f);
+    const auto& n = counts().lastFrame();
+    EXPECT_EQ(n.drawCalls, 2);
+    EXPECT_EQ(n.instances, 35);
+    EXPECT_EQ(n.triangles, 30 * 12 + 5 * static_cast<long long>(cylinder->triangleCount()));
+    EXPECT_EQ(rs->lastFrameStats().drawCalls, 2);
+    EXPECT_EQ(rs->lastFrameStats().instances, 35);
+}
+
+TEST_F(RenderSystemTest, CamerasDrawInDepthOrderIntoTheirRectangles) {
+    Camera* map = GameObject::create("Map")->addComponent<Camera>();
+    map->viewportRect = {0.75f, 0.75f, 0.25f, 0.25f};
+    map->depth = -1.0f;  // before the main camera
+    Camera* off = GameObject::create("Off")->addComponent<Camera>();
+    off->setEnabled(false);
+    prop({0, 0, 20});
+
+    e.frame(1.0f / 60.0f);
+    // The first camera does not cover the screen: a black clear of the whole screen comes first.
+    const std::vector<glm::ivec4> want = {{0, 0, 640, 480}, {480, 360, 160, 120}, {0, 0, 640, 480}};
+    EXPECT_EQ(counts().lastPassViewports(), want);
+    EXPECT_EQ(rs->lastFrameStats().cameras, 2);
+    EXPECT_EQ(counts().lastFrame().instances, 2);  // the prop, once per camera
+}
+
+TEST_F(RenderSystemTest, SpritesObeyMaskAndFrustum) {
+    auto tex = std::make_shared<UiTexture>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* o = GameObject::create("Arrow");
+        o->transform().setPosition({0, 0, i == 2 ? -10.0f : 10.0f});  // the third is behind
+        o->addComponent<SpriteRenderer>()->texture = tex;
+    }
+    GameObject* icon = GameObject::create("Icon");
+    icon->setLayer(9);
+    icon->transform().setPosition({0, 0, 10});
+    icon->addComponent<SpriteRenderer>()->facing = SpriteFacing::Flat;
+
+    e.frame(1.0f / 60.0f);
+    EXPECT_EQ(counts().lastFrame().sprites, 3);
+    EXPECT_EQ(counts().lastFrame().drawCalls, 2);  // two with the texture, then the flat colour
+    cam->cullingMask = ~(1u << 9);
+    e.frame(1.0f / 60.0f);
+    EXPECT_EQ(counts().lastFrame().sprites, 2);
+}
+
+TEST_F(RenderSystemTest, UiListIsDrawnOverTheCamerasAndCanBeUnset) {
+    UiDrawList ui;
+    UiTexture atlas;
+    ui.quads.push_back({{0, 0}, {10, 10}});
+    ui.quads.push_back({{10, 0}, {20, 10}});
+    UiQuad textured{{20, 0}, {30, 10}};
+    textured.texture = &atlas;
+    ui.quads.push_back(textured);
+    rs->setUiDrawList(&ui);
+    e.frame(1.0f / 60.0f);
+    EXPECT_EQ(counts().lastFrame().uiQuads, 3);
+    EXPECT_EQ(counts().lastFrame().drawCalls, 2);  // flat run, textured run
+    rs->setUiDrawList(nullptr);
+    e.frame(1.0f / 60.0f);
+    EXPECT_EQ(counts().lastFrame().uiQuads, 0);
+}
+
+TEST_F(RenderSystemTest, BrokenOrEmptyMeshesAreSkipped) {
+    auto broken = std::make_shared<Mesh>(makeBox());
+    broken->indices.push_back(999);  // out of range, and no longer whole triangles
+    broken->markChanged();
+    prop({0, 0, 20}, 0, broken);
+    prop({0, 0, 20}, 0, std::make_shared<const Mesh>());
+    GameObject::create("NoMesh")->addComponent<MeshRenderer>();
+    EXPECT_EQ(drawnInstances(), 0);
+}
+
+TEST(RenderSettingsTest, CurrentIsTheRenderSystemsOwn) {
+    Engine e;
+    auto& rs = e.addSystem<RenderSystem>();
+    RenderSettings::current().fogColor = {1, 0, 0, 1};
+    RenderSettings::current().fog = true;
+    EXPECT_TRUE(rs.settings().fog);
+    EXPECT_EQ(rs.settings().fogColor, glm::vec4(1, 0, 0, 1));
+}
+
+}  // namespace
