@@ -37,8 +37,9 @@ public:
     void play(const std::string& name, ClipPtr clip, float speed, WrapMode wrap);
     // Fades `name` in over `seconds` while every other layer fades out over the same time. A clip
     // that is already the current one keeps its time and its fade; one that is fading out fades
-    // back in from where it is. seconds <= 0 is play().
-    void crossFade(const std::string& name, ClipPtr clip, float speed, WrapMode wrap, float seconds);
+    // back in from where it is (from time 0 when `restart`). seconds <= 0 is play().
+    void crossFade(const std::string& name, ClipPtr clip, float speed, WrapMode wrap, float seconds,
+                   bool restart = false);
     void stop();
 
     // The current clip's name (playing or being faded to); empty when none.
@@ -65,12 +66,13 @@ private:
     struct Layer {
         std::string name;
         ClipPtr clip;
-        float time = 0.0f;
+        float time = 0.0f;  // seconds into the current pass, 0 to length
+        int loops = 0;      // whole passes completed (loops)
         float speed = 1.0f;
         WrapMode wrap = WrapMode::Loop;
         float weight = 1.0f;
         float fadeRate = 0.0f;  // weight per second, signed; 0 when steady
-        bool fadingOut = false;
+        bool done = false;  // a finished Once clip or a faded-out layer, dropped after advance
     };
     struct Bone {
         std::string name;

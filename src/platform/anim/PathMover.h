@@ -23,9 +23,10 @@
 // - With faceTravel on (default) the object turns its +z toward the direction of travel (keeping
 //   upright when yawOnly, the default), at once or at turnSpeed degrees per second.
 // - It starts moving when it starts, if playOnStart (default on) and it has waypoints.
-//   stop() halts it where it stands, drops any wait, and it stays stopped (across disabling,
-//   enabling, waits and speed changes) until start() is called; start() carries on toward the
-//   waypoint it was heading for. A disabled mover does not move and keeps its progress.
+//   stop() halts it where it stands and drops any wait (it will head for the next waypoint); it
+//   stays stopped (across disabling, enabling, waits and speed changes) until start() is called;
+//   start() carries on toward the waypoint it was heading for. A disabled mover does not move and
+//   keeps its progress.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 
@@ -106,6 +107,7 @@ private:
     float turnSpeed_ = 0.0f;
     bool playOnStart_ = true;
     bool running_ = false;
+    bool controlled_ = false;  // start() or stop() was called: onStarted leaves it alone
     float waitLeft_ = 0.0f;
 };
 

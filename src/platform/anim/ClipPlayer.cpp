@@ -1,0 +1,268 @@
+#include "platform/anim/ClipPlayer.h"
+
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+float clipLength(const ClipPtr& c) { return c && c->length > 0.0f ? c->length : 1.0f; }
+
+Transform* findDescendant(Transform& root, const std::string& name) {
+    for (Transform* ch : root.children()) {
+        if (ch->gameObject()->name() == name) return ch;
+        if (Transform* t = findDescendant(*ch, name)) return t;
+    }
+    return nullptr;
+}
+
+bool nearlyEqual(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = glm::abs(a - b);
+    return d.x < 1e-5f && d.y < 1e-5f && d.z < 1e-5f;
+}
+
+}  // namespace
+
+ClipPlayer::ClipPlayer(const ClipPlayer& o)
+    : layers_(o.layers_), current_(o.current_), lastRigScale_(o.lastRigScale_) {
+    bones_.reserve(o.bones_.size());
+    for (const Bone& b : o.bones_) {
+        Bone nb;
+        nb.name = b.name;
+        nb.hasRest = b.hasRest;
+        nb.restPosition = b.restPosition;
+        nb.restRotation = b.restRotation;
+        bones_.push_back(std::move(nb));
+    }
+}
+
+int ClipPlayer::boneIndex(const std::string& name) const {
+    for (size_t i = 0; i < bones_.size(); ++i)
+        if (bones_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void ClipPlayer::noteBones(const AnimationClip& clip) {
+    for (const BoneTrack& t : clip.tracks)
+        if (boneIndex(t.bone) < 0) {
+            Bone b;
+            b.name = t.bone;
+            bones_.push_back(std::move(b));
+        }
+}
+
+ClipPlayer::Layer* ClipPlayer::find(std::string_view name) {
+    for (Layer& l : layers_)
+        if (l.name == name) return &l;
+    return nullptr;
+}
+
+const ClipPlayer::Layer* ClipPlayer::currentLayer() const {
+    return current_ >= 0 && current_ < static_cast<int>(layers_.size()) ? &layers_[current_] : nullptr;
+}
+
+const std::string& ClipPlayer::current() const {
+    static const std::string kNone;
+    const Layer* l = currentLayer();
+    return l ? l->name : kNone;
+}
+
+bool ClipPlayer::isFading() const {
+    return std::any_of(layers_.begin(), layers_.end(), [](const Layer& l) { return l.fadeRate != 0.0f; });
+}
+
+float ClipPlayer::time() const {
+    const Layer* l = currentLayer();
+    return l ? l->time : 0.0f;
+}
+
+float ClipPlayer::normalizedTime() const {
+    const Layer* l = currentLayer();
+    return l ? static_cast<float>(l->loops) + l->time / clipLength(l->clip) : 0.0f;
+}
+
+void ClipPlayer::setLayerSpeed(std::string_view name, float speed) {
+    if (Layer* l = find(name)) l->speed = speed;
+}
+
+void ClipPlayer::play(const std::string& name, ClipPtr clip, float speed, WrapMode wrap) {
+    if (clip) noteBones(*clip);
+    Layer keep;
+    const Layer* cur = currentLayer();
+    if (cur && cur->name == name && cur->clip == clip) {
+        keep = *cur;
+    } else {
+        keep.name = name;
+        keep.clip = std::move(clip);
+    }
+    keep.speed = speed;
+    keep.wrap = wrap;
+    keep.weight = 1.0f;
+    keep.fadeRate = 0.0f;
+    layers_.clear();
+    layers_.push_back(std::move(keep));
+    current_ = 0;
+}
+
+void ClipPlayer::crossFade(const std::string& name, ClipPtr clip, float speed, WrapMode wrap, float seconds,
+                           bool restart) {
+    if (seconds <= 0.0f) {
+        play(name, std::move(clip), speed, wrap);
+        return;
+    }
+    if (const Layer* cur = currentLayer(); cur && cur->name == name && cur->clip == clip) return;
+    if (clip) noteBones(*clip);
+    int target = -1;
+    for (size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i].name == name && layers_[i].clip == clip) target = static_cast<int>(i);
+    if (target < 0) {
+        Layer l;
+        l.name = name;
+        l.clip = std::move(clip);
+        l.weight = 0.0f;
+        layers_.push_back(std::move(l));
+        target = static_cast<int>(layers_.size()) - 1;
+    }
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        Layer& l = layers_[i];
+        if (static_cast<int>(i) == target) {
+            if (restart) {
+                l.time = 0.0f;
+                l.loops = 0;
+            }
+            l.speed = speed;
+            l.wrap = wrap;
+            l.fadeRate = (1.0f - l.weight) / seconds;
+        } else {
+            l.fadeRate = -l.weight / seconds;
+        }
+    }
+    current_ = target;
+}
+
+void ClipPlayer::stop() {
+    layers_.clear();
+    current_ = -1;
+}
+
+float ClipPlayer::advance(float dt, float speed) {
+    if (dt <= 0.0f || layers_.empty()) return 0.0f;
+    float root = 0.0f;
+    for (Layer& l : layers_) {
+        const float len = clipLength(l.clip);
+        const float step = dt * speed * std::max(0.0f, l.speed);
+        const float before = l.time;
+        l.time += step;
+        const float rootSpeed = l.clip ? l.clip->rootSpeed : 0.0f;
+        switch (l.wrap) {
+            case WrapMode::Loop:
+                root += rootSpeed * step * l.weight;
+                if (l.time >= len) {
+                    const float whole = std::floor(l.time / len);
+                    l.loops += static_cast<int>(whole);
+                    l.time -= whole * len;
+                }
+                break;
+            case WrapMode::Once:
+            case WrapMode::Clamp:
+                root += rootSpeed * (std::min(l.time, len) - std::min(before, len)) * l.weight;
+                if (l.time >= len) {
+                    l.time = len;
+                    if (l.wrap == WrapMode::Once) l.done = true;
+                }
+                break;
+        }
+        if (l.fadeRate != 0.0f) {
+            l.weight += l.fadeRate * dt;
+            if (l.fadeRate > 0.0f && l.weight >= 1.0f) {
+                l.weight = 1.0f;
+                l.fadeRate = 0.0f;
+            } else if (l.fadeRate < 0.0f && l.weight <= 0.0f) {
+                l.weight = 0.0f;
+                l.done = true;
+            }
+        }
+    }
+    // Drop finished layers; keep track of the current one by position.
+    int newCurrent = -1;
+    std::vector<Layer> kept;
+    kept.reserve(layers_.size());
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i].done) continue;
+        if (static_cast<int>(i) == current_) newCurrent = static_cast<int>(kept.size());
+        kept.push_back(std::move(layers_[i]));
+    }
+    layers_ = std::move(kept);
+    current_ = newCurrent;
+    return root;
+}
+
+void ClipPlayer::rebind() {
+    for (Bone& b : bones_) {
+        b.searched = false;
+        b.object.reset();
+        b.written = false;
+    }
+}
+
+void ClipPlayer::apply(GameObject& owner, float rigScale) {
+    for (Bone& b : bones_) {
+        if (!b.searched) {
+            b.searched = true;
+            if (Transform* t = findDescendant(owner.transform(), b.name)) {
+                b.object = t->gameObject();
+                if (!b.hasRest) {
+                    b.restPosition = t->localPosition();
+                    b.restRotation = t->localRotation();
+                    b.hasRest = true;
+                }
+                b.written = false;
+            }
+        }
+        b.euler = glm::vec3(0.0f);
+        b.offset = glm::vec3(0.0f);
+    }
+
+    float total = 0.0f;
+    for (const Layer& l : layers_) total += l.weight;
+    const float norm = total > 1.0f ? 1.0f / total : 1.0f;
+
+    for (const Layer& l : layers_) {
+        if (!l.clip || l.weight <= 0.0f) continue;
+        const float w = l.weight * norm;
+        for (const BoneTrack& tr : l.clip->tracks) {
+            const int bi = boneIndex(tr.bone);
+            if (bi < 0) continue;
+            Bone& b = bones_[static_cast<size_t>(bi)];
+            const float v = tr.curve.evaluate(l.time) * w;
+            switch (tr.channel) {
+                case Channel::RotX: b.euler.x += v; break;
+                case Channel::RotY: b.euler.y += v; break;
+                case Channel::RotZ: b.euler.z += v; break;
+                case Channel::PosX: b.offset.x += v; break;
+                case Channel::PosY: b.offset.y += v; break;
+                case Channel::PosZ: b.offset.z += v; break;
+            }
+        }
+    }
+
+    const bool scaleChanged = rigScale != lastRigScale_;
+    lastRigScale_ = rigScale;
+    for (Bone& b : bones_) {
+        GameObject* o = b.object.get();
+        if (!o) continue;
+        if (b.written && !scaleChanged && nearlyEqual(b.euler, b.lastEuler) && nearlyEqual(b.offset, b.lastOffset))
+            continue;
+        Transform& t = o->transform();
+        t.setLocalRotation(b.restRotation * quatFromEuler(b.euler));
+        t.setLocalPosition(b.restPosition + b.offset * rigScale);
+        b.lastEuler = b.euler;
+        b.lastOffset = b.offset;
+        b.written = true;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "platform/audio/AudioSystem.h"
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Headless output: exactly the frame's time worth of audio, dropped.
+class NullAudioBackend : public AudioBackend {
+public:
+    const std::string& name() const override { return name_; }
+    int framesWanted(float unscaledDt) override {
+        carry_ += static_cast<double>(std::max(0.0f, unscaledDt)) * AudioMixer::kSampleRate;
+        const double whole = std::floor(carry_ + 1e-6);
+        carry_ = std::max(0.0, carry_ - whole);
+        return static_cast<int>(whole);
+    }
+    void submit(const float*, int) override {}
+
+private:
+    std::string name_ = "null";
+    double carry_ = 0.0;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> makeNullAudioBackend() { return std::make_unique<NullAudioBackend>(); }
+
+AudioSystem::AudioSystem(AudioOutput output) {
+    AudioListener::setVolume(1.0f);
+    if (output == AudioOutput::Device) {
+        backend_ = openSdlAudioBackend();
+        device_ = backend_ != nullptr;
+    }
+    if (!backend_) backend_ = makeNullAudioBackend();
+    logInfo(strCat("audio: output ", backend_->name()));
+}
+
+AudioSystem::~AudioSystem() {
+    // Components are gone by now (the engine frees objects before systems); only the output stays.
+    backend_.reset();
+}
+
+const std::string& AudioSystem::backendName() const { return backend_->name(); }
+
+bool AudioSystem::isClipPlaying(std::string_view clipName) const {
+    const std::vector<std::string> names = mixer_.playingClips();
+    return std::find(names.begin(), names.end(), clipName) != names.end();
+}
+
+int AudioSystem::timesPlayed(std::string_view clipName) const {
+    int n = 0;
+    for (const PlayRecord& r : mixer_.history()) n += r.clip == clipName ? 1 : 0;
+    return n;
+}
+
+void AudioSystem::endFrame(float unscaledDt) {
+    // Refresh spatial levels and drop sources that went quiet (no game code runs here).
+    std::erase_if(sources_, [](AudioSource* s) { return !s->refresh(); });
+    mixer_.setMasterVolume(AudioListener::volume());
+    const int frames = backend_->framesWanted(unscaledDt);
+    lastOutput_.assign(static_cast<size_t>(std::max(0, frames)) * AudioMixer::kChannels, 0.0f);
+    if (frames <= 0) return;
+    mixer_.mix(lastOutput_.data(), frames);
+    backend_->submit(lastOutput_.data(), frames);
+}
+
+void AudioSystem::addSource(AudioSource* s) {
+    if (s && std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void AudioSystem::removeSource(AudioSource* s) { std::erase(sources_, s); }
+
+void AudioSystem::addListener(AudioListener* l) {
+    if (l && std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
+}
+
+void AudioSystem::removeListener(AudioListener* l) { std::erase(listeners_, l); }
+
+const Transform* AudioSystem::listenerTransform() const {
+    for (AudioListener* l : listeners_)
+        if (l->isActiveAndEnabled()) return &l->transform();
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+// SDL2 output: mixed audio is queued from the main thread (SDL_QueueAudio), so the mixer needs no
+// lock and no audio callback runs game-side code.
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr int kQueueFrames = 2048;  // about 46 ms ahead of the device
+constexpr int kBytesPerFrame = static_cast<int>(sizeof(float)) * AudioMixer::kChannels;
+
+class SdlAudioBackend : public AudioBackend {
+public:
+    SdlAudioBackend(SDL_AudioDeviceID dev, std::string name, bool ownsSubsystem)
+        : dev_(dev), name_(std::move(name)), ownsSubsystem_(ownsSubsystem) {
+        SDL_PauseAudioDevice(dev_, 0);
+    }
+    ~SdlAudioBackend() override {
+        SDL_CloseAudioDevice(dev_);
+        if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    const std::string& name() const override { return name_; }
+    int framesWanted(float unscaledDt) override {
+        const int queued = static_cast<int>(SDL_GetQueuedAudioSize(dev_)) / kBytesPerFrame;
+        const int frameNeed = static_cast<int>(std::ceil(std::max(0.0f, unscaledDt) * AudioMixer::kSampleRate * 1.5f));
+        const int target = std::min(8 * kQueueFrames, std::max(kQueueFrames, frameNeed));
+        return std::max(0, target - queued);
+    }
+    void submit(const float* interleaved, int frames) override {
+        if (frames <= 0) return;
+        if (SDL_QueueAudio(dev_, interleaved, static_cast<Uint32>(frames * kBytesPerFrame)) != 0 && !queueErrorLogged_) {
+            queueErrorLogged_ = true;
+            logWarning(strCat("audio: queueing to the device failed: ", SDL_GetError()));
+        }
+    }
+
+private:
+    SDL_AudioDeviceID dev_;
+    std::string name_;
+    bool ownsSubsystem_;
+    bool queueErrorLogged_ = false;
+};
+
+SDL_AudioDeviceID openDevice() {
+    SDL_AudioSpec want{};
+    want.freq = AudioMixer::kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = AudioMixer::kChannels;
+    want.samples = 1024;
+    want.callback = nullptr;  // queued
+    SDL_AudioSpec have{};
+    return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
+std::unique_ptr<AudioBackend> tryDriver(bool& owns) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            logInfo(strCat("audio: SDL audio did not start: ", SDL_GetError()));
+            return nullptr;
+        }
+        owns = true;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const std::string name = strCat("sdl:", driver ? driver : "unknown");
+    if (SDL_AudioDeviceID dev = openDevice()) return std::make_unique<SdlAudioBackend>(dev, name, owns);
+    logInfo(strCat("audio: ", name, " has no device to open: ", SDL_GetError()));
+    if (owns) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        owns = false;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> openSdlAudioBackend() {
+    const bool initialisedElsewhere = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    bool owns = false;
+    if (auto b = tryDriver(owns)) return b;
+    if (initialisedElsewhere) {
+        // Someone else runs the audio subsystem on its driver; changing the driver under them is
+        // not ours to do.
+        logWarning("audio: no device on the running SDL audio driver; sound is off");
+        return nullptr;
+    }
+    // No sound card: the default driver fails. SDL's dummy driver plays to nowhere in real time.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    auto b = tryDriver(owns);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (b) return b;
+    logWarning("audio: neither the default nor the dummy SDL driver works; sound is off");
+    return nullptr;
+}
+
+}  // namespace engine
