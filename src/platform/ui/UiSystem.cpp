@@ -275,7 +275,7 @@ void UiSystem::routePointers() {
                 if (Joystick* j = it->second.joystick.get()) j->pointerMove(c.id, c.pos);
         }
         it->second.seenFrame = frame;
-        seen.push_back({c.pos, it->second.owner});
+        if (!c.ending || fresh) seen.push_back({c.pos, it->second.owner});
         if (c.ending) {
             pointerEnded(c.id, it->second, c.canceled);
             pointers_.erase(it);
