@@ -250,7 +250,13 @@ void UiSystem::routePointers() {
                        t.phase == TouchPhase::Canceled});
     }
     const bool mouseHeld = in.getMouseButton(0), mouseDown = in.getMouseButtonDown(0), mouseUp = in.getMouseButtonUp(0);
-    if (mouseHeld || mouseDown || mouseUp || pointers_.count(kMousePointer))
+    // The window mirrors the left button as a touch at the mouse position; that touch stands
+    // for the mouse, or every click would count twice.
+    bool mirrored = false;
+    for (const Touch& t : touches)
+        if (glm::length(t.position - in.mousePosition()) < 0.5f) mirrored = true;
+    const bool mouseTracked = pointers_.count(kMousePointer) > 0;
+    if ((mouseHeld || mouseDown || mouseUp || mouseTracked) && (!mirrored || mouseTracked))
         now.push_back({kMousePointer, in.mousePosition(), !mouseHeld, !mouseHeld && !mouseUp});
 
     // Where every pointer of this frame was, for the virtual buttons (a tap that began and

@@ -14,7 +14,9 @@
 // - endFrame: the draw list is rebuilt from scratch: GuiTextures and GuiTexts (by depth), then
 //   every root Canvas (by sort order). Inactive objects and disabled components draw nothing
 //   and take no input.
-// The mouse and touches are separate pointers; a backend must not also turn one into the other.
+// The mouse and touches are separate pointers. A backend may mirror the left mouse button as a
+// touch at the mouse position (the window does, for game code that reads touches); the UI then
+// takes that press once, as the touch.
 #include "platform/core/Ref.h"
 #include "platform/core/System.h"
 #include "platform/input/KeyboardControls.h"

@@ -54,6 +54,16 @@ TEST(Button, OneHandlerGetsThePressedObject) {
     f.t.frame();
     EXPECT_EQ(f.page.pressed.back(), "Retrylevel");
     EXPECT_EQ(f.page.pressed.size(), 3u);
+
+    // The window mirrors the left button as touch 0 at the same spot: still one click.
+    f.t.input().setMousePosition({345, 400});
+    f.t.input().mouseButtonDown(0);
+    f.t.input().touchDown(0, {345, 400});
+    f.t.frame();
+    f.t.input().mouseButtonUp(0);
+    f.t.input().touchUp(0, {345, 400});
+    f.t.frame();
+    EXPECT_EQ(f.page.pressed, (std::vector<std::string>{"Retrylevel", "Nextlevel", "Retrylevel", "Nextlevel"}));
 }
 
 TEST(Button, IgnoredWhenNotInteractableHiddenOrReleasedElsewhere) {

@@ -81,6 +81,14 @@ TEST(Controls, VirtualButtonPressInsideAndOutsideItsRectangle) {
     EXPECT_TRUE(in.virtualButtonExists("Jump"));
     c.t.tap(c.jumpRect.center());
     EXPECT_EQ(c.reader->jumpsDown, 2);
+
+    // A touch that begins and ends between two frames is still one press.
+    in.touchDown(5, c.jumpRect.center());
+    in.touchUp(5, c.jumpRect.center());
+    c.t.frame();
+    EXPECT_EQ(c.reader->jumpsDown, 3);
+    c.t.frame();
+    EXPECT_FALSE(in.getButton("Jump"));
 }
 
 TEST(Controls, VirtualButtonOnAScreenSpaceTexture) {
