@@ -237,7 +237,7 @@ void BM_NavCrowdOurs(benchmark::State& state) {
     for (auto _ : state) crowd.frame();
     state.SetItemsProcessed(state.iterations() * kAgents);
 }
-BENCHMARK(BM_NavCrowdOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavCrowdOurs)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 void BM_NavCrowdBare(benchmark::State& state) {
     City city;
@@ -246,7 +246,7 @@ void BM_NavCrowdBare(benchmark::State& state) {
     for (auto _ : state) crowd.frame();
     state.SetItemsProcessed(state.iterations() * kAgents);
 }
-BENCHMARK(BM_NavCrowdBare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavCrowdBare)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 void BM_NavMeshBuildCity(benchmark::State& state) {
     setLogLevel(LogLevel::Warning);
