@@ -8,9 +8,14 @@
 // box (minSize when none does).
 #include "platform/ui/Graphic.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
+
+namespace textengine {
+struct LayoutCache;
+}
 
 class Text : public Cloneable<Text, Graphic> {
 public:
@@ -39,6 +44,7 @@ public:
 
 private:
     mutable int resolvedSize_ = 0;
+    mutable std::shared_ptr<const textengine::LayoutCache> cache_;  // the last layout drawn
 };
 
 }  // namespace engine

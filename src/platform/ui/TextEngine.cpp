@@ -128,19 +128,32 @@ float FontLibrary::lineHeight(bool bold, int px) {
     return static_cast<float>(f->ascent_ - f->descent_ + f->lineGap_) * f->scale(px);
 }
 
+const FontLibrary::Metrics& FontLibrary::metrics(bool bold, std::uint32_t cp) {
+    FontFace* f = face(bold);
+    const bool useBold = bold && faces_[1] != nullptr;
+    const std::uint64_t key = (static_cast<std::uint64_t>(cp) << 1) | (useBold ? 1u : 0u);
+    auto it = metrics_.find(key);
+    if (it != metrics_.end()) return it->second;
+    Metrics m;
+    if (f) {
+        m.glyph = stbtt_FindGlyphIndex(&f->info_, static_cast<int>(cp));
+        int lsb = 0;
+        stbtt_GetGlyphHMetrics(&f->info_, m.glyph, &m.advance, &lsb);
+    }
+    return metrics_.emplace(key, m).first->second;
+}
+
 float FontLibrary::advance(bool bold, std::uint32_t cp, int px) {
     FontFace* f = face(bold);
     if (!f) return static_cast<float>(px) * 0.55f;
-    int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&f->info_, static_cast<int>(cp), &adv, &lsb);
-    return static_cast<float>(adv) * f->scale(px);
+    return static_cast<float>(metrics(bold, cp).advance) * f->scale(px);
 }
 
 float FontLibrary::kerning(bool bold, std::uint32_t a, std::uint32_t b, int px) {
     FontFace* f = face(bold);
     if (!f) return 0.0f;
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&f->info_, static_cast<int>(a), static_cast<int>(b))) *
-           f->scale(px);
+    const int ga = metrics(bold, a).glyph, gb = metrics(bold, b).glyph;
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&f->info_, ga, gb)) * f->scale(px);
 }
 
 const Glyph& FontLibrary::glyph(bool bold, std::uint32_t cp, int px) {

@@ -51,8 +51,14 @@ public:
     void resetIfOverflowed();
 
 private:
+    struct Metrics {
+        int glyph = 0;
+        int advance = 0;  // font units
+    };
     FontLibrary();
     FontFace* face(bool bold);
+    const Metrics& metrics(bool bold, std::uint32_t cp);
+    std::unordered_map<std::uint64_t, Metrics> metrics_;
     std::unique_ptr<FontFace> faces_[2];
     bool tried_[2] = {false, false};
     UiTexture atlas_;
@@ -89,5 +95,23 @@ std::vector<TextRun> makeRuns(std::string_view text, bool rich, const glm::vec4&
 void emitLayout(UiDrawList& out, const Layout& layout, const UiRect& box, TextAnchor anchor,
                 const glm::vec4& tint, const glm::vec4& clip);
 int pixelSizeFor(float size);
+
+// The last layout of one label and everything it was made from; a label keeps one so that an
+// unchanged label costs no layout work. Shared by copies of the label, so never changed in
+// place: a different input makes a new one.
+struct LayoutKey {
+    std::string text;
+    bool rich = true, bold = false, bestFit = false;
+    glm::vec4 color{1.0f};
+    float fontSize = 0, pixelsPerUnit = 1, lineSpacing = 1, wrapWidth = 0;
+    glm::vec2 box{0.0f};
+    int minSize = 0, maxSize = 0;
+    bool operator==(const LayoutKey&) const = default;
+};
+struct LayoutCache {
+    LayoutKey key;
+    Layout layout;
+    int resolvedSize = 0;
+};
 
 }  // namespace engine::textengine
