@@ -341,6 +341,12 @@ void UiSystem::applyButtonHolds(const std::map<std::string, bool, std::less<>>& 
 }
 
 void UiSystem::beginFrame(float) {
+    Input& in = Engine::current().input();
+    const glm::vec2 mouse = in.mousePosition();
+    if (in.touchCount() > 0) pointerDelta_ = in.touch(0).deltaPosition;
+    else pointerDelta_ = mouseSeen_ ? mouse - lastMouse_ : glm::vec2(0.0f);
+    lastMouse_ = mouse;
+    mouseSeen_ = true;
     layout(false);
     routePointers();
 }

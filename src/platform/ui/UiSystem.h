@@ -58,6 +58,11 @@ public:
 
     KeyboardControls& keyboard() { return keyboard_; }
 
+    // How far the pointer moved this frame, pixels: the first touch's movement when a finger is
+    // down, else the mouse's. Map drags read it ("Mouse X" / "Mouse Y" of other engines are
+    // this times 0.1, beyond the ±1 range of Input's axes, so they are not published as axes).
+    glm::vec2 pointerDelta() const { return pointerDelta_; }
+
     void beginFrame(float unscaledDt) override;
     void endFrame(float unscaledDt) override;
 
@@ -92,6 +97,9 @@ private:
     std::map<int, Pointer> pointers_;
     std::set<std::string, std::less<>> heldByUs_;  // names this system pressed in Input
     KeyboardControls keyboard_;
+    glm::vec2 pointerDelta_{0.0f};
+    glm::vec2 lastMouse_{0.0f};
+    bool mouseSeen_ = false;
 };
 
 }  // namespace engine

@@ -174,6 +174,23 @@ TEST(Controls, EachFingerIsIndependent) {
     EXPECT_EQ(c.reader->axes, glm::vec2(0.0f));
 }
 
+TEST(Controls, PointerDeltaFollowsTheFirstFingerOrTheMouse) {
+    UiEngine t;
+    Input& in = t.input();
+    in.setMousePosition({100, 100});
+    t.frame();
+    in.setMousePosition({110, 95});
+    t.frame();
+    EXPECT_EQ(t.ui.pointerDelta(), glm::vec2(10, -5));
+    t.frame();
+    EXPECT_EQ(t.ui.pointerDelta(), glm::vec2(0, 0));
+    in.touchDown(1, {500, 500});
+    t.frame();
+    in.touchMove(1, {480, 530});
+    t.frame();
+    EXPECT_EQ(t.ui.pointerDelta(), glm::vec2(-20, 30));
+}
+
 TEST(Controls, KeyboardFeedsTheSameAxesAndButtons) {
     Controls c;
     Input& in = c.t.input();
