@@ -30,8 +30,9 @@ public:
     float radius = 0.0f;
     // Offsets shorter than this fraction of the radius read as 0.
     float deadZone = 0.0f;
-    // Moved (its anchored position) to show the stick; optional. Set it to a child centred in
-    // the area.
+    // Moved (its anchored position, in the stick's canvas units) to show the stick; optional.
+    // Make it a child element centred in the stick's area. Sticks on the older screen-space
+    // layer (a GuiTexture area) have no knob.
     Ref<GameObject> knob;
 
     Joystick();

@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteFactory.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiElement.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,22 @@ TEST(Button, TopmostTargetTakesThePointerAndBlocksWhatIsBelow) {
     f.t.tap({640, 400});  // the pop-up's close button, not "Retrylevel" below it
     f.t.tap({340, 400});  // the pop-up is gone
     EXPECT_EQ(f.page.pressed, (std::vector<std::string>{"closeBtn", "Nextlevel"}));
+}
+
+TEST(Button, ClippedPartOfAListTakesNoInput) {
+    Fixture f;
+    f.retry->setActive(false);
+    // A 200 × 100 viewport at the bottom left, clipping a list that runs past its right edge.
+    GameObject* view = makeUiObject(f.canvas, "View", {0, 0}, {0, 0}, {200, 100});
+    view->getComponent<UiElement>()->clipChildren = true;
+    GameObject* item = makeButton(view, "charaselect", {}, {0, 0}, {150, 0}, {100, 100});
+    item->getComponent<Button>()->addOnClick([&](GameObject* o) { f.page.ButtonClicks(o); });
+    f.t.tap({220, 50});  // on the item, outside the viewport
+    EXPECT_TRUE(f.page.pressed.empty());
+    f.t.tap({180, 50});
+    EXPECT_EQ(f.page.pressed, (std::vector<std::string>{"charaselect"}));
+    const UiQuad& q = f.t.ui.drawList().quads.back();
+    EXPECT_EQ(q.clip, glm::vec4(0, 0, 200, 100)) << "the renderer cuts the drawn part too";
 }
 
 TEST(Button, HandlerTiedToAnOwnerStopsWithIt) {
