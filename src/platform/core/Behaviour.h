@@ -64,11 +64,12 @@ public:
     void stopRoutine(int id);
     void stopAllRoutines();
 
-    // Per-frame hooks.
+    // Per-frame hooks. The base versions do nothing and tell the engine the behaviour does not
+    // use that hook, so it is skipped from then on: never call them from an override.
     virtual void onStarted() {}
-    virtual void onUpdate() {}
-    virtual void onFixedUpdate() {}
-    virtual void onLateUpdate() {}
+    virtual void onUpdate() { unusedHooks_ |= kHookUpdate; }
+    virtual void onFixedUpdate() { unusedHooks_ |= kHookFixedUpdate; }
+    virtual void onLateUpdate() { unusedHooks_ |= kHookLateUpdate; }
     virtual void onContact(const Contact&) {}
 
 protected:
@@ -89,8 +90,14 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    static constexpr unsigned char kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4;
+    // Whether the engine should call the per-frame hook `hook` now. Reads only this behaviour.
+    bool wantsFrameCall(unsigned char hook) const {
+        return !(unusedHooks_ & hook) && started_ && enabledCalled() && !destroyRequested();
+    }
     std::vector<std::pair<std::string, MethodFn>> methods_;
     bool started_ = false;
+    unsigned char unusedHooks_ = 0;
 };
 
 }  // namespace engine

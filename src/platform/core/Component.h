@@ -24,6 +24,10 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
+    // onEnabled has run and onDisabled has not: the component is created, enabled and on an
+    // active object.
+    bool enabledCalled() const { return enabledCalled_; }
+
     // A copy for GameObject::instantiate. The default copies the fields (see CloneableComponent);
     // components that hold engine resources override it.
     virtual std::unique_ptr<Component> clone() const = 0;

@@ -101,7 +101,11 @@ GameObject* Engine::newObject(std::string name, Transform* parent) {
 }
 
 void Engine::componentAttached(GameObject& o, Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        fixedList_.push_back(b);
+        updateList_.push_back(b);
+        lateList_.push_back(b);
+    }
     if (!o.activeInHierarchy()) return;
     if (buildDepth_ > 0) {
         held_.push_back(&c);
@@ -203,7 +207,9 @@ void Engine::flushDestroyed() {
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 cancelCalls(b, {});
                 stopRoutines(b);
-                std::erase(behaviours_, b);
+                std::erase(fixedList_, b);
+                std::erase(updateList_, b);
+                std::erase(lateList_, b);
                 std::erase(pendingStart_, b);
             }
             std::erase(held_, c);
@@ -246,7 +252,10 @@ void Engine::flushDestroyed() {
         }
         auto isDying = [](const GameObject* g) { return g->destroyRequested(); };
         std::erase_if(objectList_, isDying);
-        std::erase_if(behaviours_, [](Behaviour* b) { return b->gameObject()->destroyRequested(); });
+        auto onDyingObject = [](Behaviour* b) { return b->gameObject()->destroyRequested(); };
+        std::erase_if(fixedList_, onDyingObject);
+        std::erase_if(updateList_, onDyingObject);
+        std::erase_if(lateList_, onDyingObject);
         std::erase_if(pendingStart_, [](Behaviour* b) { return b->gameObject()->destroyRequested(); });
         std::erase_if(held_, [](Component* c) { return c->gameObject()->destroyRequested(); });
         std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return !r->owner.alive(); });
@@ -444,6 +453,21 @@ void Engine::runPendingStarts() {
     }
 }
 
+void Engine::runHook(std::vector<Behaviour*>& list, unsigned char hook, void (Behaviour::*fn)()) {
+    // By index, up to the size at the start: behaviours added during the pass wait for the next.
+    bool unused = false;
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b->unusedHooks_ & hook) {
+            unused = true;
+        } else if (b->wantsFrameCall(hook)) {
+            (b->*fn)();
+        }
+    }
+    // Behaviours whose base hook ran have said they do not use it: drop them from this pass.
+    if (unused) std::erase_if(list, [hook](Behaviour* b) { return (b->unusedHooks_ & hook) != 0; });
+}
+
 void Engine::frame(float dt) {
     dt = std::clamp(dt, 0.0f, kMaxFrameTime);
     unscaledDelta_ = dt;
@@ -462,10 +486,7 @@ void Engine::frame(float dt) {
     while (fixedAccumulator_ >= kFixed - 1e-9 && steps < kMaxFixedStepsPerFrame) {
         inFixedStep_ = true;
         runPendingStarts();
-        for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b->started_ && b->isActiveAndEnabled()) b->onFixedUpdate();
-        }
+        runHook(fixedList_, Behaviour::kHookFixedUpdate, &Behaviour::onFixedUpdate);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(fixedDeltaTime());
         inFixedStep_ = false;
         fixedAccumulator_ -= kFixed;
@@ -474,10 +495,7 @@ void Engine::frame(float dt) {
     if (steps == kMaxFixedStepsPerFrame && fixedAccumulator_ > kFixed) fixedAccumulator_ = kFixed;
 
     runPendingStarts();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->started_ && b->isActiveAndEnabled()) b->onUpdate();
-    }
+    runHook(updateList_, Behaviour::kHookUpdate, &Behaviour::onUpdate);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->update(deltaTime_);
 
     runDelayedCalls();
@@ -498,10 +516,7 @@ void Engine::frame(float dt) {
             if (t.object.alive()) requestDestroy(t.object.get(), 0.0f);
     }
 
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->started_ && b->isActiveAndEnabled()) b->onLateUpdate();
-    }
+    runHook(lateList_, Behaviour::kHookLateUpdate, &Behaviour::onLateUpdate);
 
     flushDestroyed();
     if (pendingScene_ >= 0) doLoadScene(scenes_[static_cast<size_t>(pendingScene_)]);

@@ -173,6 +173,7 @@ private:
     };
 
     void runPendingStarts();
+    void runHook(std::vector<Behaviour*>& list, unsigned char hook, void (Behaviour::*fn)());
     void runDelayedCalls();
     void runRoutines();
     void flushDestroyed();
@@ -185,7 +186,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objectList_;
-    std::vector<Behaviour*> behaviours_;
+    // Per-hook passes; a behaviour leaves one once it shows it does not use that hook.
+    std::vector<Behaviour*> fixedList_, updateList_, lateList_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
