@@ -45,13 +45,19 @@ int ClipPlayer::boneIndex(const std::string& name) const {
     return -1;
 }
 
-void ClipPlayer::noteBones(const AnimationClip& clip) {
-    for (const BoneTrack& t : clip.tracks)
-        if (boneIndex(t.bone) < 0) {
+void ClipPlayer::noteBones(Layer& layer) {
+    layer.trackBones.clear();
+    if (!layer.clip) return;
+    for (const BoneTrack& t : layer.clip->tracks) {
+        int i = boneIndex(t.bone);
+        if (i < 0) {
             Bone b;
             b.name = t.bone;
             bones_.push_back(std::move(b));
+            i = static_cast<int>(bones_.size()) - 1;
         }
+        layer.trackBones.push_back(i);
+    }
 }
 
 ClipPlayer::Layer* ClipPlayer::find(std::string_view name) {
@@ -89,7 +95,6 @@ void ClipPlayer::setLayerSpeed(std::string_view name, float speed) {
 }
 
 void ClipPlayer::play(const std::string& name, ClipPtr clip, float speed, WrapMode wrap) {
-    if (clip) noteBones(*clip);
     Layer keep;
     const Layer* cur = currentLayer();
     if (cur && cur->name == name && cur->clip == clip) {
@@ -97,6 +102,7 @@ void ClipPlayer::play(const std::string& name, ClipPtr clip, float speed, WrapMo
     } else {
         keep.name = name;
         keep.clip = std::move(clip);
+        noteBones(keep);
     }
     keep.speed = speed;
     keep.wrap = wrap;
@@ -114,7 +120,6 @@ void ClipPlayer::crossFade(const std::string& name, ClipPtr clip, float speed, W
         return;
     }
     if (const Layer* cur = currentLayer(); cur && cur->name == name && cur->clip == clip) return;
-    if (clip) noteBones(*clip);
     int target = -1;
     for (size_t i = 0; i < layers_.size(); ++i)
         if (layers_[i].name == name && layers_[i].clip == clip) target = static_cast<int>(i);
@@ -123,6 +128,7 @@ void ClipPlayer::crossFade(const std::string& name, ClipPtr clip, float speed, W
         l.name = name;
         l.clip = std::move(clip);
         l.weight = 0.0f;
+        noteBones(l);
         layers_.push_back(std::move(l));
         target = static_cast<int>(layers_.size()) - 1;
     }
@@ -233,10 +239,10 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
     for (const Layer& l : layers_) {
         if (!l.clip || l.weight <= 0.0f) continue;
         const float w = l.weight * norm;
-        for (const BoneTrack& tr : l.clip->tracks) {
-            const int bi = boneIndex(tr.bone);
-            if (bi < 0) continue;
-            Bone& b = bones_[static_cast<size_t>(bi)];
+        const std::vector<BoneTrack>& tracks = l.clip->tracks;
+        for (size_t k = 0; k < tracks.size() && k < l.trackBones.size(); ++k) {
+            const BoneTrack& tr = tracks[k];
+            Bone& b = bones_[static_cast<size_t>(l.trackBones[k])];
             const float v = tr.curve.evaluate(l.time) * w;
             switch (tr.channel) {
                 case Channel::RotX: b.euler.x += v; break;

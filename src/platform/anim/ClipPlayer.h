@@ -73,6 +73,7 @@ private:
         float weight = 1.0f;
         float fadeRate = 0.0f;  // weight per second, signed; 0 when steady
         bool done = false;  // a finished Once clip or a faded-out layer, dropped after advance
+        std::vector<int> trackBones;  // per clip track, its index in bones_
     };
     struct Bone {
         std::string name;
@@ -88,7 +89,8 @@ private:
     };
     Layer* find(std::string_view name);
     const Layer* currentLayer() const;
-    void noteBones(const AnimationClip& clip);
+    // Makes sure every bone of the layer's clip is known and maps its tracks to them.
+    void noteBones(Layer& layer);
     int boneIndex(const std::string& name) const;
 
     std::vector<Layer> layers_;

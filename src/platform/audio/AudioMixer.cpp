@@ -156,6 +156,8 @@ void AudioMixer::mix(float* out, int frames) {
         if (v.finished) continue;
         const AudioClip& c = *v.clip;
         const int n = c.frames();
+        const float* data = c.samples().data();
+        const bool stereo = c.channels() == 2;
         const double step = static_cast<double>(v.settings.pitch) * c.sampleRate() / kSampleRate;
         float tl = 0.0f, tr = 0.0f;
         targetGains(v, tl, tr);
@@ -173,11 +175,17 @@ void AudioMixer::mix(float* out, int frames) {
             const int i0 = static_cast<int>(v.pos);
             const float frac = static_cast<float>(v.pos - i0);
             int i1 = i0 + 1;
-            if (i1 >= n) i1 = v.settings.loop ? 0 : n;  // past the end reads silence
-            const float a0 = c.sample(i0, 0), a1 = c.sample(i1, 0);
-            const float b0 = c.sample(i0, 1), b1 = c.sample(i1, 1);
-            const float l = a0 + (a1 - a0) * frac;
-            const float r = b0 + (b1 - b0) * frac;
+            if (i1 >= n) i1 = v.settings.loop ? 0 : -1;  // past the end of a one-pass clip: silence
+            float l, r;
+            if (stereo) {
+                const float a0 = data[2 * i0], b0 = data[2 * i0 + 1];
+                const float a1 = i1 >= 0 ? data[2 * i1] : 0.0f, b1 = i1 >= 0 ? data[2 * i1 + 1] : 0.0f;
+                l = a0 + (a1 - a0) * frac;
+                r = b0 + (b1 - b0) * frac;
+            } else {
+                const float a0 = data[i0], a1 = i1 >= 0 ? data[i1] : 0.0f;
+                l = r = a0 + (a1 - a0) * frac;
+            }
             out[2 * i] += l * v.gainL * v.fade;
             out[2 * i + 1] += r * v.gainR * v.fade;
             v.pos += step;

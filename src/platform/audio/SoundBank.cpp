@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <numbers>
 
 // Every sound is built from a few oscillators, noise and filters, shaped by envelopes that start
@@ -157,8 +156,9 @@ Buffer finish(Buffer b, float peak) {
     return b;
 }
 
-// Writes f(t) for every sample.
-void render(Buffer& b, const std::function<float(float)>& f) {
+// Adds f(t) to every sample.
+template <typename F>
+void render(Buffer& b, F&& f) {
     for (size_t i = 0; i < b.size(); ++i) b[i] += f(static_cast<float>(i) / kRate);
 }
 
@@ -166,9 +166,9 @@ void render(Buffer& b, const std::function<float(float)>& f) {
 struct Formant {
     float hz, q, gain;
 };
-void voiced(Buffer& b, float start, float length, const std::function<float(float)>& pitch,
-            const std::vector<Formant>& formants, const std::function<float(float)>& amp, float breath = 0.0f,
-            std::uint32_t seed = 7) {
+template <typename Pitch, typename Amp>
+void voiced(Buffer& b, float start, float length, Pitch&& pitch, const std::vector<Formant>& formants, Amp&& amp,
+            float breath = 0.0f, std::uint32_t seed = 7) {
     Saw saw;
     Noise noise(seed);
     std::vector<BandPass> bands;
@@ -191,12 +191,17 @@ void note(Buffer& b, float start, float length, float hz, float level, float tau
     std::vector<Sine> osc(harmonics.size());
     const size_t s0 = static_cast<size_t>(start * kRate);
     const size_t n = static_cast<size_t>(length * kRate);
+    const float fall = std::exp(-1.0f / (tau * kRate));  // the decay, one sample's worth
+    float env = level;
     for (size_t i = 0; i < n && s0 + i < b.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
-        const float f = hz * (1.0f + vibratoDepth * std::sin(kTwoPi * vibratoHz * t) * smooth01(t / 0.2f));
+        float f = hz;
+        if (vibratoDepth != 0.0f) f *= 1.0f + vibratoDepth * std::sin(kTwoPi * vibratoHz * t) * smooth01(t / 0.2f);
         float y = 0.0f;
-        for (size_t k = 0; k < harmonics.size(); ++k) y += harmonics[k] * osc[k](f * static_cast<float>(k + 1));
-        b[s0 + i] += y * level * gate(t, length, 0.008f, 0.03f) * decay(t, tau);
+        for (size_t k = 0; k < harmonics.size(); ++k)
+            if (harmonics[k] != 0.0f) y += harmonics[k] * osc[k](f * static_cast<float>(k + 1));
+        b[s0 + i] += y * env * gate(t, length, 0.008f, 0.03f);
+        env *= fall;
     }
 }
 
@@ -243,10 +248,11 @@ Buffer woodCrash() {
         Sine wood;
         const float woodHz = noise.uniform(180.0f, 320.0f);
         const size_t s0 = static_cast<size_t>(times[k] * kRate);
-        for (size_t i = s0; i < b.size(); ++i) {
+        const size_t end = std::min(b.size(), s0 + static_cast<size_t>(0.45f * kRate));  // decayed by then
+        for (size_t i = s0; i < end; ++i) {
             const float t = static_cast<float>(i - s0) / kRate;
-            const float attack = smooth01(t / 0.002f);
-            b[i] += levels[k] * attack * (crack(noise.next()) * 3.0f * decay(t, 0.04f) + wood(woodHz) * 0.5f * decay(t, 0.12f));
+            const float shape = gate(t, 0.45f, 0.002f, 0.1f);
+            b[i] += levels[k] * shape * (crack(noise.next()) * 3.0f * decay(t, 0.04f) + wood(woodHz) * 0.5f * decay(t, 0.12f));
         }
     }
     for (size_t i = 0; i < b.size(); ++i) b[i] *= gate(static_cast<float>(i) / kRate, len, 0.002f, 0.12f);

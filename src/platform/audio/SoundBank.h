@@ -16,7 +16,7 @@ namespace engine {
 
 class SoundBank {
 public:
-    // Synthesises every clip (a few milliseconds).
+    // Synthesises every clip (well under a tenth of a second).
     SoundBank();
 
     // The bank of the run, built on first use and never freed.
