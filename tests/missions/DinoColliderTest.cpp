@@ -96,10 +96,10 @@ TEST(DinoColliderTagTableTest, FirstContactScoresCountsFloatsAndKnocksAsTheTable
         SCOPED_TRACE(c.tag);
         PlaySceneRun run(0);
         DinoCollider& scorer = *run.scene->collider;
-        run.scene->dino->DinoMovement = {1.0f, 0.0f, 0.0f};
         GameObject* o = prop(c.tag, {0, 50, 0}, 2);
         run.e.frame(kStep);
 
+        run.scene->dino->DinoMovement = {1.0f, 0.0f, 0.0f};  // as a contact sees it: last frame's movement
         touch(scorer, o);
         EXPECT_EQ(scorer.ScoreInGame, c.score);
         EXPECT_EQ(scorer.Text_ScoreInGame->text, strCat("Damage   ", c.score)) << "the hit's text includes its points";
@@ -151,7 +151,6 @@ TEST(DinoColliderTagTableTest, UnknownTagsAndObjectsThatCarryABodyDoNothing) {
 TEST(DinoColliderTagTableTest, AnObjectScoresOnceThenIsOnlyKnockedAgainAfterItsBodyIsGone) {
     PlaySceneRun run(0);
     DinoCollider& scorer = *run.scene->collider;
-    run.scene->dino->DinoMovement = {0.0f, 0.0f, 2.0f};
     GameObject* hydrant = prop("Hydrant");
     run.e.frame(kStep);
 
@@ -165,6 +164,7 @@ TEST(DinoColliderTagTableTest, AnObjectScoresOnceThenIsOnlyKnockedAgainAfterItsB
     EXPECT_EQ(hydrant->tag(), "SecondHit");
 
     run.scene->area->Text_TargetCount->text = "stale";
+    run.scene->dino->DinoMovement = {0.0f, 0.0f, 2.0f};
     touch(scorer, hydrant);
     EXPECT_EQ(scorer.ScoreInGame, 5) << "no points the second time";
     EXPECT_EQ(scorer.Count_Hydrant, 1);

@@ -15,6 +15,8 @@
 #include "missions/CityTaskScript.h"
 #include "missions/DinoCollider.h"
 #include "missions/GameTimerHandler.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/ClipLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundBank.h"
@@ -29,6 +31,7 @@
 #include "state/MyGameprefs.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -125,6 +128,11 @@ struct MissionScene {
         area->LevelCompletePage = completePage;
         area->LevelFailPage = failPage;
         area->PausePage = pausePage;
+        area->Sound_LevelComp = soundObject("LevelCompSound", "level_complete");
+        area->Sound_LevelComp2 = soundObject("LevelComp2Sound", "roar");
+        area->Sound_LevelFail = soundObject("LevelFailSound", "level_fail");
+        area->Sound_LevelFail2 = soundObject("LevelFail2Sound", "button_click");
+        area->Sound_TimeUp = soundObject("TimeUpSound", "time_up");
 
         engine::GameObject* tasksObj = engine::GameObject::create("MissionsTask");
         tasks = tasksObj->addComponent<CityTaskScript>();
@@ -179,6 +187,15 @@ struct MissionScene {
 
         dinoBody = engine::GameObject::create("DinoBody");
         dino = dinoBody->addComponent<DinoController>();
+        engine::GameObject* model = engine::GameObject::create("Model0", &dinoBody->transform());
+        model->addComponent<Dino_Obj>();
+        engine::addStandardClips(*model->addComponent<engine::Animation>(), engine::Rig::Biped,
+                                 {{"IdleNew", "idle"}, {"WalkNew", "walk"}, {"RunNew", "run"}});
+        model->setActive(false);
+        dino->MyDino = {model};
+        engine::GameObject* places = engine::GameObject::create("DinoPlaces");
+        for (int i = 0; i < 20; ++i) engine::GameObject::create(engine::strCat("Place", i + 1), &places->transform());
+        dino->MyDinoPlaces = places;
         collider = dinoBody->addComponent<DinoCollider>();
         collider->Text_ScoreInGame = addLabel(hudRoot, "Damage", "Damage   0");
         collider->Sound_Hits = soundObject("HitSound", "hit");
@@ -220,9 +237,11 @@ inline std::vector<std::string> floatingTexts() {
 // are assigned.
 class PlaySceneRun {
 public:
-    explicit PlaySceneRun(int level, bool withBriefing = true) {
+    // `beforeLoad` runs after the shared state is reset, before the scene loads (store setup).
+    explicit PlaySceneRun(int level, bool withBriefing = true, const std::function<void()>& beforeLoad = {}) {
         resetSharedState();
         ActivationLog::entries().clear();
+        if (beforeLoad) beforeLoad();
         e.addSystem<engine::PhysicsWorld>();
         audio = &e.addSystem<engine::AudioSystem>(engine::AudioOutput::Null);
         e.registerScene("GamePlay", 3, [this, level, withBriefing] {
