@@ -5,7 +5,8 @@
 // a clip with a speed, and transitions between them. Each update the animator:
 //   1. takes the first transition whose conditions all hold: those from any state first, then
 //      those from the current state, each group in the order added; a transition with an exit
-//      time also waits until the current state's normalised time reaches it. The triggers named
+//      time also waits until the current state's normalised time reaches it (one from a state
+//      with neither conditions nor exit time never fires). The triggers named
 //      by the transition taken are consumed (reset). At most one transition per update.
 //   2. cross-fades to the new state over the transition's duration (the state starts at time 0);
 //   3. advances its clips by the scaled frame time × speed × state speed, moves its object by the
