@@ -1,0 +1,52 @@
+#include "camera/CamScript.h"
+
+#include "camera/CameraSmoothFollowWithRotation.h"
+#include "dino/DinoController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+
+CamScript::CamScript() { method("BtnClick", &CamScript::BtnClick); }
+
+int CamScript::anchorIndex(int camCount) {
+    if (camCount >= 1 && camCount <= 3) return camCount;
+    if (camCount == 4) return 0;
+    return -1;
+}
+
+void CamScript::onStarted() { CamCount = 0; }
+
+void CamScript::BtnClick() {
+    CamCount = CamCount < 4 ? CamCount + 1 : 1;
+    if (engine::GameObject* rig = Target.get())
+        if (auto* freeView = rig->getComponent<CameraSmoothFollowWithRotation>()) freeView->setEnabled(false);
+}
+
+void CamScript::onUpdate() {
+    const int index = anchorIndex(CamCount);
+    engine::GameObject* rig = Target.get();
+    if (index < 0 || !rig || !DinoController::myScript) return;
+    const Dino_Obj* body = DinoController::myScript->MainDino_player.get();
+    if (!body) return;
+    if (body->CamPos.size() < 4) {
+        if (!shortLogged_)
+            engine::logError(engine::strCat("CamScript: the dinosaur model has ", body->CamPos.size(),
+                                            " camera anchors, 4 are needed; the view stays"));
+        shortLogged_ = true;
+        return;
+    }
+    const engine::GameObject* anchor = body->CamPos[static_cast<size_t>(index)].get();
+    if (!anchor) return;
+    const float t = std::clamp(2.0f * engine::Time::deltaTime(), 0.0f, 1.0f);
+    engine::Transform& r = rig->transform();
+    glm::vec3 pos = glm::mix(r.position(), anchor->transform().position(), t);
+    if (wallLayers != 0) {
+        const glm::vec3 focus = body->transform().position() + glm::vec3(0.0f, 1.5f, 0.0f);
+        pos = camera_math::clearOfWalls(focus, pos, wallLayers);
+    }
+    r.setPosition(pos);
+    r.setRotation(glm::slerp(r.rotation(), anchor->transform().rotation(), t));
+}

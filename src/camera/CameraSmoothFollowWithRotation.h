@@ -1,0 +1,80 @@
+#pragma once
+// The play camera's follow behaviour, on the camera's object. It stays `distance` behind and
+// `height` above its target, turns with the target's heading (damped), always looks at it, and
+// lets the player swing it around the target and raise or lower it by dragging one finger across
+// the middle of the screen; a flick coasts and dies away by 0.9 per step. It runs on every
+// physics step, holds still for the first 0.3 s, and reads only the target's transform and the
+// touches.
+//
+// Two things a player would otherwise trip over are handled here as well: a finger that went
+// down on an on-screen control (the joystick, a button) never swings the camera, and the camera
+// never stands inside a wall: when the city is between it and its target it moves in, just in
+// front of the wall (see camera_math::clearOfWalls).
+//
+// Units: metres, degrees, screen pixels.
+#include "camera/CameraMath.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+namespace engine {
+class Transform;
+class GameObject;
+}  // namespace engine
+
+class CameraSmoothFollowWithRotation : public engine::Cloneable<CameraSmoothFollowWithRotation, engine::Behaviour> {
+public:
+    // The behaviour, published when its object is created; cleared if that object dies.
+    static CameraSmoothFollowWithRotation* Instance;
+
+    CameraSmoothFollowWithRotation();
+    ~CameraSmoothFollowWithRotation() override;
+
+    // The object to orbit (scene content); `target` follows it from the start sequence on.
+    engine::Ref<engine::GameObject> _tFreeHandView;
+    engine::Ref<engine::GameObject> target;
+    float distance = 15.0f;   // horizontal distance behind the target
+    float height = 5.5f;      // above the target; vertical drags keep it within 0..10
+    // y: yaw offset from the target's heading in degrees (changed by horizontal drags);
+    // x: forced to 0 every step; z: not read.
+    glm::vec3 rotationOffSet{0.0f, 10.0f, 0.0f};
+    float rotationDamping = 3.0f;
+    float heightDamping = 2.0f;
+    // The drag area, screen pixels, computed at start.
+    float XTouchSwipeLowerLimit = 0.0f, XTouchSwipeHighrLimit = 0.0f;
+    float YTouchSwipeLowerLimit = 0.0f, YTouchSwipeHigherLimit = 0.0f;
+    bool startView = true;   // held while true
+    bool ShownFull = false;  // held while false
+    bool isSingleTouch = false;  // a one-finger drag is in progress
+    glm::vec3 mv_InitialPos{0.0f};  // pointer position at the previous step, pixels
+    float xDiff = 0.0f, yDiff = 0.0f;
+    float xOffset = 0.0f, yOffset = 0.0f;  // current swing and lift speeds
+    float mf_FreeHandResponse = 0.1f;      // drag sensitivity
+    // Layers the camera keeps clear of (0: no wall check).
+    std::uint32_t wallLayers = camera_math::kWallLayers;
+
+    void makeCamMove();
+    void shownful();
+
+    // Distance beyond which objects on layers 8 to 11 are not drawn, metres.
+    static constexpr float kSmallObjectCullDistance = 200.0f;
+
+protected:
+    void onCreated() override;
+    void onStarted() override;
+    void onFixedUpdate() override;
+
+private:
+    void setFollowValues();
+    void touchSwing();
+    void follow(float dt);
+    bool insideDragArea(glm::vec2 p) const;
+
+    bool pulledIn_ = false;     // the last step moved the camera in front of a wall
+    float freeHeight_ = 0.0f;   // the height it would have had there
+    int lastFinger_ = kNoFinger;  // the first touch's finger at the previous step
+    static constexpr int kNoFinger = -1000000;
+};
