@@ -6,12 +6,12 @@
 #include "platform/ui/Text.h"
 
 class FPSDisplay : public engine::Cloneable<FPSDisplay, engine::Behaviour> {
-public:
+  public:
     float deltaTime = 0.0f;  // smoothed frame time, seconds
     float msec = 0.0f;
     float fps = 0.0f;
     engine::Ref<engine::Text> Fpstxtt;
 
-protected:
+  protected:
     void onUpdate() override;
 };

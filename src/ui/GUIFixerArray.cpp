@@ -2,7 +2,9 @@
 
 #include "platform/core/Engine.h"
 
-GUIFixerArray::GUIFixerArray() { method("GUIFixing", &GUIFixerArray::GUIFixing); }
+GUIFixerArray::GUIFixerArray() {
+    method("GUIFixing", &GUIFixerArray::GUIFixing);
+}
 
 void GUIFixerArray::onStarted() {
     GUIPageWidth = 1280.0f;
@@ -13,7 +15,8 @@ void GUIFixerArray::onStarted() {
 
 void GUIFixerArray::GuiTextureSizer(engine::GuiTexture& t) const {
     const glm::vec2 img = t.imageSize();
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float w = static_cast<float>(engine::Screen::width()),
+                h = static_cast<float>(engine::Screen::height());
     t.pixelInset = {0.0f, 0.0f, img.x / GUIPageWidth * w, img.y / GUIPageHeight * h};
 }
 
@@ -22,7 +25,8 @@ void GUIFixerArray::GUIFixing() {
         if (t) GuiTextureSizer(*t);
     for (const auto& t : Texts)
         if (t) t->fontSize = TextValue / 35;
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float w = static_cast<float>(engine::Screen::width()),
+                h = static_cast<float>(engine::Screen::height());
     for (const auto& t : FullScreenTex) {
         if (!t) continue;
         glm::vec3 p = t->transform().position();

@@ -2,7 +2,9 @@
 
 #include "platform/core/Engine.h"
 
-GUIFixerNew::GUIFixerNew() { method("GUIFixing", &GUIFixerNew::GUIFixing); }
+GUIFixerNew::GUIFixerNew() {
+    method("GUIFixing", &GUIFixerNew::GUIFixing);
+}
 
 void GUIFixerNew::onStarted() {
     GUIPageWidth = 1280.0f;
@@ -17,7 +19,8 @@ void GUIFixerNew::onStarted() {
 
 void GUIFixerNew::GuiTextureSizer(engine::GuiTexture& t) const {
     const glm::vec2 img = t.imageSize();
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float w = static_cast<float>(engine::Screen::width()),
+                h = static_cast<float>(engine::Screen::height());
     t.pixelInset = {0.0f, 0.0f, img.x / GUIPageWidth * w, img.y / GUIPageHeight * h};
 }
 
@@ -28,7 +31,8 @@ void GUIFixerNew::GUIFixing() {
         if (t) GuiTextureSizer(*t);
     for (const auto& t : Texts)
         if (t) t->fontSize = TextValue / 35;
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float w = static_cast<float>(engine::Screen::width()),
+                h = static_cast<float>(engine::Screen::height());
     for (const auto& t : FullScreenTex) {
         if (!t) continue;
         glm::vec3 p = t->transform().position();

@@ -1,17 +1,17 @@
 #pragma once
 // GUIFixerArray's bigger sibling: also fits every screen-space texture that is active under
 // `GUIObj` when the component starts (the list is taken once, into `GUIObjs`).
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/GuiText.h"
 #include "platform/ui/GuiTexture.h"
 
-#include <cstdint>
-#include <vector>
-
 class GUIFixerNew : public engine::Cloneable<GUIFixerNew, engine::Behaviour> {
-public:
+  public:
     std::vector<engine::Ref<engine::GuiTexture>> MyGUITextures;
     std::vector<engine::Ref<engine::GuiText>> Texts;
     std::vector<engine::Ref<engine::GuiTexture>> FullScreenTex;
@@ -25,6 +25,6 @@ public:
     void GUIFixing();
     void GuiTextureSizer(engine::GuiTexture& texture) const;
 
-protected:
+  protected:
     void onStarted() override;
 };

@@ -6,7 +6,7 @@
 #include "platform/tween/Tween.h"
 
 class ScaleObj : public engine::Cloneable<ScaleObj, engine::Behaviour> {
-public:
+  public:
     float _xx = 0.0f;
     float _yy = 0.0f;
     float _time = 0.5f;
@@ -14,6 +14,6 @@ public:
     engine::Ease _easetype = engine::Ease::OutBack;
     engine::LoopType _looptype = engine::LoopType::None;
 
-protected:
+  protected:
     void onStarted() override;
 };

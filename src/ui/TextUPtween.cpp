@@ -6,16 +6,20 @@
 
 void TextUPtween::onStarted() {
     glm::vec2 dest;
-    if (Is_Pos1) dest = kPos1;
-    else if (Is_Pos2) dest = kPos2;
-    else return;
+    if (Is_Pos1)
+        dest = kPos1;
+    else if (Is_Pos2)
+        dest = kPos2;
+    else
+        return;
 
     engine::GameObject* self = gameObject();
     engine::Ref<engine::GuiText> label = self->getComponent<engine::GuiText>();
     if (engine::GuiText* t = label.get()) t->setAlpha(1.0f);
-    engine::Tween::value(self, 1.0f, 0.0f, 0.5f, [label](float a) {
-        if (engine::GuiText* t = label.get()) t->setAlpha(a);
-    })
+    engine::Tween::value(self, 1.0f, 0.0f, 0.5f,
+                         [label](float a) {
+                             if (engine::GuiText* t = label.get()) t->setAlpha(a);
+                         })
         .setDelay(0.5f)
         .setEase(engine::Ease::Linear);
     const float z = self->transform().localPosition().z;

@@ -6,7 +6,9 @@
 
 Text_Up* Text_Up::myScript = nullptr;
 
-void Text_Up::onCreated() { myScript = this; }
+void Text_Up::onCreated() {
+    myScript = this;
+}
 
 void Text_Up::onDestroyed() {
     if (myScript == this) myScript = nullptr;
@@ -23,7 +25,8 @@ void Text_Up::TextUpClone2(std::int32_t N, float x, float y, float z) {
     }
     // Viewport units of the whole screen, which is what screen-space texts are placed in.
     glm::vec3 s = cam->worldToScreenPoint({x, y, z});
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float w = static_cast<float>(engine::Screen::width()),
+                h = static_cast<float>(engine::Screen::height());
     glm::vec3 viewport{w > 0 ? s.x / w : 0.0f, h > 0 ? s.y / h : 0.0f, s.z};
 
     engine::GameObject* copy = engine::GameObject::instantiate(*tmpl);

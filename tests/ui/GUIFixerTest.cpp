@@ -1,13 +1,12 @@
-#include "ui/GUIFixerArray.h"
-#include "ui/GUIFixerNew.h"
+#include <gtest/gtest.h>
+
+#include <memory>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiTypes.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
+#include "ui/GUIFixerArray.h"
+#include "ui/GUIFixerNew.h"
 
 using namespace engine;
 
@@ -42,7 +41,7 @@ TEST(GUIFixer, SizesTexturesAndTextsForTheScreen) {
         int fontSize;
     };
     const Case cases[] = {
-        {1280, 800, {0, 0, 128, 80}, 36},   // the design screen keeps pixel sizes
+        {1280, 800, {0, 0, 128, 80}, 36},    // the design screen keeps pixel sizes
         {2560, 1440, {0, 0, 256, 144}, 73},  // 16:9: stretched, not letter-boxed
         {1024, 768, {0, 0, 102.4f, 76.8f}, 29},
         {1920, 1080, {0, 0, 192, 108}, 54},

@@ -1,16 +1,15 @@
-#include "ui/FPSDisplay.h"
-#include "ui/ScaleObj.h"
-#include "ui/TextSizer.h"
-#include "ui/TextUPtween.h"
-#include "ui/Text_Up.h"
+#include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/GuiText.h"
 #include "platform/ui/Text.h"
-
-#include <gtest/gtest.h>
+#include "ui/FPSDisplay.h"
+#include "ui/ScaleObj.h"
+#include "ui/TextSizer.h"
+#include "ui/TextUPtween.h"
+#include "ui/Text_Up.h"
 
 using namespace engine;
 

@@ -1,5 +1,8 @@
 #include "platform/input/Joystick.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/GuiTexture.h"
@@ -7,18 +10,23 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace engine {
 
 Joystick::Joystick() = default;
 Joystick::Joystick(const Joystick& o)
-    : Cloneable(o), horizontalAxis(o.horizontalAxis), verticalAxis(o.verticalAxis), radius(o.radius),
-      deadZone(o.deadZone), knob(o.knob) {}
-Joystick::~Joystick() { uilayout::Registry<Joystick>::remove(this); }
+    : Cloneable(o),
+      horizontalAxis(o.horizontalAxis),
+      verticalAxis(o.verticalAxis),
+      radius(o.radius),
+      deadZone(o.deadZone),
+      knob(o.knob) {}
+Joystick::~Joystick() {
+    uilayout::Registry<Joystick>::remove(this);
+}
 
-const std::vector<Joystick*>& Joystick::enabledJoysticks() { return uilayout::Registry<Joystick>::list(); }
+const std::vector<Joystick*>& Joystick::enabledJoysticks() {
+    return uilayout::Registry<Joystick>::list();
+}
 
 void Joystick::onEnabled() {
     UiSystem::find();  // tells the developer once when nothing will drive the stick

@@ -6,22 +6,21 @@
 // its length clamped to 1 (a diagonal at full tilt gives about ±0.707 on each axis). Release,
 // hiding or disabling returns both axes to 0. Each finger is independent: another finger may
 // press buttons meanwhile. Driven by UiSystem at the start of the frame.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/UiTypes.h"
-
-#include <glm/glm.hpp>
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 namespace engine {
 
 class GameObject;
 
 class Joystick : public Cloneable<Joystick, Behaviour> {
-public:
+  public:
     static constexpr const char* kSource = "joystick";
 
     std::string horizontalAxis = "Horizontal";
@@ -55,11 +54,11 @@ public:
 
     static const std::vector<Joystick*>& enabledJoysticks();
 
-protected:
+  protected:
     void onEnabled() override;
     void onDisabled() override;
 
-private:
+  private:
     static constexpr int kNoPointer = -1000000;
     void setValue(glm::vec2 v);
     int pointer_ = kNoPointer;

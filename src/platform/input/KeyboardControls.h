@@ -3,16 +3,16 @@
 // arrows and WASD feed the axes "Horizontal" and "Vertical" (source "keys", -1, 0 or 1 each),
 // and bound keys hold named buttons: Space holds "Jump", Escape holds "Pause" (the game reads
 // the press with getButtonDown and decides what it does).
-#include "platform/input/Input.h"
-
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/input/Input.h"
+
 namespace engine {
 
 class KeyboardControls {
-public:
+  public:
     struct Binding {
         Key key;
         std::string button;

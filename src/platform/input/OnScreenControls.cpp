@@ -8,7 +8,9 @@
 
 namespace engine {
 
-GameObject* OnScreenControls::makeCanvas(int sortOrder) { return engine::makeCanvas("Controls", sortOrder); }
+GameObject* OnScreenControls::makeCanvas(int sortOrder) {
+    return engine::makeCanvas("Controls", sortOrder);
+}
 
 Joystick* OnScreenControls::addJoystick(GameObject* canvas, float size) {
     const float half = size * 0.5f;
@@ -23,8 +25,8 @@ Joystick* OnScreenControls::addJoystick(GameObject* canvas, float size) {
     return j;
 }
 
-VirtualButton* OnScreenControls::addActionButton(GameObject* canvas, std::string buttonName, Icon icon, int slot,
-                                                 float size) {
+VirtualButton* OnScreenControls::addActionButton(GameObject* canvas, std::string buttonName, Icon icon,
+                                                 int slot, float size) {
     const float step = size + kMargin * 0.5f;
     const float col = static_cast<float>(slot % 2), row = static_cast<float>(slot / 2);
     glm::vec2 pos{-(kMargin + col * step), kMargin + row * step};  // the lower-right corner

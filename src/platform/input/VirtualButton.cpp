@@ -12,7 +12,9 @@ namespace engine {
 VirtualButton::VirtualButton(const VirtualButton& o)
     : Cloneable(o), buttonName(o.buttonName), pixelRect(o.pixelRect) {}
 
-VirtualButton::~VirtualButton() { uilayout::Registry<VirtualButton>::remove(this); }
+VirtualButton::~VirtualButton() {
+    uilayout::Registry<VirtualButton>::remove(this);
+}
 
 const std::vector<VirtualButton*>& VirtualButton::enabledButtons() {
     return uilayout::Registry<VirtualButton>::list();
@@ -27,7 +29,8 @@ void VirtualButton::onEnabled() {
 
 void VirtualButton::onDisabled() {
     uilayout::Registry<VirtualButton>::remove(this);
-    if (!registered_.empty() && Engine::exists()) Engine::current().input().unregisterVirtualButton(registered_);
+    if (!registered_.empty() && Engine::exists())
+        Engine::current().input().unregisterVirtualButton(registered_);
     registered_.clear();
     pressed_ = false;
 }

@@ -7,16 +7,16 @@
 //
 // The rectangle: the object's element on a canvas if it is under one, otherwise its GuiTexture's
 // screen rectangle, otherwise `pixelRect`. Driven by UiSystem at the start of the frame.
-#include "platform/core/Behaviour.h"
-#include "platform/ui/UiTypes.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
 class VirtualButton : public Cloneable<VirtualButton, Behaviour> {
-public:
+  public:
     std::string buttonName = "Jump";
     UiRect pixelRect;  // screen pixels, used when there is no element or GuiTexture
 
@@ -33,11 +33,11 @@ public:
     void setPressed(bool on) { pressed_ = on; }
     static const std::vector<VirtualButton*>& enabledButtons();
 
-protected:
+  protected:
     void onEnabled() override;
     void onDisabled() override;
 
-private:
+  private:
     std::string registered_;  // the name registered with Input, empty when none
     bool pressed_ = false;
 };

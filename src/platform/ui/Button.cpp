@@ -12,7 +12,9 @@ void Button::addOnClick(Object* owner, Handler h) {
     if (h) handlers_.push_back({std::move(h), true, Ref<Object>(owner)});
 }
 
-void Button::clearOnClick() { handlers_.clear(); }
+void Button::clearOnClick() {
+    handlers_.clear();
+}
 
 bool Button::click() {
     if (!interactable || !isActiveAndEnabled() || destroyRequested()) return false;

@@ -6,27 +6,30 @@
 // the pressed button's object, so one page handler can serve all its buttons by object name.
 // A non-interactable button still blocks what lies below it but never clicks; its graphic on the
 // same object is tinted with disabledColor (pressedColor while held, normalColor otherwise).
+#include <functional>
+#include <glm/glm.hpp>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-#include <glm/glm.hpp>
-
-#include <functional>
-#include <vector>
 
 namespace engine {
 
 class GameObject;
 
 class Button : public Cloneable<Button, Component> {
-public:
+  public:
     using Handler = std::function<void(GameObject* pressed)>;
 
     Button() = default;
     // A copy has the handlers but is not pressed.
     Button(const Button& o)
-        : Cloneable(o), interactable(o.interactable), normalColor(o.normalColor),
-          pressedColor(o.pressedColor), disabledColor(o.disabledColor), handlers_(o.handlers_) {}
+        : Cloneable(o),
+          interactable(o.interactable),
+          normalColor(o.normalColor),
+          pressedColor(o.pressedColor),
+          disabledColor(o.disabledColor),
+          handlers_(o.handlers_) {}
 
     bool interactable = true;
     glm::vec4 normalColor{1.0f};
@@ -48,7 +51,7 @@ public:
     // The tint for the button's own graphic now.
     glm::vec4 currentTint() const;
 
-private:
+  private:
     friend class UiSystem;
     struct Entry {
         Handler fn;

@@ -1,10 +1,10 @@
 #include "platform/ui/Canvas.h"
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiLayout.h"
-
-#include <cmath>
 
 namespace engine {
 
@@ -17,17 +17,25 @@ std::uint64_t nextEnableSequence() {
 
 Canvas::Canvas() = default;
 Canvas::Canvas(const Canvas& o)
-    : Cloneable(o), sortOrder(o.sortOrder), referenceResolution(o.referenceResolution),
+    : Cloneable(o),
+      sortOrder(o.sortOrder),
+      referenceResolution(o.referenceResolution),
       matchWidthOrHeight(o.matchWidthOrHeight) {}
-Canvas::~Canvas() { uilayout::Registry<Canvas>::remove(this); }
+Canvas::~Canvas() {
+    uilayout::Registry<Canvas>::remove(this);
+}
 
 void Canvas::onEnabled() {
     enableSeq_ = uilayout::nextEnableSequence();
     uilayout::Registry<Canvas>::add(this);
 }
-void Canvas::onDisabled() { uilayout::Registry<Canvas>::remove(this); }
+void Canvas::onDisabled() {
+    uilayout::Registry<Canvas>::remove(this);
+}
 
-const std::vector<Canvas*>& Canvas::enabledCanvases() { return uilayout::Registry<Canvas>::list(); }
+const std::vector<Canvas*>& Canvas::enabledCanvases() {
+    return uilayout::Registry<Canvas>::list();
+}
 
 float Canvas::scaleFactor() const {
     float w = 1280.0f, h = 800.0f;

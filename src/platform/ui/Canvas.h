@@ -9,17 +9,16 @@
 // Drawing order: canvases by sortOrder (ties: the one enabled first), and inside a canvas the
 // hierarchy order (a parent before its children, children in sibling order); later draws on
 // top and takes pointer input first. A Canvas under another Canvas is only an element of it.
-#include "platform/core/Component.h"
-
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
+
+#include "platform/core/Component.h"
 
 namespace engine {
 
 class Canvas : public Cloneable<Canvas, Component> {
-public:
+  public:
     int sortOrder = 0;
     glm::vec2 referenceResolution{1280.0f, 800.0f};
     float matchWidthOrHeight = 0.5f;
@@ -38,11 +37,11 @@ public:
     static const std::vector<Canvas*>& enabledCanvases();
     std::uint64_t enableSequence() const { return enableSeq_; }
 
-protected:
+  protected:
     void onEnabled() override;
     void onDisabled() override;
 
-private:
+  private:
     std::uint64_t enableSeq_ = 0;
 };
 

@@ -9,22 +9,36 @@ namespace engine {
 
 GuiText::GuiText() = default;
 GuiText::GuiText(const GuiText& o)
-    : Cloneable(o), text(o.text), fontSize(o.fontSize), fontStyle(o.fontStyle), color(o.color), anchor(o.anchor),
-      alignment(o.alignment), pixelOffset(o.pixelOffset), richText(o.richText), lineSpacing(o.lineSpacing) {}
-GuiText::~GuiText() { uilayout::Registry<GuiText>::remove(this); }
+    : Cloneable(o),
+      text(o.text),
+      fontSize(o.fontSize),
+      fontStyle(o.fontStyle),
+      color(o.color),
+      anchor(o.anchor),
+      alignment(o.alignment),
+      pixelOffset(o.pixelOffset),
+      richText(o.richText),
+      lineSpacing(o.lineSpacing) {}
+GuiText::~GuiText() {
+    uilayout::Registry<GuiText>::remove(this);
+}
 
 void GuiText::onEnabled() {
     enableSeq_ = uilayout::nextEnableSequence();
     uilayout::Registry<GuiText>::add(this);
 }
-void GuiText::onDisabled() { uilayout::Registry<GuiText>::remove(this); }
+void GuiText::onDisabled() {
+    uilayout::Registry<GuiText>::remove(this);
+}
 
-const std::vector<GuiText*>& GuiText::enabledTexts() { return uilayout::Registry<GuiText>::list(); }
+const std::vector<GuiText*>& GuiText::enabledTexts() {
+    return uilayout::Registry<GuiText>::list();
+}
 
 UiRect GuiText::screenRect() const {
     auto runs = textengine::makeRuns(text, richText, color, fontStyle == FontStyle::Bold);
-    auto layout = textengine::layoutRuns(runs, textengine::pixelSizeFor(static_cast<float>(effectiveFontSize())),
-                                         lineSpacing, 0.0f);
+    auto layout = textengine::layoutRuns(
+        runs, textengine::pixelSizeFor(static_cast<float>(effectiveFontSize())), lineSpacing, 0.0f);
     glm::vec3 p = transform().position();
     glm::vec2 at{p.x * static_cast<float>(Screen::width()) + pixelOffset.x,
                  p.y * static_cast<float>(Screen::height()) + pixelOffset.y};

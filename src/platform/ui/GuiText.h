@@ -4,21 +4,20 @@
 // `pixelOffset`, sized in pixels. `anchor` says which point of the text block sits at that
 // place; `alignment` lines up the lines inside the block. Rich-text colour markup as Text.
 // Drawn beneath every Canvas, in one order with the GuiTextures.
-#include "platform/core/Component.h"
-#include "platform/ui/UiTypes.h"
-
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
 
 class GuiText : public Cloneable<GuiText, Component> {
-public:
+  public:
     static constexpr int kDefaultFontSize = 16;
 
     std::string text;
@@ -45,11 +44,11 @@ public:
     static const std::vector<GuiText*>& enabledTexts();
     std::uint64_t enableSequence() const { return enableSeq_; }
 
-protected:
+  protected:
     void onEnabled() override;
     void onDisabled() override;
 
-private:
+  private:
     std::uint64_t enableSeq_ = 0;
 };
 

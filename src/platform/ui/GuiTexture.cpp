@@ -9,15 +9,21 @@ namespace engine {
 GuiTexture::GuiTexture() = default;
 GuiTexture::GuiTexture(const GuiTexture& o)
     : Cloneable(o), texture(o.texture), color(o.color), pixelInset(o.pixelInset) {}
-GuiTexture::~GuiTexture() { uilayout::Registry<GuiTexture>::remove(this); }
+GuiTexture::~GuiTexture() {
+    uilayout::Registry<GuiTexture>::remove(this);
+}
 
 void GuiTexture::onEnabled() {
     enableSeq_ = uilayout::nextEnableSequence();
     uilayout::Registry<GuiTexture>::add(this);
 }
-void GuiTexture::onDisabled() { uilayout::Registry<GuiTexture>::remove(this); }
+void GuiTexture::onDisabled() {
+    uilayout::Registry<GuiTexture>::remove(this);
+}
 
-const std::vector<GuiTexture*>& GuiTexture::enabledTextures() { return uilayout::Registry<GuiTexture>::list(); }
+const std::vector<GuiTexture*>& GuiTexture::enabledTextures() {
+    return uilayout::Registry<GuiTexture>::list();
+}
 
 UiRect GuiTexture::screenRect() const {
     glm::vec3 p = transform().position();

@@ -3,18 +3,17 @@
 // viewport units (x, y in 0..1 of the screen, bottom-left origin; z orders drawing, larger on
 // top) and sized by a pixel rectangle `pixelInset` relative to that point. Drawn beneath every
 // Canvas. Nothing scales it to the screen: the screen-fit helpers of the game resize it.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/ui/UiTypes.h"
-
-#include <glm/glm.hpp>
-
-#include <cstdint>
-#include <vector>
 
 namespace engine {
 
 class GuiTexture : public Cloneable<GuiTexture, Component> {
-public:
+  public:
     Sprite texture;
     glm::vec4 color{1.0f};
     UiRect pixelInset;  // pixels, relative to the viewport point
@@ -34,11 +33,11 @@ public:
     static const std::vector<GuiTexture*>& enabledTextures();
     std::uint64_t enableSequence() const { return enableSeq_; }
 
-protected:
+  protected:
     void onEnabled() override;
     void onDisabled() override;
 
-private:
+  private:
     std::uint64_t enableSeq_ = 0;
 };
 

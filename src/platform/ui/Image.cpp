@@ -8,8 +8,8 @@ namespace engine {
 
 namespace {
 
-void pushQuad(const UiPaint& p, glm::vec2 mn, glm::vec2 mx, glm::vec2 uvMn, glm::vec2 uvMx, const glm::vec4& c,
-              const UiTexture* tex) {
+void pushQuad(const UiPaint& p, glm::vec2 mn, glm::vec2 mx, glm::vec2 uvMn, glm::vec2 uvMx,
+              const glm::vec4& c, const UiTexture* tex) {
     UiQuad q;
     q.min = mn;
     q.max = mx;
@@ -51,8 +51,10 @@ void Image::populate(const UiPaint& paint) const {
         glm::vec2 mn = r.min(), mx = r.max();
         int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
         float len = r.size()[axis] * f;
-        if (fillOrigin == 1) mn[axis] = mx[axis] - len;
-        else mx[axis] = mn[axis] + len;
+        if (fillOrigin == 1)
+            mn[axis] = mx[axis] - len;
+        else
+            mx[axis] = mn[axis] + len;
         pushQuad(paint, mn, mx, uvAt(mn), uvAt(mx), c, tex);
         return;
     }
@@ -79,7 +81,8 @@ void Image::populate(const UiPaint& paint) const {
             bool in = j < rows && inside({x0 + cw * 0.5f, r.y + ch * (static_cast<float>(j) + 0.5f)});
             if (in && runStart < 0) runStart = j;
             if (!in && runStart >= 0) {
-                glm::vec2 mn{x0, r.y + ch * static_cast<float>(runStart)}, mx{x1, r.y + ch * static_cast<float>(j)};
+                glm::vec2 mn{x0, r.y + ch * static_cast<float>(runStart)},
+                    mx{x1, r.y + ch * static_cast<float>(j)};
                 pushQuad(paint, mn, mx, uvAt(mn), uvAt(mx), c, tex);
                 runStart = -1;
             }

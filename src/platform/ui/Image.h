@@ -8,7 +8,7 @@ namespace engine {
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 class Image : public Cloneable<Image, Graphic> {
-public:
+  public:
     Sprite sprite;  // no texture: a flat rectangle of `color`
     FillMethod fillMethod = FillMethod::None;
     // 0 draws nothing, 1 the whole picture; clamped to 0..1.

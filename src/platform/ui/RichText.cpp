@@ -51,9 +51,9 @@ bool parseUiColor(std::string_view v, glm::vec4& out) {
         return true;
     }
     static const std::pair<const char*, glm::vec4> kNames[] = {
-        {"red", {1, 0, 0, 1}},       {"green", {0, 0.5f, 0, 1}},    {"lime", {0, 1, 0, 1}},
-        {"blue", {0, 0, 1, 1}},      {"white", {1, 1, 1, 1}},       {"black", {0, 0, 0, 1}},
-        {"yellow", {1, 1, 0, 1}},    {"cyan", {0, 1, 1, 1}},        {"magenta", {1, 0, 1, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},      {"lime", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},          {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},
+        {"yellow", {1, 1, 0, 1}},        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},
         {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.65f, 0, 1}},
     };
     std::string name = lower(v);
@@ -73,8 +73,10 @@ std::vector<TextRun> parseRichText(std::string_view s, const glm::vec4& baseColo
         color = baseColor;
         bold = baseBold;
         for (const Open& o : stack) {
-            if (o.isColor) color = {o.color.r, o.color.g, o.color.b, o.color.a * baseColor.a};
-            else bold = true;
+            if (o.isColor)
+                color = {o.color.r, o.color.g, o.color.b, o.color.a * baseColor.a};
+            else
+                bold = true;
         }
     };
     auto append = [&](std::string_view piece) {
@@ -82,8 +84,10 @@ std::vector<TextRun> parseRichText(std::string_view s, const glm::vec4& baseColo
         glm::vec4 c;
         bool b;
         state(c, b);
-        if (!runs.empty() && runs.back().color == c && runs.back().bold == b) runs.back().text.append(piece);
-        else runs.push_back({std::string(piece), c, b});
+        if (!runs.empty() && runs.back().color == c && runs.back().bold == b)
+            runs.back().text.append(piece);
+        else
+            runs.push_back({std::string(piece), c, b});
     };
     // Closes the innermost open tag of a kind; a stray closer is dropped.
     auto close = [&](bool isColor) {

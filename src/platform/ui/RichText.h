@@ -9,7 +9,6 @@
 // - a closing tag with nothing open is dropped;
 // - a malformed tag (bad colour value, unknown tag, missing '>') is kept as literal text.
 #include <glm/glm.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,16 +1,15 @@
 #include "platform/ui/SpriteFactory.h"
 
-#include "platform/core/Log.h"
-
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <glm/gtc/constants.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/Log.h"
 
 namespace engine {
 
@@ -20,7 +19,9 @@ namespace {
 // negative inside.
 using Sdf = std::function<float(glm::vec2)>;
 
-float sdCircle(glm::vec2 p, glm::vec2 c, float r) { return glm::length(p - c) - r; }
+float sdCircle(glm::vec2 p, glm::vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
 float sdBox(glm::vec2 p, glm::vec2 c, glm::vec2 half, float round = 0.0f) {
     glm::vec2 d = glm::abs(p - c) - half + glm::vec2(round);
     return glm::length(glm::max(d, glm::vec2(0.0f))) + std::min(std::max(d.x, d.y), 0.0f) - round;
@@ -42,9 +43,15 @@ float sdPolygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
     }
     return inside ? -d : d;
 }
-float sdRing(glm::vec2 p, glm::vec2 c, float r, float thick) { return std::abs(glm::length(p - c) - r) - thick; }
-float unite(float a, float b) { return std::min(a, b); }
-float cut(float a, float b) { return std::max(a, -b); }
+float sdRing(glm::vec2 p, glm::vec2 c, float r, float thick) {
+    return std::abs(glm::length(p - c) - r) - thick;
+}
+float unite(float a, float b) {
+    return std::min(a, b);
+}
+float cut(float a, float b) {
+    return std::max(a, -b);
+}
 
 std::unique_ptr<UiTexture> rasterise(int w, int h, const std::function<float(glm::vec2, float)>& coverage) {
     auto t = std::make_unique<UiTexture>();
@@ -54,7 +61,8 @@ std::unique_ptr<UiTexture> rasterise(int w, int h, const std::function<float(glm
     t->id = newUiTextureId();
     for (int y = 0; y < t->height; ++y) {
         for (int x = 0; x < t->width; ++x) {
-            float a = std::clamp(coverage({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}, 0.0f), 0.0f, 1.0f);
+            float a = std::clamp(coverage({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}, 0.0f),
+                                 0.0f, 1.0f);
             size_t o = (static_cast<size_t>(y) * t->width + x) * 4;
             t->rgba[o] = t->rgba[o + 1] = t->rgba[o + 2] = 255;
             t->rgba[o + 3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
@@ -75,109 +83,147 @@ std::unique_ptr<UiTexture> fromSdf(int size, const Sdf& f) {
 
 Sdf iconShape(Icon icon) {
     switch (icon) {
-    case Icon::Pause:
-        return [](glm::vec2 p) { return unite(sdBox(p, {-0.32f, 0}, {0.16f, 0.6f}, 0.04f), sdBox(p, {0.32f, 0}, {0.16f, 0.6f}, 0.04f)); };
-    case Icon::Play:
-        return [](glm::vec2 p) { return sdPolygon(p, {{-0.4f, -0.62f}, {0.62f, 0.0f}, {-0.4f, 0.62f}}); };
-    case Icon::Home:
-        return [](glm::vec2 p) {
-            float roof = sdPolygon(p, {{-0.8f, 0.05f}, {0.0f, 0.78f}, {0.8f, 0.05f}});
-            float body = sdBox(p, {0, -0.3f}, {0.55f, 0.38f});
-            return cut(unite(roof, body), sdBox(p, {0, -0.45f}, {0.15f, 0.25f}));
-        };
-    case Icon::Retry:
-        return [](glm::vec2 p) {
-            float ring = sdRing(p, {0, 0}, 0.55f, 0.12f);
-            float gap = sdPolygon(p, {{0, 0}, {0.9f, 0.9f}, {0.9f, 0.05f}});
-            float head = sdPolygon(p, {{0.2f, 0.55f}, {0.75f, 0.95f}, {0.7f, 0.3f}});
-            return unite(cut(ring, gap), head);
-        };
-    case Icon::Close:
-        return [](glm::vec2 p) {
-            return unite(sdSegment(p, {-0.55f, -0.55f}, {0.55f, 0.55f}, 0.13f), sdSegment(p, {-0.55f, 0.55f}, {0.55f, -0.55f}, 0.13f));
-        };
-    case Icon::Camera:
-        return [](glm::vec2 p) {
-            float body = unite(sdBox(p, {0, -0.1f}, {0.75f, 0.45f}, 0.1f), sdBox(p, {0, 0.42f}, {0.25f, 0.12f}, 0.04f));
-            return unite(cut(body, sdCircle(p, {0, -0.1f}, 0.3f)), sdCircle(p, {0, -0.1f}, 0.16f));
-        };
-    case Icon::Map:
-        return [](glm::vec2 p) {
-            float sheet = sdPolygon(p, {{-0.8f, -0.6f}, {-0.27f, -0.45f}, {0.27f, -0.6f}, {0.8f, -0.45f},
-                                        {0.8f, 0.6f}, {0.27f, 0.45f}, {-0.27f, 0.6f}, {-0.8f, 0.45f}});
-            float folds = unite(sdSegment(p, {-0.27f, -0.45f}, {-0.27f, 0.6f}, 0.04f), sdSegment(p, {0.27f, -0.6f}, {0.27f, 0.45f}, 0.04f));
-            return cut(sheet, folds);
-        };
-    case Icon::Jump:
-        return [](glm::vec2 p) {
-            return unite(sdPolygon(p, {{-0.6f, 0.05f}, {0.0f, 0.72f}, {0.6f, 0.05f}}), sdBox(p, {0, -0.3f}, {0.2f, 0.4f}));
-        };
-    case Icon::Star:
-        return [](glm::vec2 p) {
-            std::vector<glm::vec2> v;
-            for (int i = 0; i < 10; ++i) {
-                float a = glm::half_pi<float>() + static_cast<float>(i) * glm::pi<float>() / 5.0f;
-                float r = i % 2 == 0 ? 0.85f : 0.36f;
-                v.push_back({std::cos(a) * r, std::sin(a) * r - 0.05f});
-            }
-            return sdPolygon(p, v);
-        };
-    case Icon::Lock:
-        return [](glm::vec2 p) {
-            float body = sdBox(p, {0, -0.3f}, {0.55f, 0.42f}, 0.08f);
-            float shackle = std::max(sdRing(p, {0, 0.12f}, 0.34f, 0.1f), -p.y + 0.1f);
-            return cut(unite(body, shackle), sdCircle(p, {0, -0.25f}, 0.11f));
-        };
-    case Icon::Coin:
-        return [](glm::vec2 p) { return unite(sdRing(p, {0, 0}, 0.78f, 0.1f), sdCircle(p, {0, 0}, 0.5f)); };
-    case Icon::SoundOn:
-        return [](glm::vec2 p) {
-            float spk = sdPolygon(p, {{-0.75f, -0.25f}, {-0.4f, -0.25f}, {0.0f, -0.6f}, {0.0f, 0.6f}, {-0.4f, 0.25f}, {-0.75f, 0.25f}});
-            float waves = std::max(unite(sdRing(p, {0, 0}, 0.35f, 0.07f), sdRing(p, {0, 0}, 0.65f, 0.07f)),
-                                   -(p.x - 0.12f) + std::abs(p.y) * 0.3f);
-            return unite(spk, waves);
-        };
-    case Icon::SoundOff:
-        return [](glm::vec2 p) {
-            float spk = sdPolygon(p, {{-0.75f, -0.25f}, {-0.4f, -0.25f}, {0.0f, -0.6f}, {0.0f, 0.6f}, {-0.4f, 0.25f}, {-0.75f, 0.25f}});
-            float x = unite(sdSegment(p, {0.2f, -0.3f}, {0.75f, 0.3f}, 0.08f), sdSegment(p, {0.2f, 0.3f}, {0.75f, -0.3f}, 0.08f));
-            return unite(spk, x);
-        };
-    case Icon::Plus:
-        return [](glm::vec2 p) { return unite(sdBox(p, {0, 0}, {0.62f, 0.14f}), sdBox(p, {0, 0}, {0.14f, 0.62f})); };
-    case Icon::Minus:
-        return [](glm::vec2 p) { return sdBox(p, {0, 0}, {0.62f, 0.14f}); };
-    case Icon::Check:
-        return [](glm::vec2 p) {
-            return unite(sdSegment(p, {-0.6f, 0.0f}, {-0.15f, -0.45f}, 0.13f), sdSegment(p, {-0.15f, -0.45f}, {0.65f, 0.5f}, 0.13f));
-        };
-    case Icon::Gift:
-        return [](glm::vec2 p) {
-            float box = unite(sdBox(p, {0, -0.3f}, {0.6f, 0.4f}), sdBox(p, {0, 0.22f}, {0.7f, 0.12f}));
-            float ribbon = unite(sdBox(p, {0, -0.1f}, {0.08f, 0.7f}), sdBox(p, {0, 0.02f}, {0.8f, 0.04f}));
-            float bow = unite(sdRing(p, {-0.22f, 0.5f}, 0.16f, 0.06f), sdRing(p, {0.22f, 0.5f}, 0.16f, 0.06f));
-            return unite(cut(box, ribbon), bow);
-        };
-    case Icon::Cart:
-        return [](glm::vec2 p) {
-            float basket = sdPolygon(p, {{-0.55f, -0.2f}, {0.6f, -0.2f}, {0.75f, 0.4f}, {-0.7f, 0.4f}});
-            float handle = sdSegment(p, {-0.7f, 0.4f}, {-0.85f, 0.7f}, 0.06f);
-            return unite(unite(basket, handle), unite(sdCircle(p, {-0.35f, -0.5f}, 0.14f), sdCircle(p, {0.4f, -0.5f}, 0.14f)));
-        };
-    case Icon::Video:
-        return [](glm::vec2 p) {
-            return cut(sdBox(p, {0, 0}, {0.8f, 0.55f}, 0.15f), sdPolygon(p, {{-0.22f, -0.3f}, {0.35f, 0.0f}, {-0.22f, 0.3f}}));
-        };
-    case Icon::Share:
-        return [](glm::vec2 p) {
-            float dots = unite(sdCircle(p, {0.5f, 0.5f}, 0.2f), unite(sdCircle(p, {0.5f, -0.5f}, 0.2f), sdCircle(p, {-0.5f, 0}, 0.2f)));
-            float lines = unite(sdSegment(p, {-0.5f, 0}, {0.5f, 0.5f}, 0.06f), sdSegment(p, {-0.5f, 0}, {0.5f, -0.5f}, 0.06f));
-            return unite(dots, lines);
-        };
-    case Icon::Menu:
-        return [](glm::vec2 p) {
-            return unite(sdBox(p, {0, 0.45f}, {0.7f, 0.1f}, 0.05f), unite(sdBox(p, {0, 0}, {0.7f, 0.1f}, 0.05f), sdBox(p, {0, -0.45f}, {0.7f, 0.1f}, 0.05f)));
-        };
+        case Icon::Pause:
+            return [](glm::vec2 p) {
+                return unite(sdBox(p, {-0.32f, 0}, {0.16f, 0.6f}, 0.04f),
+                             sdBox(p, {0.32f, 0}, {0.16f, 0.6f}, 0.04f));
+            };
+        case Icon::Play:
+            return [](glm::vec2 p) { return sdPolygon(p, {{-0.4f, -0.62f}, {0.62f, 0.0f}, {-0.4f, 0.62f}}); };
+        case Icon::Home:
+            return [](glm::vec2 p) {
+                float roof = sdPolygon(p, {{-0.8f, 0.05f}, {0.0f, 0.78f}, {0.8f, 0.05f}});
+                float body = sdBox(p, {0, -0.3f}, {0.55f, 0.38f});
+                return cut(unite(roof, body), sdBox(p, {0, -0.45f}, {0.15f, 0.25f}));
+            };
+        case Icon::Retry:
+            return [](glm::vec2 p) {
+                float ring = sdRing(p, {0, 0}, 0.55f, 0.12f);
+                float gap = sdPolygon(p, {{0, 0}, {0.9f, 0.9f}, {0.9f, 0.05f}});
+                float head = sdPolygon(p, {{0.2f, 0.55f}, {0.75f, 0.95f}, {0.7f, 0.3f}});
+                return unite(cut(ring, gap), head);
+            };
+        case Icon::Close:
+            return [](glm::vec2 p) {
+                return unite(sdSegment(p, {-0.55f, -0.55f}, {0.55f, 0.55f}, 0.13f),
+                             sdSegment(p, {-0.55f, 0.55f}, {0.55f, -0.55f}, 0.13f));
+            };
+        case Icon::Camera:
+            return [](glm::vec2 p) {
+                float body = unite(sdBox(p, {0, -0.1f}, {0.75f, 0.45f}, 0.1f),
+                                   sdBox(p, {0, 0.42f}, {0.25f, 0.12f}, 0.04f));
+                return unite(cut(body, sdCircle(p, {0, -0.1f}, 0.3f)), sdCircle(p, {0, -0.1f}, 0.16f));
+            };
+        case Icon::Map:
+            return [](glm::vec2 p) {
+                float sheet = sdPolygon(p, {{-0.8f, -0.6f},
+                                            {-0.27f, -0.45f},
+                                            {0.27f, -0.6f},
+                                            {0.8f, -0.45f},
+                                            {0.8f, 0.6f},
+                                            {0.27f, 0.45f},
+                                            {-0.27f, 0.6f},
+                                            {-0.8f, 0.45f}});
+                float folds = unite(sdSegment(p, {-0.27f, -0.45f}, {-0.27f, 0.6f}, 0.04f),
+                                    sdSegment(p, {0.27f, -0.6f}, {0.27f, 0.45f}, 0.04f));
+                return cut(sheet, folds);
+            };
+        case Icon::Jump:
+            return [](glm::vec2 p) {
+                return unite(sdPolygon(p, {{-0.6f, 0.05f}, {0.0f, 0.72f}, {0.6f, 0.05f}}),
+                             sdBox(p, {0, -0.3f}, {0.2f, 0.4f}));
+            };
+        case Icon::Star:
+            return [](glm::vec2 p) {
+                std::vector<glm::vec2> v;
+                for (int i = 0; i < 10; ++i) {
+                    float a = glm::half_pi<float>() + static_cast<float>(i) * glm::pi<float>() / 5.0f;
+                    float r = i % 2 == 0 ? 0.85f : 0.36f;
+                    v.push_back({std::cos(a) * r, std::sin(a) * r - 0.05f});
+                }
+                return sdPolygon(p, v);
+            };
+        case Icon::Lock:
+            return [](glm::vec2 p) {
+                float body = sdBox(p, {0, -0.3f}, {0.55f, 0.42f}, 0.08f);
+                float shackle = std::max(sdRing(p, {0, 0.12f}, 0.34f, 0.1f), -p.y + 0.1f);
+                return cut(unite(body, shackle), sdCircle(p, {0, -0.25f}, 0.11f));
+            };
+        case Icon::Coin:
+            return [](glm::vec2 p) {
+                return unite(sdRing(p, {0, 0}, 0.78f, 0.1f), sdCircle(p, {0, 0}, 0.5f));
+            };
+        case Icon::SoundOn:
+            return [](glm::vec2 p) {
+                float spk = sdPolygon(p, {{-0.75f, -0.25f},
+                                          {-0.4f, -0.25f},
+                                          {0.0f, -0.6f},
+                                          {0.0f, 0.6f},
+                                          {-0.4f, 0.25f},
+                                          {-0.75f, 0.25f}});
+                float waves =
+                    std::max(unite(sdRing(p, {0, 0}, 0.35f, 0.07f), sdRing(p, {0, 0}, 0.65f, 0.07f)),
+                             -(p.x - 0.12f) + std::abs(p.y) * 0.3f);
+                return unite(spk, waves);
+            };
+        case Icon::SoundOff:
+            return [](glm::vec2 p) {
+                float spk = sdPolygon(p, {{-0.75f, -0.25f},
+                                          {-0.4f, -0.25f},
+                                          {0.0f, -0.6f},
+                                          {0.0f, 0.6f},
+                                          {-0.4f, 0.25f},
+                                          {-0.75f, 0.25f}});
+                float x = unite(sdSegment(p, {0.2f, -0.3f}, {0.75f, 0.3f}, 0.08f),
+                                sdSegment(p, {0.2f, 0.3f}, {0.75f, -0.3f}, 0.08f));
+                return unite(spk, x);
+            };
+        case Icon::Plus:
+            return [](glm::vec2 p) {
+                return unite(sdBox(p, {0, 0}, {0.62f, 0.14f}), sdBox(p, {0, 0}, {0.14f, 0.62f}));
+            };
+        case Icon::Minus:
+            return [](glm::vec2 p) { return sdBox(p, {0, 0}, {0.62f, 0.14f}); };
+        case Icon::Check:
+            return [](glm::vec2 p) {
+                return unite(sdSegment(p, {-0.6f, 0.0f}, {-0.15f, -0.45f}, 0.13f),
+                             sdSegment(p, {-0.15f, -0.45f}, {0.65f, 0.5f}, 0.13f));
+            };
+        case Icon::Gift:
+            return [](glm::vec2 p) {
+                float box = unite(sdBox(p, {0, -0.3f}, {0.6f, 0.4f}), sdBox(p, {0, 0.22f}, {0.7f, 0.12f}));
+                float ribbon =
+                    unite(sdBox(p, {0, -0.1f}, {0.08f, 0.7f}), sdBox(p, {0, 0.02f}, {0.8f, 0.04f}));
+                float bow =
+                    unite(sdRing(p, {-0.22f, 0.5f}, 0.16f, 0.06f), sdRing(p, {0.22f, 0.5f}, 0.16f, 0.06f));
+                return unite(cut(box, ribbon), bow);
+            };
+        case Icon::Cart:
+            return [](glm::vec2 p) {
+                float basket = sdPolygon(p, {{-0.55f, -0.2f}, {0.6f, -0.2f}, {0.75f, 0.4f}, {-0.7f, 0.4f}});
+                float handle = sdSegment(p, {-0.7f, 0.4f}, {-0.85f, 0.7f}, 0.06f);
+                return unite(unite(basket, handle),
+                             unite(sdCircle(p, {-0.35f, -0.5f}, 0.14f), sdCircle(p, {0.4f, -0.5f}, 0.14f)));
+            };
+        case Icon::Video:
+            return [](glm::vec2 p) {
+                return cut(sdBox(p, {0, 0}, {0.8f, 0.55f}, 0.15f),
+                           sdPolygon(p, {{-0.22f, -0.3f}, {0.35f, 0.0f}, {-0.22f, 0.3f}}));
+            };
+        case Icon::Share:
+            return [](glm::vec2 p) {
+                float dots = unite(sdCircle(p, {0.5f, 0.5f}, 0.2f),
+                                   unite(sdCircle(p, {0.5f, -0.5f}, 0.2f), sdCircle(p, {-0.5f, 0}, 0.2f)));
+                float lines = unite(sdSegment(p, {-0.5f, 0}, {0.5f, 0.5f}, 0.06f),
+                                    sdSegment(p, {-0.5f, 0}, {0.5f, -0.5f}, 0.06f));
+                return unite(dots, lines);
+            };
+        case Icon::Menu:
+            return [](glm::vec2 p) {
+                return unite(
+                    sdBox(p, {0, 0.45f}, {0.7f, 0.1f}, 0.05f),
+                    unite(sdBox(p, {0, 0}, {0.7f, 0.1f}, 0.05f), sdBox(p, {0, -0.45f}, {0.7f, 0.1f}, 0.05f)));
+            };
     }
     return [](glm::vec2) { return 1.0f; };
 }
@@ -209,7 +255,9 @@ Sprite SpriteFactory::roundedRect(int width, int height, int radius) {
 }
 
 Sprite SpriteFactory::circle(int diameter) {
-    return cached(strCat("circle", diameter), [=] { return fromSdf(diameter, [](glm::vec2 p) { return sdCircle(p, {0, 0}, 1.0f); }); });
+    return cached(strCat("circle", diameter), [=] {
+        return fromSdf(diameter, [](glm::vec2 p) { return sdCircle(p, {0, 0}, 1.0f); });
+    });
 }
 
 Sprite SpriteFactory::ring(int diameter, int thickness) {
@@ -224,18 +272,24 @@ Sprite SpriteFactory::arrow(ArrowDirection dir, int size) {
     return cached(strCat("arrow", static_cast<int>(dir), "s", size), [=] {
         return fromSdf(size, [dir](glm::vec2 p) {
             // Drawn pointing right, then turned.
-            glm::vec2 q = dir == ArrowDirection::Right ? p
-                        : dir == ArrowDirection::Left  ? glm::vec2(-p.x, p.y)
-                        : dir == ArrowDirection::Up    ? glm::vec2(p.y, p.x)
-                                                       : glm::vec2(-p.y, p.x);
-            return sdPolygon(q, {{-0.7f, -0.2f}, {0.05f, -0.2f}, {0.05f, -0.55f}, {0.75f, 0.0f},
-                                 {0.05f, 0.55f}, {0.05f, 0.2f}, {-0.7f, 0.2f}});
+            glm::vec2 q = dir == ArrowDirection::Right  ? p
+                          : dir == ArrowDirection::Left ? glm::vec2(-p.x, p.y)
+                          : dir == ArrowDirection::Up   ? glm::vec2(p.y, p.x)
+                                                        : glm::vec2(-p.y, p.x);
+            return sdPolygon(q, {{-0.7f, -0.2f},
+                                 {0.05f, -0.2f},
+                                 {0.05f, -0.55f},
+                                 {0.75f, 0.0f},
+                                 {0.05f, 0.55f},
+                                 {0.05f, 0.2f},
+                                 {-0.7f, 0.2f}});
         });
     });
 }
 
 Sprite SpriteFactory::icon(Icon icon, int size) {
-    return cached(strCat("icon", static_cast<int>(icon), "s", size), [=] { return fromSdf(size, iconShape(icon)); });
+    return cached(strCat("icon", static_cast<int>(icon), "s", size),
+                  [=] { return fromSdf(size, iconShape(icon)); });
 }
 
 Sprite SpriteFactory::white() {

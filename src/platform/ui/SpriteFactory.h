@@ -9,8 +9,27 @@
 namespace engine {
 
 enum class Icon {
-    Pause, Play, Home, Retry, Close, Camera, Map, Jump, Star, Lock, Coin,
-    SoundOn, SoundOff, Plus, Minus, Check, Gift, Cart, Video, Share, Menu
+    Pause,
+    Play,
+    Home,
+    Retry,
+    Close,
+    Camera,
+    Map,
+    Jump,
+    Star,
+    Lock,
+    Coin,
+    SoundOn,
+    SoundOff,
+    Plus,
+    Minus,
+    Check,
+    Gift,
+    Cart,
+    Video,
+    Share,
+    Menu
 };
 
 enum class ArrowDirection { Left, Right, Up, Down };

@@ -1,17 +1,20 @@
 #include "platform/ui/Text.h"
 
-#include "platform/ui/TextEngine.h"
-
 #include <cmath>
 #include <memory>
 
+#include "platform/ui/TextEngine.h"
+
 namespace engine {
 
-std::string Text::plainText() const { return richText ? stripRichText(text) : text; }
+std::string Text::plainText() const {
+    return richText ? stripRichText(text) : text;
+}
 
 glm::vec2 Text::preferredSize() const {
     auto runs = textengine::makeRuns(text, richText, color, fontStyle == FontStyle::Bold);
-    auto layout = textengine::layoutRuns(runs, textengine::pixelSizeFor(static_cast<float>(fontSize)), lineSpacing, 0.0f);
+    auto layout = textengine::layoutRuns(runs, textengine::pixelSizeFor(static_cast<float>(fontSize)),
+                                         lineSpacing, 0.0f);
     return {layout.width(), layout.height()};
 }
 
@@ -36,8 +39,8 @@ void Text::populate(const UiPaint& paint) const {
         fresh->key = key;
         auto runs = textengine::makeRuns(text, richText, color, key.bold);
         auto layoutAt = [&](int size) {
-            return textengine::layoutRuns(runs, textengine::pixelSizeFor(static_cast<float>(size) * ppu), lineSpacing,
-                                          key.wrapWidth);
+            return textengine::layoutRuns(runs, textengine::pixelSizeFor(static_cast<float>(size) * ppu),
+                                          lineSpacing, key.wrapWidth);
         };
         int size = fontSize;
         if (bestFit) {

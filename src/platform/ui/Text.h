@@ -6,10 +6,10 @@
 // at spaces (a word longer than the box breaks at a character); text that does not fit still
 // draws past the box. With `bestFit` the size is the largest of minSize..maxSize that fits the
 // box (minSize when none does).
-#include "platform/ui/Graphic.h"
-
 #include <memory>
 #include <string>
+
+#include "platform/ui/Graphic.h"
 
 namespace engine {
 
@@ -18,7 +18,7 @@ struct LayoutCache;
 }
 
 class Text : public Cloneable<Text, Graphic> {
-public:
+  public:
     std::string text;
     int fontSize = 14;
     FontStyle fontStyle = FontStyle::Normal;
@@ -42,7 +42,7 @@ public:
 
     void populate(const UiPaint& paint) const override;
 
-private:
+  private:
     mutable int resolvedSize_ = 0;
     mutable std::shared_ptr<const textengine::LayoutCache> cache_;  // the last layout drawn
 };

@@ -1,13 +1,13 @@
 #include "platform/ui/TextEngine.h"
 
-#include "platform/core/Log.h"
-
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+
+#include "platform/core/Log.h"
 
 namespace engine::textengine {
 
@@ -43,8 +43,10 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view s) {
         bool ok = i + len <= s.size();
         for (size_t k = 1; ok && k < len; ++k) {
             auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 0x2) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
+            if ((cc >> 6) != 0x2)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) {
             out.push_back(0xFFFD);
@@ -59,7 +61,7 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view s) {
 }  // namespace
 
 class FontFace {
-public:
+  public:
     bool load(const char* path) {
         std::ifstream f(path, std::ios::binary);
         if (!f) return false;
@@ -110,7 +112,9 @@ FontFace* FontLibrary::face(bool bold) {
     return nullptr;
 }
 
-bool FontLibrary::available(bool bold) { return face(bold) != nullptr; }
+bool FontLibrary::available(bool bold) {
+    return face(bold) != nullptr;
+}
 
 float FontLibrary::ascent(bool bold, int px) {
     FontFace* f = face(bold);
@@ -160,8 +164,8 @@ const Glyph& FontLibrary::glyph(bool bold, std::uint32_t cp, int px) {
     px = std::clamp(px, 1, kMaxPx);
     FontFace* f = face(bold);
     bool useBold = bold && faces_[1] != nullptr;
-    std::uint64_t key = (static_cast<std::uint64_t>(cp) << 16) | (static_cast<std::uint64_t>(px) << 1) |
-                        (useBold ? 1u : 0u);
+    std::uint64_t key =
+        (static_cast<std::uint64_t>(cp) << 16) | (static_cast<std::uint64_t>(px) << 1) | (useBold ? 1u : 0u);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
     Glyph g;
@@ -318,12 +322,12 @@ void emitLayout(UiDrawList& out, const Layout& layout, const UiRect& box, TextAn
     int a = static_cast<int>(anchor);
     int row = a / 3, col = a % 3;  // row 0 upper, 1 middle, 2 lower; col 0 left, 1 centre, 2 right
     float h = layout.height();
-    float top = row == 0 ? box.y + box.height
-              : row == 1 ? box.y + box.height * 0.5f + h * 0.5f
-                         : box.y + h;
+    float top = row == 0 ? box.y + box.height : row == 1 ? box.y + box.height * 0.5f + h * 0.5f : box.y + h;
     float baseline = std::round(top - layout.ascent);
     for (const LaidLine& line : layout.lines) {
-        float startX = col == 0 ? box.x : col == 1 ? box.x + (box.width - line.width) * 0.5f : box.x + box.width - line.width;
+        float startX = col == 0   ? box.x
+                       : col == 1 ? box.x + (box.width - line.width) * 0.5f
+                                  : box.x + box.width - line.width;
         startX = std::round(startX);
         for (const LaidGlyph& lg : line.glyphs) {
             if (lg.cp == ' ') continue;

@@ -1,18 +1,17 @@
 #pragma once
 // Internal to the widgets: DejaVu Sans faces, the shared glyph atlas, and text layout in pixels.
 // Not for game code (use Text and GuiText).
-#include "platform/ui/RichText.h"
-#include "platform/ui/UiDrawList.h"
-#include "platform/ui/UiTypes.h"
-
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/ui/RichText.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine::textengine {
 
@@ -30,7 +29,7 @@ class FontFace;
 // When the atlas fills up it is marked overflowed; resetIfOverflowed() empties it (new version)
 // so the next layout starts afresh.
 class FontLibrary {
-public:
+  public:
     static FontLibrary& shared();
     ~FontLibrary();
 
@@ -50,7 +49,7 @@ public:
     bool overflowed() const { return overflowed_; }
     void resetIfOverflowed();
 
-private:
+  private:
     struct Metrics {
         int glyph = 0;
         int advance = 0;  // font units

@@ -15,7 +15,8 @@ GameObject* makeCanvas(std::string name, int sortOrder) {
     return o;
 }
 
-GameObject* makeUiObject(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+GameObject* makeUiObject(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                         glm::vec2 size) {
     GameObject* o = GameObject::create(std::move(name), parent ? &parent->transform() : nullptr);
     auto* e = o->addComponent<UiElement>();
     e->setAnchor(anchor);
@@ -30,8 +31,8 @@ GameObject* makeStretchedUiObject(GameObject* parent, std::string name) {
     return o;
 }
 
-GameObject* makeImage(GameObject* parent, std::string name, Sprite sprite, glm::vec2 anchor, glm::vec2 position,
-                      glm::vec2 size, glm::vec4 color) {
+GameObject* makeImage(GameObject* parent, std::string name, Sprite sprite, glm::vec2 anchor,
+                      glm::vec2 position, glm::vec2 size, glm::vec4 color) {
     GameObject* o = makeUiObject(parent, std::move(name), anchor, position, size);
     auto* img = o->addComponent<Image>(sprite);
     img->color = color;
@@ -49,8 +50,8 @@ GameObject* makeText(GameObject* parent, std::string name, std::string text, int
     return o;
 }
 
-GameObject* makeButton(GameObject* parent, std::string name, Sprite sprite, glm::vec2 anchor, glm::vec2 position,
-                       glm::vec2 size, std::string label, glm::vec4 color) {
+GameObject* makeButton(GameObject* parent, std::string name, Sprite sprite, glm::vec2 anchor,
+                       glm::vec2 position, glm::vec2 size, std::string label, glm::vec4 color) {
     GameObject* o = makeImage(parent, std::move(name), sprite, anchor, position, size, color);
     o->addComponent<Button>();
     if (!label.empty()) {

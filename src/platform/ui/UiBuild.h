@@ -8,11 +8,10 @@
 //
 // `anchor` is a point of the parent (0..1, also used as the pivot), `position` the offset from
 // it and `size` the size, in canvas units.
-#include "platform/ui/UiTypes.h"
-
 #include <glm/glm.hpp>
-
 #include <string>
+
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -27,9 +26,8 @@ GameObject* makeUiObject(GameObject* parent, std::string name, glm::vec2 anchor,
 GameObject* makeStretchedUiObject(GameObject* parent, std::string name);
 GameObject* makeImage(GameObject* parent, std::string name, Sprite sprite, glm::vec2 anchor,
                       glm::vec2 position, glm::vec2 size, glm::vec4 color = glm::vec4(1.0f));
-GameObject* makeText(GameObject* parent, std::string name, std::string text, int fontSize,
-                     glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-                     TextAnchor alignment = TextAnchor::MiddleCenter,
+GameObject* makeText(GameObject* parent, std::string name, std::string text, int fontSize, glm::vec2 anchor,
+                     glm::vec2 position, glm::vec2 size, TextAnchor alignment = TextAnchor::MiddleCenter,
                      glm::vec4 color = glm::vec4(1.0f));
 // An Image with a Button; `label`, when not empty, adds a centred Text child named "Text".
 GameObject* makeButton(GameObject* parent, std::string name, Sprite sprite, glm::vec2 anchor,

@@ -1,10 +1,10 @@
 #include "platform/ui/UiElement.h"
 
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
-
-#include <vector>
 
 namespace engine {
 
@@ -42,7 +42,9 @@ UiRect UiElement::rectInParent(glm::vec2 ps) const {
     return {mn.x, mn.y, sz.x, sz.y};
 }
 
-UiRect UiElement::screenRect() const { return uiScreenRect(*gameObject()); }
+UiRect UiElement::screenRect() const {
+    return uiScreenRect(*gameObject());
+}
 
 namespace uilayout {
 

@@ -11,10 +11,10 @@
 //
 // An object under a canvas without a UiElement behaves as one stretched over its parent,
 // offset by its localPosition.
+#include <glm/glm.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/ui/UiTypes.h"
-
-#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -22,7 +22,7 @@ class GameObject;
 class Canvas;
 
 class UiElement : public Cloneable<UiElement, Component> {
-public:
+  public:
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};

@@ -1,12 +1,11 @@
 #pragma once
 // Internal to the widgets: how an element's rectangle maps to the screen.
-#include "platform/ui/UiTypes.h"
-
-#include <glm/glm.hpp>
-
 #include <algorithm>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
+
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -41,8 +40,10 @@ Placement childPlacement(const GameObject& child, const Placement& parent);
 bool placementOf(const GameObject& object, Placement& out, Canvas** canvasOut = nullptr);
 
 inline glm::vec4 intersectClip(const glm::vec4& clip, const UiRect& r) {
-    if (clip.z <= clip.x || clip.w <= clip.y) return {r.x, r.y, r.x + std::max(r.width, 0.0f), r.y + std::max(r.height, 0.0f)};
-    glm::vec4 c{std::max(clip.x, r.x), std::max(clip.y, r.y), std::min(clip.z, r.x + r.width), std::min(clip.w, r.y + r.height)};
+    if (clip.z <= clip.x || clip.w <= clip.y)
+        return {r.x, r.y, r.x + std::max(r.width, 0.0f), r.y + std::max(r.height, 0.0f)};
+    glm::vec4 c{std::max(clip.x, r.x), std::max(clip.y, r.y), std::min(clip.z, r.x + r.width),
+                std::min(clip.w, r.y + r.height)};
     // An empty intersection must still clip everything: keep a degenerate but non-zero box.
     if (c.z <= c.x || c.w <= c.y) return {-2.0f, -2.0f, -1.0f, -1.0f};
     return c;

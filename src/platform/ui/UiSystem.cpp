@@ -1,5 +1,8 @@
 #include "platform/ui/UiSystem.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Joystick.h"
@@ -12,9 +15,6 @@
 #include "platform/ui/TextEngine.h"
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiLayout.h"
-
-#include <algorithm>
-#include <unordered_set>
 
 namespace engine {
 
@@ -32,8 +32,8 @@ struct GuiItem {
 void paintGuiText(UiDrawList& out, const GuiText& t) {
     auto runs = textengine::makeRuns(t.text, t.richText, t.color, t.fontStyle == FontStyle::Bold);
     if (runs.empty()) return;
-    auto layout = textengine::layoutRuns(runs, textengine::pixelSizeFor(static_cast<float>(t.effectiveFontSize())),
-                                         t.lineSpacing, 0.0f);
+    auto layout = textengine::layoutRuns(
+        runs, textengine::pixelSizeFor(static_cast<float>(t.effectiveFontSize())), t.lineSpacing, 0.0f);
     TextAnchor lines = t.alignment == TextAlignment::Left     ? TextAnchor::UpperLeft
                        : t.alignment == TextAlignment::Center ? TextAnchor::UpperCenter
                                                               : TextAnchor::UpperRight;
@@ -67,9 +67,11 @@ void UiSystem::layout(bool paint) {
     // The older screen-space layer, by depth, beneath every canvas.
     std::vector<GuiItem> gui;
     for (GuiTexture* t : GuiTexture::enabledTextures())
-        if (t->isActiveAndEnabled()) gui.push_back({t->transform().position().z, t->enableSequence(), t, nullptr});
+        if (t->isActiveAndEnabled())
+            gui.push_back({t->transform().position().z, t->enableSequence(), t, nullptr});
     for (GuiText* t : GuiText::enabledTexts())
-        if (t->isActiveAndEnabled()) gui.push_back({t->transform().position().z, t->enableSequence(), nullptr, t});
+        if (t->isActiveAndEnabled())
+            gui.push_back({t->transform().position().z, t->enableSequence(), nullptr, t});
     std::stable_sort(gui.begin(), gui.end(), [](const GuiItem& a, const GuiItem& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
     });
@@ -99,7 +101,8 @@ void UiSystem::layout(bool paint) {
     for (Canvas* c : Canvas::enabledCanvases())
         if (c->isActiveAndEnabled() && c->isRoot()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->enableSequence() < b->enableSequence();
+        return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder
+                                            : a->enableSequence() < b->enableSequence();
     });
 
     struct Visit {
@@ -201,7 +204,8 @@ void UiSystem::pointerBegan(int id, Pointer& p) {
     const auto& sticks = Joystick::enabledJoysticks();
     for (size_t i = sticks.size(); i-- > 0;) {
         Joystick* j = sticks[i];
-        if (j->isActiveAndEnabled() && j->screenArea().contains(p.position) && j->pointerDown(id, p.position)) {
+        if (j->isActiveAndEnabled() && j->screenArea().contains(p.position) &&
+            j->pointerDown(id, p.position)) {
             p.owner = Owner::Joystick;
             p.joystick = j;
             return;
@@ -246,10 +250,12 @@ void UiSystem::routePointers() {
     for (size_t i = 0; i < touches.size(); ++i) {
         if (!in.multiTouchEnabled() && i > 0) break;
         const Touch& t = touches[i];
-        now.push_back({t.fingerId, t.position, t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled,
+        now.push_back({t.fingerId, t.position,
+                       t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled,
                        t.phase == TouchPhase::Canceled});
     }
-    const bool mouseHeld = in.getMouseButton(0), mouseDown = in.getMouseButtonDown(0), mouseUp = in.getMouseButtonUp(0);
+    const bool mouseHeld = in.getMouseButton(0), mouseDown = in.getMouseButtonDown(0),
+               mouseUp = in.getMouseButtonUp(0);
     // The window mirrors the left button as a touch at the mouse position; that touch stands
     // for the mouse, or every click would count twice.
     bool mirrored = false;
@@ -343,14 +349,18 @@ void UiSystem::applyButtonHolds(const std::map<std::string, bool, std::less<>>& 
 void UiSystem::beginFrame(float) {
     Input& in = Engine::current().input();
     const glm::vec2 mouse = in.mousePosition();
-    if (in.touchCount() > 0) pointerDelta_ = in.touch(0).deltaPosition;
-    else pointerDelta_ = mouseSeen_ ? mouse - lastMouse_ : glm::vec2(0.0f);
+    if (in.touchCount() > 0)
+        pointerDelta_ = in.touch(0).deltaPosition;
+    else
+        pointerDelta_ = mouseSeen_ ? mouse - lastMouse_ : glm::vec2(0.0f);
     lastMouse_ = mouse;
     mouseSeen_ = true;
     layout(false);
     routePointers();
 }
 
-void UiSystem::endFrame(float) { build(); }
+void UiSystem::endFrame(float) {
+    build();
+}
 
 }  // namespace engine

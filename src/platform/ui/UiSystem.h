@@ -17,18 +17,17 @@
 // The mouse and touches are separate pointers. A backend may mirror the left mouse button as a
 // touch at the mouse position (the window does, for game code that reads touches); the UI then
 // takes that press once, as the touch.
+#include <glm/glm.hpp>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "platform/core/Ref.h"
 #include "platform/core/System.h"
 #include "platform/input/KeyboardControls.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiTypes.h"
-
-#include <glm/glm.hpp>
-
-#include <map>
-#include <set>
-#include <string>
-#include <vector>
 
 namespace engine {
 
@@ -39,7 +38,7 @@ class Joystick;
 class VirtualButton;
 
 class UiSystem : public System {
-public:
+  public:
     static constexpr int kMousePointer = -1;
 
     UiSystem();
@@ -69,7 +68,7 @@ public:
     // The running engine's system, or null (logged once per engine).
     static UiSystem* find();
 
-private:
+  private:
     enum class Owner { None, Blocker, Button, Joystick, Virtual };
     struct Pointer {
         glm::vec2 position{0.0f};

@@ -1,10 +1,9 @@
 #pragma once
 // Small value types shared by the widgets: rectangles, text anchors, sprites.
-#include "platform/ui/UiDrawList.h"
-
+#include <cstdint>
 #include <glm/glm.hpp>
 
-#include <cstdint>
+#include "platform/ui/UiDrawList.h"
 
 namespace engine {
 
@@ -27,9 +26,15 @@ struct UiRect {
 
 // Where a block of text sits in its box, and how its lines align.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 enum class FontStyle { Normal, Bold };

@@ -1,16 +1,15 @@
-#include "UiTestSupport.h"
+#include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteFactory.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiElement.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 using namespace engine;
 using uitest::UiEngine;
@@ -28,8 +27,8 @@ struct Fixture {
     Page page;
     GameObject* canvas = makeCanvas("HUD");
     // "Retrylevel" at the centre, "Nextlevel" at the left, both 100 × 100.
-    GameObject* retry = makeButton(canvas, "Retrylevel", SpriteFactory::roundedRect(64, 64, 12), {0.5f, 0.5f}, {0, 0},
-                                   {100, 100}, "Retry");
+    GameObject* retry = makeButton(canvas, "Retrylevel", SpriteFactory::roundedRect(64, 64, 12), {0.5f, 0.5f},
+                                   {0, 0}, {100, 100}, "Retry");
     GameObject* next = makeButton(canvas, "Nextlevel", SpriteFactory::roundedRect(64, 64, 12), {0.5f, 0.5f},
                                   {-300, 0}, {100, 100});
     Fixture() {
@@ -64,7 +63,8 @@ TEST(Button, OneHandlerGetsThePressedObject) {
     f.t.input().mouseButtonUp(0);
     f.t.input().touchUp(0, {345, 400});
     f.t.frame();
-    EXPECT_EQ(f.page.pressed, (std::vector<std::string>{"Retrylevel", "Nextlevel", "Retrylevel", "Nextlevel"}));
+    EXPECT_EQ(f.page.pressed,
+              (std::vector<std::string>{"Retrylevel", "Nextlevel", "Retrylevel", "Nextlevel"}));
 }
 
 TEST(Button, IgnoredWhenNotInteractableHiddenOrReleasedElsewhere) {
@@ -102,7 +102,8 @@ TEST(Button, TopmostTargetTakesThePointerAndBlocksWhatIsBelow) {
     Fixture f;
     // A pop-up panel over the whole screen, above the HUD.
     GameObject* popupCanvas = makeCanvas("Popup", 10);
-    GameObject* panel = makeImage(popupCanvas, "Panel", {}, {0.5f, 0.5f}, {0, 0}, {1280, 800}, {0, 0, 0, 0.5f});
+    GameObject* panel =
+        makeImage(popupCanvas, "Panel", {}, {0.5f, 0.5f}, {0, 0}, {1280, 800}, {0, 0, 0, 0.5f});
     GameObject* close = makeButton(panel, "closeBtn", {}, {0.5f, 0.5f}, {0, 0}, {80, 80});
     close->getComponent<Button>()->addOnClick([&](GameObject* o) {
         f.page.ButtonClicks(o);

@@ -1,5 +1,8 @@
-#include "UiTestSupport.h"
+#include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "UiTestSupport.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Joystick.h"
@@ -8,10 +11,6 @@
 #include "platform/ui/GuiTexture.h"
 #include "platform/ui/UiElement.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 using namespace engine;
 using uitest::UiEngine;
 
@@ -19,7 +18,7 @@ namespace {
 
 // Reads the controls the way the dinosaur controller does, in its own update.
 class Reader : public Cloneable<Reader, Behaviour> {
-public:
+  public:
     int jumpsDown = 0;
     int pausesDown = 0;
     bool jumpHeld = false;
@@ -116,11 +115,11 @@ TEST(Controls, JoystickAxesAtRestFullTiltAndDiagonal) {
     };
     const float d = std::sqrt(0.5f);
     const Case cases[] = {
-        {{0, 0}, {0, 0}},           // touching the centre
-        {{1, 0}, {1, 0}},           // full right
-        {{0, -3}, {0, -1}},         // beyond the rim: clamped
-        {{0.5f, 0}, {0.5f, 0}},     // half way
-        {{2, 2}, {d, d}},           // diagonal: length clamped to 1, not 1 on each axis
+        {{0, 0}, {0, 0}},        // touching the centre
+        {{1, 0}, {1, 0}},        // full right
+        {{0, -3}, {0, -1}},      // beyond the rim: clamped
+        {{0.5f, 0}, {0.5f, 0}},  // half way
+        {{2, 2}, {d, d}},        // diagonal: length clamped to 1, not 1 on each axis
         {{-0.3f, 0.4f}, {-0.3f, 0.4f}},
     };
     in.touchDown(7, c.centre);

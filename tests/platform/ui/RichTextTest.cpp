@@ -1,9 +1,9 @@
-#include "platform/ui/RichText.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/ui/RichText.h"
 
 using namespace engine;
 
@@ -24,22 +24,32 @@ TEST(RichText, ParsesColourMarkup) {
         {"plain", "Destroy 5 Trees", {{"Destroy 5 Trees", kWhite, false}}},
         {"empty", "", {}},
         {"one colour", "<color=#FF0000FF>01:05</color>", {{"01:05", kRed, false}}},
-        {"around plain text", "Time <color=#FF0000FF>9</color> s",
+        {"around plain text",
+         "Time <color=#FF0000FF>9</color> s",
          {{"Time ", kWhite, false}, {"9", kRed, false}, {" s", kWhite, false}}},
-        {"nested returns to the outer colour", "<color=#FF0000FF>a<color=#00FF00FF>b</color>c</color>d",
+        {"nested returns to the outer colour",
+         "<color=#FF0000FF>a<color=#00FF00FF>b</color>c</color>d",
          {{"a", kRed, false}, {"b", kGreen, false}, {"c", kRed, false}, {"d", kWhite, false}}},
-        {"unclosed runs to the end", "go <color=#FF0000FF>now", {{"go ", kWhite, false}, {"now", kRed, false}}},
+        {"unclosed runs to the end",
+         "go <color=#FF0000FF>now",
+         {{"go ", kWhite, false}, {"now", kRed, false}}},
         {"stray closer dropped", "a</color>b", {{"ab", kWhite, false}}},
-        {"malformed colour kept as text", "<color=#GG0000FF>x</color>", {{"<color=#GG0000FF>x", kWhite, false}}},
+        {"malformed colour kept as text",
+         "<color=#GG0000FF>x</color>",
+         {{"<color=#GG0000FF>x", kWhite, false}}},
         {"wrong length kept as text", "<color=#FF00F>x", {{"<color=#FF00F>x", kWhite, false}}},
         {"missing > kept as text", "<color=#FF0000FF x", {{"<color=#FF0000FF x", kWhite, false}}},
         {"unknown tag kept", "<i>x</i>", {{"<i>x</i>", kWhite, false}}},
         {"a lone < is text", "3 < 5 <color=red>ok</color>", {{"3 < 5 ", kWhite, false}, {"ok", kRed, false}}},
-        {"short hex and names", "<color=#0F0>g</color><color=\"red\">r</color>", {{"g", kGreen, false}, {"r", kRed, false}}},
+        {"short hex and names",
+         "<color=#0F0>g</color><color=\"red\">r</color>",
+         {{"g", kGreen, false}, {"r", kRed, false}}},
         {"upper-case tag", "<COLOR=#ff0000ff>r</COLOR>", {{"r", kRed, false}}},
-        {"bold nests with colour", "<b>B<color=#FF0000FF>R</color></b>",
+        {"bold nests with colour",
+         "<b>B<color=#FF0000FF>R</color></b>",
          {{"B", kWhite, true}, {"R", kRed, true}}},
-        {"crossed tags close the right kind", "<color=#FF0000FF><b>x</color>y</b>z",
+        {"crossed tags close the right kind",
+         "<color=#FF0000FF><b>x</color>y</b>z",
          {{"x", kRed, true}, {"y", kWhite, true}, {"z", kWhite, false}}},
     };
     for (const Case& c : cases) {

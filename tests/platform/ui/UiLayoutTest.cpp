@@ -1,5 +1,8 @@
-#include "UiTestSupport.h"
+#include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "UiTestSupport.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GuiTexture.h"
@@ -8,10 +11,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiElement.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace engine;
 using uitest::UiEngine;
@@ -36,8 +35,8 @@ TEST(UiLayout, AnchorsFollowTheScreenSize) {
         // Equal weight to both ratios: at 1280 × 800 one unit is one pixel.
         EXPECT_NEAR(k, std::sqrt((s.w / 1280.0f) * (s.h / 800.0f)), 1e-4f);
         GameObject* corner = makeUiObject(canvas, "Pause", {1, 1}, {-20, -20}, {100, 50});
-        expectRect(corner->getComponent<UiElement>()->screenRect(), s.w - 120 * k, s.h - 70 * k, 100 * k, 50 * k,
-                   "top-right corner");
+        expectRect(corner->getComponent<UiElement>()->screenRect(), s.w - 120 * k, s.h - 70 * k, 100 * k,
+                   50 * k, "top-right corner");
         GameObject* full = makeStretchedUiObject(canvas, "Panel");
         expectRect(full->getComponent<UiElement>()->screenRect(), 0, 0, static_cast<float>(s.w),
                    static_cast<float>(s.h), "stretched");

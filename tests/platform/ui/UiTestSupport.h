@@ -1,9 +1,9 @@
 #pragma once
 // A small engine with the UI system for widget tests, and pointer helpers.
+#include <glm/glm.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/ui/UiSystem.h"
-
-#include <glm/glm.hpp>
 
 namespace uitest {
 
