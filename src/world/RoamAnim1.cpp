@@ -19,11 +19,12 @@ void RoamAnim1::onUpdate() {
     GameObject* animal = Animal1.get();
     GameObject* dino = Dinos.get();
     if (!animal || !dino) {
-        // A scene without its animal model or dinosaur: nothing to follow.
-        if (!missingLogged_) {
+        // A scene without its animal model or dinosaur: nothing to follow. Said once per run.
+        static bool logged = false;
+        if (!logged) {
             engine::logWarning(engine::strCat("RoamAnim1 on \"", gameObject()->name(), "\" has no ",
-                                              animal ? "Dinos" : "Animal1", " and stays still"));
-            missingLogged_ = true;
+                                              animal ? "Dinos" : "Animal1", "; such animals stay still"));
+            logged = true;
         }
         return;
     }

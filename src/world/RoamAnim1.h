@@ -40,5 +40,4 @@ public:
 
 private:
     void stopLoopingSound();
-    bool missingLogged_ = false;
 };

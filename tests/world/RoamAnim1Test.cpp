@@ -74,18 +74,21 @@ TEST(RoamAnim1Test, StartsAliveWithAReachOfEightyAndALoopingCall) {
 }
 
 TEST(RoamAnim1Test, ActsAtExactlyEightyMetresAndNotBeyond) {
-    AnimalRig nearRig({90, 0, 0});  // the animal stands at x = 10
-    nearRig.frame();
-    EXPECT_FLOAT_EQ(nearRig.roam->DistanceBt, 80.0f);
-    EXPECT_LT(nearRig.modelAt().x, 10.0f) << "backs away from the dinosaur";
-    EXPECT_EQ(nearRig.anim->current(), "WalkNew");
-    EXPECT_NEAR(nearRig.roam->SpeedToLook, 0.02f, 1e-6f);
-
-    AnimalRig farRig({90.01f, 0, 0});
-    farRig.frame();
-    EXPECT_EQ(farRig.modelAt(), glm::vec3(10, 0, 0));
-    EXPECT_EQ(farRig.anim->current(), "");
-    EXPECT_EQ(farRig.roam->SpeedToLook, 0.0f);
+    {
+        AnimalRig rig({90, 0, 0});  // the animal stands at x = 10
+        rig.frame();
+        EXPECT_FLOAT_EQ(rig.roam->DistanceBt, 80.0f);
+        EXPECT_LT(rig.modelAt().x, 10.0f) << "backs away from the dinosaur";
+        EXPECT_EQ(rig.anim->current(), "WalkNew");
+        EXPECT_NEAR(rig.roam->SpeedToLook, 0.02f, 1e-6f);
+    }
+    {
+        AnimalRig rig({90.01f, 0, 0});
+        rig.frame();
+        EXPECT_EQ(rig.modelAt(), glm::vec3(10, 0, 0));
+        EXPECT_EQ(rig.anim->current(), "");
+        EXPECT_EQ(rig.roam->SpeedToLook, 0.0f);
+    }
 }
 
 // Which object turns, toward what, and which way the model moves, for the four orientation modes.

@@ -1,0 +1,125 @@
+#pragma once
+// Box-built models of the city: props, vehicles, boats, people and animals, low-poly and
+// vertex-coloured, generated at run time (nothing binary ships).
+//
+// Conventions: metres; a model's origin is the centre of its footprint on the ground (y = 0);
+// it looks along its local +z. Meshes of one kind are shared (cachedMesh) so every copy of a
+// kind is drawn in one instanced batch; per-copy colour variety uses the renderer tint.
+//
+// Destructible props are built the way the hit scoring expects (see the tag of each model):
+// the root carries the tag and a static collider (no rigid body until hit); where a hit turns
+// "child 0 on" the first child is an inactive wreck or fire; where it turns "child 1 off" the
+// second child is the intact look. Models made here carry no behaviours: the scene builder adds
+// the movers (pedestrian walkers, traffic, animal roaming) it wants.
+#include "platform/core/GameObject.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshShapes.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace content {
+
+// Layers of the city's objects. The follow camera stops drawing layers 8 to 11 beyond 200 m.
+inline constexpr int kLayerDefault = 0;     // ground, roads, buildings
+inline constexpr int kLayerProps = 8;       // street furniture and small props
+inline constexpr int kLayerVehicles = 9;    // cars, trucks, boats
+inline constexpr int kLayerActors = 10;     // people and animals
+inline constexpr int kLayerVegetation = 11;  // trees and bushes
+inline constexpr int kLayerMapIcons = 12;   // radar map icons: for the map cameras only
+
+// Linear RGBA from 0..255 components.
+glm::vec4 rgb(int r, int g, int b, int a = 255);
+
+// One shared mesh per key for the whole run; `build` runs on the first request only.
+std::shared_ptr<const engine::Mesh> cachedMesh(const std::string& key, const std::function<engine::Mesh()>& build);
+
+// Builds one mesh out of placed primitives. Angles are degrees in the engine's z-x-y order;
+// every primitive is placed by its centre.
+class MeshBuilder {
+public:
+    MeshBuilder& box(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
+                     const glm::vec3& euler = glm::vec3(0.0f));
+    // Upright cylinder (axis y before turning) of full height.
+    MeshBuilder& cylinder(const glm::vec3& center, float radius, float height, const glm::vec4& color,
+                          int segments = 8, const glm::vec3& euler = glm::vec3(0.0f));
+    // Upright cone, tip up before turning.
+    MeshBuilder& cone(const glm::vec3& center, float radius, float height, const glm::vec4& color,
+                      int segments = 8, const glm::vec3& euler = glm::vec3(0.0f));
+    // Ellipsoid of radii `radii`.
+    MeshBuilder& sphere(const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color, int rings = 4,
+                        int segments = 8);
+    // A flat horizontal rectangle facing up at height y, spanning [min, max] in x/z.
+    MeshBuilder& groundQuad(const glm::vec2& min, const glm::vec2& max, float y, const glm::vec4& color);
+    // A quad with corners a, b, c, d (anticlockwise seen from the side it faces).
+    MeshBuilder& quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                      const glm::vec4& color);
+    MeshBuilder& mesh(const engine::Mesh& m, const glm::mat4& transform = glm::mat4(1.0f),
+                      const glm::vec4& tint = glm::vec4(1.0f));
+
+    bool empty() const { return parts_.empty() && extra_.positions.empty(); }
+    engine::Mesh build() const;
+
+private:
+    std::vector<std::unique_ptr<engine::Mesh>> owned_;
+    std::vector<engine::MeshPart> parts_;
+    engine::Mesh extra_;  // quads added vertex by vertex
+};
+
+// ---- object helpers ---------------------------------------------------------------------------
+
+// An active object at (position, yaw) under `parent` (local pose when a parent is given).
+engine::GameObject* makeObject(const std::string& name, engine::Transform* parent,
+                               const glm::vec3& position = glm::vec3(0.0f), float yawDegrees = 0.0f);
+// Adds a MeshRenderer with the shared mesh and tint.
+void addMesh(engine::GameObject* object, std::shared_ptr<const engine::Mesh> mesh,
+             const glm::vec4& tint = glm::vec4(1.0f));
+// A child holding one mesh, optionally inactive from the start.
+engine::GameObject* addMeshChild(engine::GameObject* parent, const std::string& name,
+                                 std::shared_ptr<const engine::Mesh> mesh, bool active = true,
+                                 const glm::vec3& localPosition = glm::vec3(0.0f),
+                                 const glm::vec4& tint = glm::vec4(1.0f));
+// A static box collider around local bounds (shrunk by `inset` metres on every side, but never
+// below 0.2 m).
+void addBoundsCollider(engine::GameObject* object, const engine::Bounds& bounds, float inset = 0.0f);
+// Sets the layer of an object and all its descendants.
+void setLayerRecursive(engine::GameObject* object, int layer);
+
+// ---- the model catalogue ------------------------------------------------------------------------
+
+struct SpawnArgs {
+    glm::vec3 position{0.0f};
+    float yaw = 0.0f;                  // degrees about y
+    engine::Transform* parent = nullptr;
+    int variant = 0;                   // picks a look or colour where a model has several
+};
+
+// Makes the named model; null (logged) for an unknown name. The root has the model's tag and
+// layer; `variant` wraps round the model's looks.
+engine::GameObject* spawnModel(std::string_view model, const SpawnArgs& args);
+bool hasModel(std::string_view model);
+// The tag a model's root carries ("" for an unknown name; "Untagged" for decoration).
+std::string modelTag(std::string_view model);
+// Every model name, in catalogue order.
+std::vector<std::string> modelNames();
+
+// The seven animal kinds, by the tag their root carries: "Stag", "Zebra", "Sheep", "Bear",
+// "Cow", "DinoChild1" (apatosaurus), "DinoChild2" (parasaurolophus).
+const std::vector<std::string>& animalTags();
+
+// ---- generated buildings ----------------------------------------------------------------------
+
+enum class BuildingStyle { Tower, Office, Apartment, Shop, House, Warehouse, School, Barn };
+
+// A building of footprint width (x) by depth (z) and roughly `height` metres, its front (the
+// side with the door) facing local +z. `seed` varies colours and details. Untagged, static,
+// with a box collider; each building has its own mesh.
+engine::GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float yaw, float width,
+                                  float depth, float height, unsigned seed, engine::Transform* parent);
+
+}  // namespace content

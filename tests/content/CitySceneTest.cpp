@@ -1,0 +1,308 @@
+#include "content/CityScene.h"
+#include "content/Models.h"
+
+#include "missions/CityTaskScript.h"
+#include "missions/RadarHandler.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "world/NaviMeshManager.h"
+#include "world/RoamAnim1.h"
+#include "world/generatepeople.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace engine;
+using content::CityScene;
+
+namespace {
+
+// The tags that count toward each kind of mission target (a mailbox counts as a boat).
+const std::map<TargetKind, std::vector<std::string>> kKindTags = {
+    {TargetKind::Hydrant, {"Hydrant"}},
+    {TargetKind::ElectrcBox, {"Electric_Boxes"}},
+    {TargetKind::Tree, {"Tree_Palm", "Tree_Big", "Tree_Tall"}},
+    {TargetKind::Boat, {"boat", "MailBox"}},
+    {TargetKind::HouseTrailer, {"Home_Container"}},
+    {TargetKind::Vehicles, {"Vehicle"}},
+    {TargetKind::StreetLight, {"StreetLight"}},
+    {TargetKind::People, {"People"}},
+    {TargetKind::Dumpster, {"Dumpster"}},
+    {TargetKind::Electricpole, {"ElectroPole"}},
+    {TargetKind::Busstation, {"busstation"}},
+    {TargetKind::schoolStuff, {"schoolAsset"}},
+    {TargetKind::fan, {"Fan"}},
+    {TargetKind::OilTankers, {"OilTanker"}},
+    {TargetKind::Stag, {"Stag"}},
+    {TargetKind::Zebra, {"Zebra"}},
+    {TargetKind::Sheep, {"Sheep"}},
+    {TargetKind::Prasaaurolophs, {"DinoChild2"}},
+    {TargetKind::Apatosaurus, {"DinoChild1"}},
+    {TargetKind::Bear, {"Bear"}},
+    {TargetKind::Cow, {"Cow"}},
+};
+
+// Every tag of the destruction table, with the points its first hit scores.
+const std::map<std::string, int> kTagScores = {
+    {"Hydrant", 5},         {"ElectroPole", 10},   {"WoodFench", 2},      {"StreetLight", 10}, {"MailBox", 2},
+    {"Tree_Palm", 5},       {"Tree_Big", 7},       {"Tree_Tall", 8},      {"Tree_Fat", 2},     {"Home_Container", 50},
+    {"Dumpster", 60},       {"GarbageCan", 3},     {"GarbageBag", 3},     {"Electric_Boxes", 35},
+    {"RoadBarrier", 3},     {"Chair_Wood", 3},     {"Bench", 4},          {"Box_Paper", 3},    {"Fench_Iron", 5},
+    {"House", 0},           {"Vehicle", 30},       {"boat", 30},          {"schoolAsset", 30}, {"busstation", 60},
+    {"OilTanker", 60},      {"Fan", 50},           {"People", 50},        {"dessertObjects", 10},
+    {"Stag", 50},           {"Zebra", 50},         {"Sheep", 50},         {"DinoChild2", 200}, {"DinoChild1", 150},
+    {"Bear", 150},          {"Cow", 100},          {"SecondHit", 0},
+};
+
+constexpr float kDt = 1.0f / 50.0f;
+
+// One city for the whole suite: it takes a moment to build.
+class CitySceneTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setLogLevel(LogLevel::Warning);
+        engine_ = std::make_unique<Engine>();
+        engine_->addSystem<PhysicsWorld>();
+        engine_->addSystem<NavMeshSystem>();
+        engine_->addSystem<AnimationSystem>();
+        content::CityBuildOptions options;
+        options.useNavCache = false;  // measure a real build
+        city_ = std::make_unique<CityScene>(content::buildCity(options));
+        std::printf("[ city     ] built in %.0f ms (nav mesh %.0f ms, %d polygons), %zu objects\n",
+                    city_->buildMilliseconds, city_->navMilliseconds,
+                    engine_->system<NavMeshSystem>()->info().polygons, engine_->objectCount());
+        engine_->frame(kDt);
+        setLogLevel(LogLevel::Error);
+    }
+    static void TearDownTestSuite() {
+        city_.reset();
+        engine_.reset();
+    }
+    static int count(const std::string& tag) { return static_cast<int>(GameObject::findAllWithTag(tag).size()); }
+
+    static std::unique_ptr<Engine> engine_;
+    static std::unique_ptr<CityScene> city_;
+};
+std::unique_ptr<Engine> CitySceneTest::engine_;
+std::unique_ptr<CityScene> CitySceneTest::city_;
+
+}  // namespace
+
+TEST_F(CitySceneTest, TheLayoutIsReadWhole) {
+    EXPECT_TRUE(city_->layoutOk) << city_->layoutError;
+    ASSERT_TRUE(city_->nav.ok) << city_->nav.reason;
+    RecordProperty("build_ms", static_cast<int>(city_->buildMilliseconds));
+    RecordProperty("nav_ms", static_cast<int>(city_->navMilliseconds));
+}
+
+// One table over the twenty levels against the mission catalogue: every object target can be met
+// with 30 % to spare, and the city holds 30 % more points than the largest damage target.
+TEST_F(CitySceneTest, EveryLevelsTargetsCanBeMetWithRoomToSpare) {
+    int totalScore = 0;
+    for (const auto& [tag, points] : kTagScores) totalScore += points * count(tag);
+    for (int level = 1; level <= 20; ++level) {
+        const MissionLevel* row = CityTaskScript::missionsFor(level);
+        ASSERT_NE(row, nullptr) << "level " << level;
+        for (const MissionTarget& t : row->targets) {
+            if (t.kind == TargetKind::damage) {
+                EXPECT_GE(totalScore, static_cast<int>(std::ceil(1.3 * t.count))) << "level " << level;
+                continue;
+            }
+            int have = 0;
+            for (const std::string& tag : kKindTags.at(t.kind)) have += count(tag);
+            EXPECT_GE(have, static_cast<int>(std::ceil(1.3 * t.count)))
+                << "level " << level << ": " << targetKindName(t.kind) << " needs " << t.count;
+        }
+    }
+}
+
+TEST_F(CitySceneTest, EveryTagOfTheDestructionTableIsInTheCity) {
+    std::string census;
+    for (const auto& [tag, points] : kTagScores) {
+        EXPECT_GT(count(tag), 0) << tag;
+        census += strCat(" ", tag, "=", count(tag));
+    }
+    std::printf("[ city     ]%s\n", census.c_str());
+}
+
+TEST_F(CitySceneTest, TheTwentyStartPointsStandOnOpenGroundInsideTheBounds) {
+    ASSERT_TRUE(city_->startPlaces.alive());
+    Transform& places = city_->startPlaces->transform();
+    ASSERT_EQ(places.childCount(), 20);
+    PhysicsWorld* physics = engine_->system<PhysicsWorld>();
+    for (int i = 0; i < 20; ++i) {
+        GameObject* p = places.child(i)->gameObject();
+        EXPECT_FALSE(p->activeSelf()) << "the dinosaur controller activates its level's point";
+        const glm::vec3 at = p->transform().position();
+        EXPECT_GT(at.x, city_->boundsMin.x + 10);
+        EXPECT_LT(at.x, city_->boundsMax.x - 10);
+        EXPECT_GT(at.z, city_->boundsMin.y + 10);
+        EXPECT_LT(at.z, city_->boundsMax.y - 10);
+        // Room for a dinosaur: straight down onto the ground here and on a ring of 7 m around.
+        for (int k = 0; k <= 16; ++k) {
+            const float a = static_cast<float>(k) * 0.3927f;
+            const glm::vec3 probe = at + (k == 16 ? glm::vec3(0) : glm::vec3(std::cos(a), 0, std::sin(a)) * 7.0f);
+            auto hit = physics->raycast(probe + glm::vec3(0, 60, 0), {0, -1, 0}, 80.0f);
+            ASSERT_TRUE(hit.has_value()) << "start point " << i + 1;
+            EXPECT_EQ(hit->object->name(), "Ground")
+                << "start point " << i + 1 << " probe " << k << " lands on " << hit->object->name() << " ("
+                << hit->object->tag() << ")";
+        }
+    }
+}
+
+TEST_F(CitySceneTest, RadarMarkersSitOnEveryTargetOfTheirGroupAndWaitInactive) {
+    const std::map<std::string, std::string> groups = {
+        {"GenartorRadars", "Electric_Boxes"}, {"BunkRadars", "Dumpster"}, {"FanRadars", "Fan"},
+        {"stagRadars", "Stag"},               {"SheepRadars", "Sheep"},   {"ZebraRadars", "Zebra"},
+        {"DinoRadars", "DinoChild2"},         {"BearRadars", "Bear"},     {"CowRadars", "Cow"},
+    };
+    for (const auto& [field, tag] : groups) {
+        SCOPED_TRACE(field);
+        auto it = city_->radarGroups.find(field);
+        ASSERT_NE(it, city_->radarGroups.end());
+        EXPECT_EQ(static_cast<int>(it->second.size()), count(tag));
+        for (const Ref<GameObject>& m : it->second) {
+            ASSERT_TRUE(m.alive());
+            EXPECT_FALSE(m->activeSelf());
+            EXPECT_EQ(m->transform().parent()->gameObject()->tag(), tag);
+            auto* radar = m->getComponent<RadarHandler>();
+            ASSERT_NE(radar, nullptr);
+            ASSERT_TRUE(radar->RadarRef.alive());
+            ASSERT_NE(radar->RadarRef->transform().child(0), nullptr);
+            EXPECT_NE(radar->RadarRef->transform().child(0)->child(0), nullptr) << "the arrow sprite's holder";
+            EXPECT_TRUE(radar->MissionIcon.alive());
+        }
+    }
+    GameObject* tasksObj = GameObject::create("Tasks");
+    auto* tasks = tasksObj->addComponent<CityTaskScript>();
+    city_->fillRadarGroups(*tasks);
+    EXPECT_EQ(tasks->FanRadars.size(), city_->radarGroups.at("FanRadars").size());
+    EXPECT_EQ(tasks->CowRadars.size(), city_->radarGroups.at("CowRadars").size());
+    GameObject::destroy(tasksObj);
+    engine_->frame(kDt);
+}
+
+TEST_F(CitySceneTest, AnimalsOfTheSevenKindsAreReadyToRoam) {
+    std::set<std::string> kinds;
+    GameObject* dino = GameObject::create("Dino");
+    dino->setTag("Dinos");
+    city_->setDinosaur(dino);
+    for (const Ref<GameObject>& a : city_->animals) {
+        ASSERT_TRUE(a.alive());
+        kinds.insert(a->tag());
+        auto* roam = a->getComponent<RoamAnim1>();
+        ASSERT_NE(roam, nullptr);
+        EXPECT_EQ(roam->Animal1.get(), a.get());
+        EXPECT_EQ(roam->Dinos.get(), dino);
+        EXPECT_EQ(roam->DistanceToFind, 80);
+        auto* anim = a->getComponent<Animation>();
+        ASSERT_NE(anim, nullptr);
+        for (const char* clip : {"WalkNew", "RunNew", "DieNew"}) EXPECT_TRUE(anim->hasClip(clip)) << clip;
+        EXPECT_TRUE(a->transform().child(0)->gameObject()->activeSelf());
+        EXPECT_FALSE(a->transform().child(1)->gameObject()->activeSelf());
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"Stag", "Zebra", "Sheep", "Bear", "Cow", "DinoChild1", "DinoChild2"}));
+    city_->setDinosaur(nullptr);
+    GameObject::destroy(dino);
+    engine_->frame(kDt);
+}
+
+TEST_F(CitySceneTest, PedestrianGroupsOfElevenComeBackAfterAHit) {
+    ASSERT_GE(city_->pedestrianGroups.size(), 2u);
+    for (const Ref<GameObject>& g : city_->pedestrianGroups) {
+        ASSERT_TRUE(g.alive());
+        EXPECT_NE(g->getComponent<generatepeople>(), nullptr);
+        ASSERT_EQ(g->transform().childCount(), 11);
+        for (Transform* c : g->transform().children()) EXPECT_EQ(c->gameObject()->tag(), "People");
+    }
+    GameObject* group = city_->pedestrianGroups.front().get();
+    GameObject* person = group->transform().child(4)->gameObject();
+    person->setActive(false);
+    engine_->runFor(56.0f, 0.1f);
+    EXPECT_TRUE(person->activeSelf());
+}
+
+TEST_F(CitySceneTest, APedestrianCrossesTheStreetAndACarDrivesAcrossTown) {
+    struct Trip {
+        const char* model;
+        glm::vec3 from, to;
+        std::uint32_t areas;
+        float speed;
+    };
+    // From the plaza to the park across the street, and from one end of town to the other.
+    const Trip trips[] = {
+        {"person", {-10, 0, -30}, {-10, 0, 40}, content::kPedestrianAreas, 3.0f},
+        {"car", {-175, 0, -35}, {105, 0, 70}, content::kVehicleAreas, 12.0f},
+    };
+    for (const Trip& t : trips) {
+        SCOPED_TRACE(t.model);
+        GameObject* o = content::spawnModel(t.model, {t.from});
+        auto* agent = o->addComponent<NavMeshAgent>();
+        agent->setAreaMask(t.areas);
+        agent->setSpeed(t.speed);
+        engine_->frame(kDt);
+        ASSERT_TRUE(agent->isOnNavMesh());
+        ASSERT_TRUE(agent->setDestination(t.to));
+        float seconds = 0.0f;
+        while (seconds < 120.0f && glm::distance(o->transform().position(), t.to) > 1.5f) {
+            engine_->frame(kDt);
+            seconds += kDt;
+        }
+        EXPECT_LT(glm::distance(o->transform().position(), t.to), 1.5f) << "after " << seconds << " s";
+        GameObject::destroy(o);
+        engine_->frame(kDt);
+    }
+    // Every traffic reference point lies on the road.
+    ASSERT_TRUE(city_->refPoints.alive());
+    ASSERT_GE(city_->refPoints->transform().childCount(), NaviMeshManager::kReferencePoints);
+    for (Transform* r : city_->refPoints->transform().children())
+        EXPECT_TRUE(NavMesh::samplePosition(r->position(), 1.0f, content::kVehicleAreas).has_value());
+}
+
+// A layout that cannot be read still gives a scene to play on; a bad entry is skipped alone.
+TEST(CityLayoutFallbackTest, ABrokenFileGivesBareGroundAndABadEntryIsSkipped) {
+    setLogLevel(LogLevel::Silent);
+    const std::string dir = testing::TempDir();
+    {
+        Engine e;
+        e.addSystem<PhysicsWorld>();
+        std::ofstream(dir + "/broken_city.json") << "{ \"bounds\": [1, 2";
+        content::CityBuildOptions o;
+        o.layoutPath = dir + "/broken_city.json";
+        o.buildNavMesh = false;
+        CityScene city = content::buildCity(o);
+        EXPECT_FALSE(city.layoutOk);
+        ASSERT_TRUE(city.startPlaces.alive());
+        EXPECT_EQ(city.startPlaces->transform().childCount(), 20);
+        EXPECT_NE(GameObject::find("Ground"), nullptr);
+    }
+    {
+        Engine e;
+        e.addSystem<PhysicsWorld>();
+        std::ofstream(dir + "/odd_city.json") << R"({
+          "bounds": {"min": [-50, -50], "max": [50, 50]},
+          "props": [{"model": "no_such_thing", "at": [0, 0]}, {"model": "hydrant", "at": [3]},
+                    {"model": "hydrant", "at": [5, 5]}],
+          "startPoints": [[0, 0]]
+        })";
+        content::CityBuildOptions o;
+        o.layoutPath = dir + "/odd_city.json";
+        o.buildNavMesh = false;
+        CityScene city = content::buildCity(o);
+        EXPECT_TRUE(city.layoutOk);
+        EXPECT_EQ(GameObject::findAllWithTag("Hydrant").size(), 1u);
+        EXPECT_EQ(city.startPlaces->transform().childCount(), 20) << "missing start points are filled in";
+    }
+    setLogLevel(LogLevel::Error);
+}
