@@ -123,26 +123,27 @@ const char* kBareVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec4 iTint;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iTint;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos, uCamFwd, uToLight, uFog;
-out vec4 vColor;
-out float vFog;
+out vec3 vColor;
 void main() {
-    vec4 wp = iModel * vec4(aPos, 1.0);
-    gl_Position = uViewProj * wp;
-    vec3 n = normalize(mat3(iModel) * aNormal);
-    vec4 base = aColor * iTint;
-    vColor = vec4(base.rgb * (vec3(0.42, 0.45, 0.52) + vec3(0.75, 0.72, 0.66) * max(dot(n, uToLight), 0.0)), 1.0);
-    vFog = clamp((dot(wp.xyz - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
+    vec4 p = vec4(aPos, 1.0);
+    vec3 wp = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    gl_Position = uViewProj * vec4(wp, 1.0);
+    vec3 n = normalize(vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal)));
+    vec3 lit = aColor.rgb * iTint.rgb * (vec3(0.42, 0.45, 0.52) + vec3(0.75, 0.72, 0.66) * max(dot(n, uToLight), 0.0));
+    float fog = clamp((dot(wp - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
+    vColor = mix(lit, vec3(0.72, 0.79, 0.86), fog);
 }
 )";
 const char* kBareFs = R"(#version 330 core
-in vec4 vColor;
-in float vFog;
+in vec3 vColor;
 out vec4 o;
-void main() { o = vec4(mix(vColor.rgb, vec3(0.72, 0.79, 0.86), vFog), 1.0); }
+void main() { o = vec4(vColor, 1.0); }
 )";
 
 struct BareMesh {
@@ -172,7 +173,7 @@ void BM_BareCity(benchmark::State& state) {
         for (engine::MeshRenderer* r : engine::MeshRenderer::all()) {
             auto& s = byMesh[r->mesh.get()];
             s.mesh = r->mesh;
-            s.instances.push_back({r->transform().localToWorld(), r->color});
+            s.instances.emplace_back(r->transform().localToWorld(), r->color);
         }
         viewProj = info.mainCamera->projectionMatrix() * info.mainCamera->viewMatrix();
         camPos = info.mainCamera->transform().position();
@@ -232,7 +233,7 @@ void BM_BareCity(benchmark::State& state) {
         gl.BindBuffer(GL_ARRAY_BUFFER, b.inst);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(engine::InstanceData)),
                       s.instances.data(), GL_STATIC_DRAW);
-        for (GLuint c = 0; c < 5; ++c) {
+        for (GLuint c = 0; c < 4; ++c) {
             gl.EnableVertexAttribArray(3 + c);
             gl.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(engine::InstanceData),
                                    reinterpret_cast<void*>(static_cast<size_t>(c) * 16));

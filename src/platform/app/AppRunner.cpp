@@ -103,11 +103,13 @@ bool captureScreenshot(Engine& engine, const std::string& path, float afterSecon
     engine.setScreenSize(size.x, size.y);
     constexpr float kDt = 1.0f / 60.0f;
     const long long frames = std::max(1LL, std::llround(std::max(0.0f, afterSeconds) / kDt));
-    // Only the last frame is looked at; the ones before it need not be drawn.
+    // Only the last frame is looked at; most before it need not be drawn. The last few are, so
+    // that what settles over drawn frames (static batching) is as it would be in play.
+    const long long drawnFrames = RenderSystem::kStillFrames + 2;
     rs.setDrawingEnabled(false);
     for (long long i = 0; i < frames; ++i) {
         window->pumpEvents(engine);
-        if (i == frames - 1) rs.setDrawingEnabled(true);
+        if (i == std::max(0LL, frames - drawnFrames)) rs.setDrawingEnabled(true);
         engine.frame(kDt);
     }
     rs.setDrawingEnabled(wasDrawing);

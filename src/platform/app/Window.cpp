@@ -141,6 +141,10 @@ glm::ivec2 Window::drawableSize() const {
     return {std::max(w, 1), std::max(h, 1)};
 }
 
+bool Window::makeCurrent() {
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) == 0;
+}
+
 void Window::swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
 
 glm::vec2 Window::toScreen(int x, int y) const {

@@ -45,6 +45,8 @@ public:
     // asked to close.
     bool pumpEvents(Engine& engine);
     void swap();
+    // Makes this window's GL context current again (after another window's context was used).
+    bool makeCurrent();
     glm::ivec2 drawableSize() const;
     bool quitRequested() const { return quit_; }
 

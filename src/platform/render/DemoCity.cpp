@@ -277,7 +277,14 @@ DemoCityInfo buildDemoCity(Engine& engine, const DemoCityOptions& options) {
     const float orbit = std::clamp(info.extent * 1.1f, 60.0f, 260.0f);
     camObj->transform().setPosition({orbit * 0.3f, orbit * 0.28f, -orbit});
     camObj->transform().lookAt({0, 4, 0});
-    if (options.orbitCamera) {
+    if (options.view == DemoCityOptions::View::Street) {
+        // The road nearest the centre: between two blocks when the grid is even, else beside the
+        // middle block.
+        const float roadX = grid % 2 == 0 ? 0.0f : kPitch * 0.5f;
+        const glm::vec3 target(roadX, 1.5f, -kPitch * 0.5f);
+        camObj->transform().setPosition(target + glm::vec3(0.0f, 5.5f, -15.0f));
+        camObj->transform().lookAt(target);
+    } else if (options.orbitCamera) {
         auto* o = camObj->addComponent<DemoOrbit>();
         o->radius = orbit;
         o->height = orbit * 0.28f;

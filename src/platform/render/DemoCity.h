@@ -16,7 +16,10 @@ struct DemoCityOptions {
     bool sprites = true;       // arrows over two buildings and a flat marker (also on the map)
     bool ui = true;            // a translucent panel with a bar and an icon, drawn over the scene
     bool miniMap = true;       // an orthographic map camera in the top-right corner
-    bool orbitCamera = true;   // the main camera circles the city slowly
+    bool orbitCamera = true;   // the main camera circles the city slowly (overview only)
+    // Overview: high above, looking over the city. Street: where the game's follow camera sits,
+    // 5.5 m above and 15 m behind a point in the middle of a street, looking along it.
+    enum class View { Overview, Street } view = View::Overview;
 };
 
 struct DemoCityInfo {

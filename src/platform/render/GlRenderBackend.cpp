@@ -98,11 +98,10 @@ const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec4 iTint;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iTint;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uCamFwd;
@@ -110,25 +109,45 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFog; // start, 1 / (end - start), on (0 or 1)
-out vec4 vColor;
-out float vFog;
+uniform vec3 uFogColor;
+out vec3 vColor;
 void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 wp = m * vec4(aPos, 1.0);
-    gl_Position = uViewProj * wp;
-    vec3 n = normalize(mat3(m) * aNormal);
-    vec4 base = aColor * iTint;
-    vColor = vec4(base.rgb * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0)), base.a);
-    vFog = uFog.z * clamp((dot(wp.xyz - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
+    vec4 p = vec4(aPos, 1.0);
+    vec3 wp = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    gl_Position = uViewProj * vec4(wp, 1.0);
+    vec3 n = normalize(vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal)));
+    vec3 lit = aColor.rgb * iTint.rgb * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0));
+    float fog = uFog.z * clamp((dot(wp - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
+    vColor = mix(lit, uFogColor, fog);
 }
 )";
 
 const char* kMeshFs = R"(#version 330 core
-in vec4 vColor;
-in float vFog;
-uniform vec3 uFogColor;
+in vec3 vColor;
 out vec4 oColor;
-void main() { oColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a); }
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+// Merged static cells: already in world space and tinted, so no instance data.
+const char* kStaticVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uCamFwd;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+out vec3 vColor;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vec3 lit = aColor.rgb * (uAmbient + uLightColor * max(dot(aNormal, uToLight), 0.0));
+    float fog = uFog.z * clamp((dot(aPos - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
+    vColor = mix(lit, uFogColor, fog);
+}
 )";
 
 const char* kSpriteVs = R"(#version 330 core
@@ -242,7 +261,7 @@ constexpr size_t kQuadsPerUiBatch = 4096;
 
 struct GlRenderBackend::Impl {
     Gl gl;
-    Program meshProg, spriteProg, uiProg;
+    Program meshProg, staticProg, spriteProg, uiProg;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     GLuint instanceVbo = 0;
@@ -318,8 +337,9 @@ struct GlRenderBackend::Impl {
         m = GpuMesh{};
     }
 
-    // The GPU copy of a mesh, uploaded when new or changed.
-    GpuMesh& meshFor(const Mesh& mesh) {
+    // The GPU copy of a mesh, uploaded when new or changed. `instanced` meshes read the instance
+    // attributes 3..6 (pointed at the frame's instance buffer before each draw).
+    GpuMesh& meshFor(const Mesh& mesh, bool instanced) {
         GpuMesh& g = meshes[mesh.id()];
         if (g.version == mesh.version() && g.vao) return g;
         if (!g.vao) {
@@ -338,10 +358,11 @@ struct GlRenderBackend::Impl {
             gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
                                    reinterpret_cast<void*>(offsetof(MeshVertex, color)));
             gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            for (GLuint a = 3; a <= 7; ++a) {
-                gl.EnableVertexAttribArray(a);
-                gl.VertexAttribDivisor(a, 1);
-            }
+            if (instanced)
+                for (GLuint a = 3; a <= 6; ++a) {
+                    gl.EnableVertexAttribArray(a);
+                    gl.VertexAttribDivisor(a, 1);
+                }
         } else {
             gl.BindVertexArray(g.vao);
         }
@@ -449,7 +470,8 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::create(ProcLoader loader, std:
         return nullptr;
     }
     Gl& gl = d.gl;
-    if (!d.link(d.meshProg, kMeshVs, kMeshFs, error) || !d.link(d.spriteProg, kSpriteVs, kSpriteFs, error) ||
+    if (!d.link(d.meshProg, kMeshVs, kMeshFs, error) || !d.link(d.staticProg, kStaticVs, kMeshFs, error) ||
+        !d.link(d.spriteProg, kSpriteVs, kSpriteFs, error) ||
         !d.link(d.uiProg, kUiVs, kUiFs, error))
         return nullptr;
 
@@ -512,6 +534,7 @@ GlRenderBackend::~GlRenderBackend() {
     const GLuint vaos[] = {d.spriteVao, d.uiVao};
     gl.DeleteVertexArrays(2, vaos);
     gl.DeleteProgram(d.meshProg.id);
+    gl.DeleteProgram(d.staticProg.id);
     gl.DeleteProgram(d.spriteProg.id);
     gl.DeleteProgram(d.uiProg.id);
 }
@@ -570,7 +593,7 @@ void GlRenderBackend::beginPass(const PassParams& pass) {
 void GlRenderBackend::drawMeshes(std::span<const MeshBatch> batches, std::span<const InstanceData> instances) {
     Impl& d = *impl_;
     Gl& gl = d.gl;
-    if (batches.empty() || instances.empty()) return;
+    if (batches.empty()) return;
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
     gl.DepthMask(GL_TRUE);
@@ -583,23 +606,34 @@ void GlRenderBackend::drawMeshes(std::span<const MeshBatch> batches, std::span<c
     gl.UseProgram(d.meshProg.id);
     d.setPassUniforms(d.meshProg);
 
-    const size_t bytes = instances.size() * sizeof(InstanceData);
-    gl.BindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-    if (bytes > d.instanceCapacity) d.instanceCapacity = std::max(bytes, d.instanceCapacity * 2);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
-    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    if (!instances.empty()) {
+        const size_t bytes = instances.size() * sizeof(InstanceData);
+        gl.BindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+        if (bytes > d.instanceCapacity) d.instanceCapacity = std::max(bytes, d.instanceCapacity * 2);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    }
 
+    const Program* current = &d.meshProg;
     for (const MeshBatch& b : batches) {
         if (!b.mesh || b.instanceCount == 0 || !b.mesh->valid()) continue;
-        GpuMesh& g = d.meshFor(*b.mesh);
+        const Program* want = b.worldSpace ? &d.staticProg : &d.meshProg;
+        if (want != current) {
+            current = want;
+            gl.UseProgram(current->id);
+            d.setPassUniforms(*current);
+        }
+        GpuMesh& g = d.meshFor(*b.mesh, !b.worldSpace);
         gl.BindVertexArray(g.vao);
+        if (b.worldSpace) {
+            gl.DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+            continue;
+        }
         gl.BindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
         const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
         for (GLuint c = 0; c < 4; ++c)
             gl.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                                    reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
-        gl.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                               reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
         gl.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                  static_cast<GLsizei>(b.instanceCount));
     }

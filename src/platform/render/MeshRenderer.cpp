@@ -30,7 +30,15 @@ MeshRenderer::MeshRenderer(const MeshRenderer& o)
     registry().push_back(this);
 }
 
-MeshRenderer::~MeshRenderer() { unregister(); }
+std::vector<std::uint64_t>& MeshRenderer::diedInCells() {
+    static std::vector<std::uint64_t> cells;
+    return cells;
+}
+
+MeshRenderer::~MeshRenderer() {
+    if (cell_) diedInCells().push_back(cell_);
+    unregister();
+}
 
 void MeshRenderer::unregister() {
     auto& r = registry();

@@ -31,8 +31,21 @@ public:
     glm::vec4 worldSphere() const;
 
 private:
+    friend class RenderSystem;
     static std::vector<MeshRenderer*>& registry();
+    // Cells left by renderers that died while batched (the render system rebuilds them).
+    static std::vector<std::uint64_t>& diedInCells();
     void unregister();
+
+    // Static batching state, kept by the RenderSystem (see RenderSystem.h).
+    std::uint64_t cell_ = 0;  // 0: drawn on its own
+    std::uint64_t seenVersion_ = 0;
+    int stillFrames_ = 0;
+    const Mesh* cellMesh_ = nullptr;
+    std::uint64_t cellMeshVersion_ = 0;
+    glm::vec4 cellColor_{0.0f};
+    int cellLayer_ = 0;
+
     size_t registryIndex_ = 0;
     mutable std::uint64_t sphereVersion_ = 0;
     mutable const Mesh* sphereMesh_ = nullptr;

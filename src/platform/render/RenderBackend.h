@@ -18,17 +18,31 @@ namespace engine {
 
 enum class CameraClear;
 
-// One instance of a mesh: its world matrix and tint.
+// One instance of a mesh: the top three rows of its affine world matrix, and its tint.
 struct InstanceData {
-    glm::mat4 model{1.0f};
+    glm::vec4 rows[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     glm::vec4 tint{1.0f};
+
+    InstanceData() = default;
+    InstanceData(const glm::mat4& m, const glm::vec4& t) : tint(t) {
+        for (int r = 0; r < 3; ++r) rows[r] = glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
+    }
+    glm::mat4 model() const {
+        glm::mat4 m(1.0f);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) m[c][r] = rows[r][c];
+        return m;
+    }
 };
 
 // `instanceCount` instances of `mesh` starting at `firstInstance` of the frame's instance span.
+// A `worldSpace` batch is a mesh already placed and tinted in world space (a merged static cell):
+// it is drawn once, untransformed, and uses no instance data (instanceCount is 1).
 struct MeshBatch {
     const Mesh* mesh = nullptr;
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 0;
+    bool worldSpace = false;
 };
 
 // World-space sprite corner; four per quad (bottom-left, bottom-right, top-right, top-left).

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshShapes.h"
 #include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>
@@ -68,12 +69,141 @@ void RenderSystem::endFrame(float) {
     if (drawing_) drawFrame();
 }
 
+void RenderSystem::setStaticBatching(bool on) {
+    if (staticBatching_ == on) return;
+    staticBatching_ = on;
+    // Off: every cell empties on the next frame (its members then fail the "still batched" test).
+}
+
+namespace {
+
+std::uint64_t cellKey(const glm::vec3& centre, int layer, float cellSize) {
+    constexpr long long kHalf = 1LL << 20;
+    const long long cx = std::clamp(static_cast<long long>(std::floor(centre.x / cellSize)), -kHalf + 1, kHalf - 1);
+    const long long cz = std::clamp(static_cast<long long>(std::floor(centre.z / cellSize)), -kHalf + 1, kHalf - 1);
+    return 1 + static_cast<std::uint64_t>(layer) + 32ull * static_cast<std::uint64_t>(cz + kHalf) +
+           32ull * (2ull * static_cast<std::uint64_t>(kHalf)) * static_cast<std::uint64_t>(cx + kHalf);
+}
+
+// Meshes that may hide others: about a house and up (ground planes are too big to be worth it).
+constexpr float kOccluderMinRadius = 3.0f, kOccluderMaxRadius = 60.0f;
+constexpr float kOccluderRange = 160.0f;  // metres along the view
+constexpr int kOccluderMax = 64;
+constexpr int kOccluderTriangleBudget = 4000;
+
+// Near to far in bands; inside a band, grouped by mesh so that instancing still pays.
+constexpr float kBands[] = {15.0f, 40.0f, 100.0f, 250.0f};
+int bandOf(float key) {
+    int b = 0;
+    while (b < 4 && key >= kBands[b]) ++b;
+    return b;
+}
+
+}  // namespace
+
+void RenderSystem::updateStaticCells() {
+    dynamic_.clear();
+    auto& died = MeshRenderer::diedInCells();
+    for (std::uint64_t key : died)
+        if (auto it = cells_.find(key); it != cells_.end()) it->second.dirty = true;
+    died.clear();
+
+    const auto& all = MeshRenderer::all();
+    for (std::uint32_t i = 0; i < all.size(); ++i) {
+        MeshRenderer* r = all[i];
+        const Mesh* m = r->mesh.get();
+        const bool drawable = m && r->visible && r->isActiveAndEnabled() && m->valid();
+        const std::uint64_t version = drawable ? r->transform().version() : 0;
+        const int layer = drawable ? r->gameObject()->layer() : 0;
+        if (r->cell_) {
+            const bool unchanged = staticBatching_ && drawable && version == r->seenVersion_ && m == r->cellMesh_ &&
+                                   m->version() == r->cellMeshVersion_ && r->color == r->cellColor_ &&
+                                   layer == r->cellLayer_;
+            if (unchanged) continue;
+            if (auto it = cells_.find(r->cell_); it != cells_.end()) it->second.dirty = true;
+            r->cell_ = 0;
+            r->stillFrames_ = 0;
+        }
+        if (!drawable) {
+            r->stillFrames_ = 0;
+            continue;
+        }
+        if (version != r->seenVersion_) {
+            r->seenVersion_ = version;
+            r->stillFrames_ = 0;
+        } else if (r->stillFrames_ < kStillFrames) {
+            ++r->stillFrames_;
+        }
+        if (staticBatching_ && r->stillFrames_ >= kStillFrames) {
+            const glm::vec4 sphere = r->worldSphere();
+            if (sphere.w <= kCellSize * 0.5f) {
+                const std::uint64_t key = cellKey(glm::vec3(sphere), layer, kCellSize);
+                Cell& c = cells_[key];
+                c.key = key;
+                c.layer = layer;
+                c.dirty = true;
+                r->cell_ = key;
+                r->cellMesh_ = m;
+                r->cellMeshVersion_ = m->version();
+                r->cellColor_ = r->color;
+                r->cellLayer_ = layer;
+                continue;
+            }
+        }
+        dynamic_.push_back(i);
+    }
+    rebuildDirtyCells();
+}
+
+void RenderSystem::rebuildDirtyCells() {
+    bool any = false;
+    for (auto& [key, c] : cells_) any = any || c.dirty;
+    if (any) {
+        std::unordered_map<std::uint64_t, std::vector<MeshPart>> parts;
+        std::unordered_map<std::uint64_t, std::vector<Occluder>> occluders;
+        for (MeshRenderer* r : MeshRenderer::all()) {
+            if (!r->cell_) continue;
+            auto it = cells_.find(r->cell_);
+            if (it == cells_.end() || !it->second.dirty) continue;
+            const glm::mat4& model = r->transform().localToWorld();
+            parts[r->cell_].push_back({r->mesh.get(), model, r->color});
+            const glm::vec4 sphere = r->worldSphere();
+            if (sphere.w >= kOccluderMinRadius && sphere.w <= kOccluderMaxRadius)
+                occluders[r->cell_].push_back({r->mesh, model, sphere});
+        }
+        for (auto it = cells_.begin(); it != cells_.end();) {
+            Cell& c = it->second;
+            if (!c.dirty) {
+                ++it;
+                continue;
+            }
+            auto p = parts.find(c.key);
+            if (p == parts.end()) {
+                it = cells_.erase(it);
+                continue;
+            }
+            c.mesh = std::make_shared<Mesh>(mergeMeshes(p->second));
+            c.members = static_cast<int>(p->second.size());
+            c.sphere = glm::vec4(c.mesh->bounds().center(), c.mesh->boundingRadius());
+            c.bounds = c.mesh->bounds();
+            c.occluders = std::move(occluders[c.key]);
+            c.dirty = false;
+            ++it;
+        }
+    }
+    cellList_.clear();
+    for (const auto& [key, c] : cells_)
+        if (c.mesh) cellList_.push_back(&c);
+}
+
 void RenderSystem::drawFrame() {
     const Engine& e = Engine::current();
     const int w = std::max(1, e.screenWidth());
     const int h = std::max(1, e.screenHeight());
     stats_ = FrameStats{};
 
+    updateStaticCells();
+    for (const Cell* c : cellList_) stats_.staticObjects += c->members;
     const std::vector<std::uint64_t> freed = meshlife::takeFreed();
     backend_->beginFrame(w, h, freed);
 
@@ -137,13 +267,10 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
     // ---- meshes -----------------------------------------------------------------------------
     visible_.clear();
     const auto& renderers = MeshRenderer::all();
-    for (std::uint32_t i = 0; i < renderers.size(); ++i) {
+    for (std::uint32_t i : dynamic_) {
         const MeshRenderer* r = renderers[i];
-        const Mesh* m = r->mesh.get();
-        if (!m || !r->visible || !r->isActiveAndEnabled()) continue;
         const int layer = r->gameObject()->layer();
         if (!(mask & (1u << static_cast<unsigned>(layer)))) continue;
-        if (!m->valid()) continue;
         const glm::vec4 s = r->worldSphere();
         const glm::vec3 c(s);
         const float along = glm::dot(c - camPos, fwd);
@@ -151,27 +278,60 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
             ++stats_.culled;
             continue;
         }
-        visible_.push_back({m, along, i});
+        // Huge objects (ground planes) go last: most of their pixels are behind everything else.
+        const float key = s.w > kCellSize * 0.5f ? along + s.w : along;
+        visible_.push_back({r->mesh.get(), key, i, false});
     }
-    // Same meshes together; inside a batch near to far, so the depth test rejects hidden pixels
-    // before shading.
-    std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
-    });
+    for (std::uint32_t j = 0; j < cellList_.size(); ++j) {
+        const Cell& c = *cellList_[j];
+        if (!(mask & (1u << static_cast<unsigned>(c.layer)))) continue;
+        const glm::vec3 centre(c.sphere);
+        const float along = glm::dot(centre - camPos, fwd);
+        if (along > layerFar[c.layer] || frustum.sphereOutside(centre, c.sphere.w)) {
+            stats_.culled += c.members;
+            continue;
+        }
+        visible_.push_back({c.mesh.get(), along, j, true});
+    }
+    if (occlusion_ && !cam.orthographic) cullOccluded(cam, pass.projection * pass.view, camPos, fwd);
+    std::sort(visible_.begin(), visible_.end(),
+              [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+    for (size_t b0 = 0; b0 < visible_.size();) {
+        const int band = bandOf(visible_[b0].distance);
+        size_t b1 = b0;
+        while (b1 < visible_.size() && bandOf(visible_[b1].distance) == band) ++b1;
+        std::sort(visible_.begin() + static_cast<std::ptrdiff_t>(b0), visible_.begin() + static_cast<std::ptrdiff_t>(b1),
+                  [](const Visible& a, const Visible& b) {
+                      return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
+                  });
+        b0 = b1;
+    }
     batches_.clear();
     instances_.clear();
     instances_.reserve(visible_.size());
+    int cellsDrawn = 0;
     for (const Visible& v : visible_) {
+        if (v.cell) {
+            const Cell& c = *cellList_[v.renderer];
+            batches_.push_back({v.mesh, 0, 1, true});
+            stats_.instances += c.members;
+            stats_.triangles += static_cast<long long>(v.mesh->triangleCount());
+            ++cellsDrawn;
+            continue;
+        }
         const MeshRenderer* r = renderers[v.renderer];
-        if (batches_.empty() || batches_.back().mesh != v.mesh)
-            batches_.push_back({v.mesh, static_cast<std::uint32_t>(instances_.size()), 0});
-        instances_.push_back({r->transform().localToWorld(), r->color});
+        const MeshBatch& last = batches_.empty() ? MeshBatch{} : batches_.back();
+        if (batches_.empty() || last.worldSpace || last.mesh != v.mesh ||
+            last.firstInstance + last.instanceCount != instances_.size())
+            batches_.push_back({v.mesh, static_cast<std::uint32_t>(instances_.size()), 0, false});
+        instances_.emplace_back(r->transform().localToWorld(), r->color);
         ++batches_.back().instanceCount;
+        ++stats_.instances;
         stats_.triangles += static_cast<long long>(v.mesh->triangleCount());
     }
     if (!batches_.empty()) backend_->drawMeshes(batches_, instances_);
     stats_.drawCalls += static_cast<int>(batches_.size());
-    stats_.instances += static_cast<int>(instances_.size());
+    stats_.staticCells += cellsDrawn;
 
     // ---- sprites ----------------------------------------------------------------------------
     spriteOrder_.clear();
@@ -233,6 +393,62 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
     stats_.drawCalls += static_cast<int>(spriteBatches_.size());
     stats_.sprites += static_cast<int>(spriteOrder_.size());
     stats_.triangles += 2LL * static_cast<long long>(spriteOrder_.size());
+}
+
+void RenderSystem::cullOccluded(const Camera& cam, const glm::mat4& viewProj, const glm::vec3& camPos,
+                                const glm::vec3& fwd) {
+    const auto& renderers = MeshRenderer::all();
+    // Occluders: big members of the visible cells and big visible objects, nearest first.
+    dynamicOccluders_.clear();
+    occluderOrder_.clear();
+    for (const Visible& v : visible_) {
+        if (v.cell) continue;
+        const MeshRenderer* r = renderers[v.renderer];
+        const glm::vec4 s = r->worldSphere();
+        if (s.w >= kOccluderMinRadius && s.w <= kOccluderMaxRadius && v.distance < kOccluderRange)
+            dynamicOccluders_.push_back({r->mesh, r->transform().localToWorld(), s});
+    }
+    for (const Occluder& o : dynamicOccluders_)
+        occluderOrder_.emplace_back(glm::dot(glm::vec3(o.sphere) - camPos, fwd), &o);
+    for (const Visible& v : visible_) {
+        if (!v.cell) continue;
+        for (const Occluder& o : cellList_[v.renderer]->occluders) {
+            const float along = glm::dot(glm::vec3(o.sphere) - camPos, fwd);
+            if (along < kOccluderRange) occluderOrder_.emplace_back(along, &o);
+        }
+    }
+    if (occluderOrder_.empty()) return;
+    std::sort(occluderOrder_.begin(), occluderOrder_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    occlusionBuffer_.begin(viewProj, cam.nearClip, cam.aspect());
+    int count = 0, triangles = 0;
+    for (const auto& [along, o] : occluderOrder_) {
+        if (count >= kOccluderMax || triangles >= kOccluderTriangleBudget) break;
+        triangles += occlusionBuffer_.addOccluder(*o->mesh, o->model);
+        ++count;
+    }
+    stats_.occluderTriangles += triangles;
+    if (triangles == 0) return;
+
+    size_t kept = 0;
+    for (const Visible& v : visible_) {
+        bool hidden;
+        int objects = 1;
+        if (v.cell) {
+            const Cell& c = *cellList_[v.renderer];
+            hidden = occlusionBuffer_.occluded(c.bounds);
+            objects = c.members;
+        } else {
+            const MeshRenderer* r = renderers[v.renderer];
+            hidden = occlusionBuffer_.occluded(r->mesh->bounds().transformed(r->transform().localToWorld()));
+        }
+        if (hidden) {
+            stats_.occluded += objects;
+        } else {
+            visible_[kept++] = v;
+        }
+    }
+    visible_.resize(kept);
 }
 
 // ---- null backend ---------------------------------------------------------------------------

@@ -2,15 +2,27 @@
 // Draws every enabled camera in depth order at the end of each frame, then the UI draw list.
 //
 // Per camera: objects whose layer is outside the culling mask, beyond the layer's cull distance
-// or outside the view frustum are skipped; the rest are grouped by mesh into instanced batches.
+// or outside the view frustum are skipped; the rest are grouped by mesh into instanced batches,
+// drawn roughly near to far so that hidden pixels are rejected by the depth test before shading.
+//
+// Static batching: a mesh renderer whose object has not moved (and whose mesh, tint, layer and
+// visibility have not changed) for kStillFrames drawn frames is merged, in world space, into the
+// cell of a kCellSize grid that holds its centre, one merged mesh per cell and layer. A cell is one
+// draw; it is culled as a whole, with the layer's cull distance applied to the cell's centre (so
+// objects up to half a cell beyond the distance may still show). The moment a batched object
+// changes or dies it leaves its cell and is drawn on its own again. Objects larger than a cell
+// (ground planes) are never batched.
+//
 // The system works the same with any backend; headless runs keep the default NullRenderBackend,
 // the window swaps in the OpenGL one (setBackend).
 #include "platform/core/System.h"
+#include "platform/render/OcclusionBuffer.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/UiDrawList.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -28,7 +40,14 @@ public:
         int sprites = 0;
         int culled = 0;     // renderers skipped by frustum or cull distance (mask not counted)
         int uiQuads = 0;
+        int staticCells = 0;    // merged cells drawn, summed over cameras
+        int staticObjects = 0;  // objects held in cells (drawn or not)
+        int occluded = 0;       // objects skipped because occluders hide them
+        int occluderTriangles = 0;
     };
+
+    static constexpr int kStillFrames = 30;
+    static constexpr float kCellSize = 32.0f;
 
     RenderSystem();
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
@@ -58,20 +77,55 @@ public:
 
     void endFrame(float unscaledDt) override;
 
+    // Static batching can be switched off (every renderer is then drawn on its own).
+    void setStaticBatching(bool on);
+    bool staticBatching() const { return staticBatching_; }
+    void setOcclusionCulling(bool on) { occlusion_ = on; }
+    bool occlusionCulling() const { return occlusion_; }
+
 private:
+    struct Occluder {
+        std::shared_ptr<const Mesh> mesh;
+        glm::mat4 model{1.0f};
+        glm::vec4 sphere{0.0f};
+    };
+    struct Cell {
+        std::uint64_t key = 0;
+        int layer = 0;
+        int members = 0;
+        bool dirty = false;
+        std::shared_ptr<Mesh> mesh;  // world space; null when empty
+        glm::vec4 sphere{0.0f};      // world centre, radius
+        Bounds bounds;               // world
+        std::vector<Occluder> occluders;  // its members big enough to hide others
+    };
+    void cullOccluded(const Camera& cam, const glm::mat4& viewProj, const glm::vec3& camPos, const glm::vec3& fwd);
+
+
+    void updateStaticCells();
+    void rebuildDirtyCells();
     void drawCamera(const Camera& cam, int screenW, int screenH);
 
     std::unique_ptr<RenderBackend> backend_;
     RenderSettings settings_;
     const UiDrawList* ui_ = nullptr;
     bool drawing_ = true;
+    bool staticBatching_ = true;
+    bool occlusion_ = true;
+    OcclusionBuffer occlusionBuffer_;
+    std::vector<std::pair<float, const Occluder*>> occluderOrder_;
+    std::vector<Occluder> dynamicOccluders_;
     FrameStats stats_;
+    std::unordered_map<std::uint64_t, Cell> cells_;
+    std::vector<std::uint32_t> dynamic_;  // indices into MeshRenderer::all() not held in a cell
+    std::vector<const Cell*> cellList_;   // cells with a mesh, rebuilt every frame
 
     // Scratch buffers reused every frame.
     struct Visible {
         const Mesh* mesh;
-        float distance;
-        std::uint32_t renderer;
+        float distance;       // sort key: along the view, plus the radius for huge objects
+        std::uint32_t renderer;  // index into MeshRenderer::all(), or cell number
+        bool cell;
     };
     std::vector<Visible> visible_;
     std::vector<MeshBatch> batches_;

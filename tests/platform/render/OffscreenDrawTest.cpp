@@ -40,6 +40,7 @@ protected:
     }
     void SetUp() override {
         if (!window_) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why_;
+        window_->makeCurrent();
     }
 
     // Draws one frame of `e` with the GL backend and reads it back.
@@ -136,6 +137,43 @@ TEST_F(OffscreenDrawTest, TestCityScreenshotIsNotBlank) {
     // A single-colour picture is what "blank" means.
     PixelImage flat{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 200)};
     EXPECT_FALSE(looksNonBlank(imageStats(flat)));
+}
+
+TEST_F(OffscreenDrawTest, BatchingAndOcclusionCullingDoNotChangeThePicture) {
+    Engine e;
+    const DemoCityInfo city =
+        buildDemoCity(e, {.props = 600, .sprites = false, .ui = false, .miniMap = false, .orbitCamera = false,
+                          .view = DemoCityOptions::View::Street});
+    (void)city;
+    std::string why;
+    auto backend = GlRenderBackend::create(&Window::glProc, &why);
+    ASSERT_TRUE(backend) << why;
+    auto* rs = e.system<RenderSystem>();
+    rs->setBackend(std::move(backend));
+    e.setScreenSize(320, 200);
+    for (int i = 0; i < RenderSystem::kStillFrames + 2; ++i) e.frame(1.0f / 60.0f);
+    const RenderSystem::FrameStats fast = rs->lastFrameStats();
+    PixelImage a, b;
+    ASSERT_TRUE(rs->backend().readPixels(a.width, a.height, a.rgba));
+    rs->setStaticBatching(false);
+    rs->setOcclusionCulling(false);
+    e.frame(1.0f / 60.0f);
+    ASSERT_TRUE(rs->backend().readPixels(b.width, b.height, b.rgba));
+    rs->setBackend(nullptr);
+
+    EXPECT_GT(fast.staticCells, 0);
+    EXPECT_GT(fast.occluded, 0);
+    EXPECT_EQ(rs->lastFrameStats().staticCells, 0);
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 6) {
+                ++differing;
+                break;
+            }
+    // Merged cells rasterise the same triangles; allow a few edge pixels for rounding.
+    EXPECT_LE(differing, 20) << differing << " pixels differ";
 }
 
 TEST_F(OffscreenDrawTest, WindowEventsBecomeMouseTouchesAndKeys) {

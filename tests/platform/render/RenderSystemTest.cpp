@@ -87,7 +87,8 @@ TEST_F(RenderSystemTest, FrustumDropsWhatTheCameraCannotSee) {
 
 TEST_F(RenderSystemTest, RenderersSharingAMeshAreOneInstancedDraw) {
     auto cylinder = std::make_shared<const Mesh>(makeCylinder(0.5f, 1.0f, 8));
-    for (int i = 0; i < 30; ++i) prop({static_cast<float>(i % 6) - 3.0f, 0, 20.0f + static_cast<float>(i)}, 0);
+    // All within one of the system's near-to-far distance bands (15 m to 40 m).
+    for (int i = 0; i < 30; ++i) prop({static_cast<float>(i % 6) - 3.0f, 0, 20.0f + static_cast<float>(i) * 0.5f}, 0);
     for (int i = 0; i < 5; ++i) prop({0, 2, 25.0f + static_cast<float>(i)}, 0, cylinder);
     // Hidden in three different ways: none of them counts.
     prop({0, 0, 20})->getComponent<MeshRenderer>()->visible = false;
