@@ -1,0 +1,593 @@
+#include "content/PlaySceneUi.h"
+
+#include "camera/FollowDinoCam.h"
+#include "content/TargetPictures.h"
+#include "level/GamePlayScript.h"
+#include "level/LevelFailPage.h"
+#include "level/LevelMissionpage.h"
+#include "level/Levelcompletepage.h"
+#include "level/PlayArea.h"
+#include "missions/CityTaskScript.h"
+#include "missions/DinoCollider.h"
+#include "missions/GameTimerHandler.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GuiText.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/SpriteFactory.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiBuild.h"
+#include "platform/ui/UiElement.h"
+#include "platform/ui/UiSystem.h"
+#include "ui/TextUPtween.h"
+#include "ui/Text_Up.h"
+
+#include <functional>
+#include <optional>
+
+using namespace engine;
+
+namespace content {
+namespace {
+
+// ---- look -------------------------------------------------------------------------------------
+const glm::vec4 kDim{0.02f, 0.03f, 0.06f, 0.62f};
+const glm::vec4 kPanel{0.09f, 0.13f, 0.22f, 0.96f};
+const glm::vec4 kPanelEdge{0.98f, 0.76f, 0.18f, 1.0f};
+const glm::vec4 kHudBack{0.05f, 0.07f, 0.12f, 0.72f};
+const glm::vec4 kGo{0.22f, 0.68f, 0.30f, 1.0f};
+const glm::vec4 kWarn{0.85f, 0.42f, 0.12f, 1.0f};
+const glm::vec4 kCalm{0.20f, 0.45f, 0.80f, 1.0f};
+const glm::vec4 kQuiet{0.38f, 0.40f, 0.48f, 1.0f};
+const glm::vec4 kVideo{0.62f, 0.25f, 0.75f, 1.0f};
+const glm::vec4 kWhite{1.0f};
+const glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
+const glm::vec4 kSoft{0.86f, 0.89f, 0.95f, 1.0f};
+
+// Layers the map cameras draw (see content/Models.h): the corner map leaves out small props and
+// trees, the full map people and animals too.
+constexpr std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
+constexpr int kLayerMapIcons = 12;
+constexpr std::uint32_t kCornerMapMask = layerBit(0) | layerBit(9) | layerBit(10) | layerBit(kLayerMapIcons);
+constexpr std::uint32_t kFullMapMask = layerBit(0) | layerBit(9) | layerBit(kLayerMapIcons);
+
+Sprite rounded(int w, int h, int r) { return SpriteFactory::roundedRect(w, h, r); }
+
+// An element at `anchor` of its parent with its own `pivot`.
+GameObject* element(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos,
+                    glm::vec2 size) {
+    GameObject* o = makeUiObject(parent, name, anchor, pos, size);
+    auto* ui = o->getComponent<UiElement>();
+    ui->pivot = pivot;
+    ui->setAnchoredPosition(pos);
+    return o;
+}
+
+Text* label(GameObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 pos,
+            glm::vec2 box, TextAnchor align = TextAnchor::MiddleCenter, glm::vec4 color = kWhite,
+            FontStyle style = FontStyle::Normal, glm::vec2 anchor = {0.5f, 0.5f}, glm::vec2 pivot = {0.5f, 0.5f}) {
+    GameObject* o = element(parent, name, anchor, pivot, pos, box);
+    auto* t = o->addComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->alignment = align;
+    t->color = color;
+    t->fontStyle = style;
+    return t;
+}
+
+Image* image(GameObject* parent, const std::string& name, Sprite sprite, glm::vec2 pos, glm::vec2 size,
+             glm::vec4 color = kWhite, glm::vec2 anchor = {0.5f, 0.5f}, glm::vec2 pivot = {0.5f, 0.5f}) {
+    GameObject* o = element(parent, name, anchor, pivot, pos, size);
+    auto* img = o->addComponent<Image>(sprite);
+    img->color = color;
+    return img;
+}
+
+// A rounded button with a caption and, optionally, an icon left of it.
+GameObject* button(GameObject* parent, const std::string& name, const std::string& caption, glm::vec2 pos,
+                   glm::vec2 size, glm::vec4 color, std::function<void(GameObject*)> onClick, Object* owner,
+                   std::optional<Icon> icon = std::nullopt, glm::vec2 anchor = {0.5f, 0.5f}) {
+    GameObject* b = element(parent, name, anchor, anchor, pos, size);
+    b->addComponent<Image>(rounded(static_cast<int>(size.x), static_cast<int>(size.y), 18))->color = color;
+    auto* btn = b->addComponent<Button>();
+    if (onClick) btn->addOnClick(owner, std::move(onClick));
+    const float iconSize = size.y * 0.6f;
+    float textLeft = 0.0f;
+    if (icon) {
+        image(b, "Icon", SpriteFactory::icon(*icon), {caption.empty() ? 0.0f : size.y * 0.55f, 0.0f},
+              {iconSize, iconSize}, kWhite, caption.empty() ? glm::vec2(0.5f) : glm::vec2(0.0f, 0.5f),
+              caption.empty() ? glm::vec2(0.5f) : glm::vec2(0.5f, 0.5f))->raycastTarget = false;
+        textLeft = caption.empty() ? 0.0f : size.y * 0.5f;
+    }
+    if (!caption.empty()) {
+        Text* t = label(b, "Text", caption, static_cast<int>(std::min(size.y * 0.42f, 34.0f)), {textLeft * 0.5f, 0.0f},
+                        {size.x - textLeft - 16.0f, size.y}, TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
+        t->wrap = false;
+    }
+    return b;
+}
+
+// A full-screen page root that dims and blocks what lies below, with a framed panel.
+GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 panelSize, GameObject** panelOut) {
+    GameObject* root = makeStretchedUiObject(canvas, name);
+    root->addComponent<Image>()->color = kDim;
+    image(root, "PanelEdge", rounded(static_cast<int>(panelSize.x) + 12, static_cast<int>(panelSize.y) + 12, 30),
+          {0, 0}, panelSize + glm::vec2(12.0f), kPanelEdge);
+    *panelOut = image(root, "Panel", rounded(static_cast<int>(panelSize.x), static_cast<int>(panelSize.y), 26),
+                      {0, 0}, panelSize, kPanel)
+                    ->gameObject();
+    return root;
+}
+
+GameObject* soundObject(GameObject* parent, const std::string& name, const char* clip, float volume = 1.0f,
+                        float pitch = 1.0f) {
+    GameObject* o = GameObject::create(name, &parent->transform());
+    auto* src = o->addComponent<AudioSource>();
+    src->setClip(SoundBank::shared().clip(clip));
+    src->setVolume(volume);
+    src->setPitch(pitch);
+    return o;
+}
+
+// Switches a component on while its object is active (the full map's camera with the overlay).
+class EnableWhileActive : public Cloneable<EnableWhileActive, Behaviour> {
+public:
+    Ref<Component> target;
+
+protected:
+    void onEnabled() override {
+        if (Component* c = target.get()) c->setEnabled(true);
+    }
+    void onDisabled() override {
+        if (Component* c = target.get()) c->setEnabled(false);
+    }
+};
+
+// Turns a press on its element into the HUD's map-drag start, and the release into StopDrag.
+class MapDragSurface : public Cloneable<MapDragSurface, Behaviour> {
+public:
+    Ref<GamePlayScript> hud;
+
+protected:
+    void onUpdate() override {
+        GamePlayScript* h = hud.get();
+        if (!h) return;
+        Input& in = Engine::current().input();
+        if (in.getMouseButtonDown(0)) {
+            if (UiSystem* ui = Engine::current().system<UiSystem>())
+                if (ui->raycast(in.mousePosition()) == gameObject()) h->ButtonClicks(gameObject());
+        }
+        if (in.getMouseButtonUp(0) && GamePlayScript::dragBegin) h->StopDrag();
+    }
+};
+
+std::shared_ptr<const UiTexture> forever(const Sprite& s) {
+    return std::shared_ptr<const UiTexture>(s.texture, [](const UiTexture*) {});
+}
+
+// ---- the screens --------------------------------------------------------------------------------
+
+void buildHud(PlaySceneUi& ui, GameObject* canvas) {
+    PlayArea* area = ui.playArea;
+    GamePlayScript* hud = ui.hud;
+
+    // Corner mini-map frame; pressing it opens the full map.
+    GameObject* mapBtn = element(canvas, "miniMap_btn", {0, 1}, {0, 1}, {12, -12}, {222, 230});
+    mapBtn->addComponent<Image>(SpriteFactory::ring(230, 8))->color = kPanelEdge;
+    mapBtn->addComponent<Button>()->addOnClick(hud, [hud](GameObject* b) { hud->ButtonClicks(b); });
+    image(mapBtn, "MapIcon", SpriteFactory::icon(Icon::Map), {-8, 8}, {40, 40}, kWhite, {1, 0}, {1, 0})->raycastTarget = false;
+
+    // Mission progress counters: the floating points fly to the damage counter.
+    GameObject* targetBack = element(canvas, "TargetBack", {0.405f, 1}, {0.5f, 1}, {0, -14}, {300, 64});
+    targetBack->addComponent<Image>(rounded(300, 64, 20))->color = kHudBack;
+    area->Text_TargetCount = label(targetBack, "TargetCount", "Target   0 / 0", 30, {0, 0}, {290, 60},
+                                   TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
+    GameObject* damageBack = element(canvas, "DamageBack", {0.615f, 1}, {0.5f, 1}, {0, -14}, {300, 64});
+    damageBack->addComponent<Image>(rounded(300, 64, 20))->color = kHudBack;
+    Text* damage = label(damageBack, "ScoreInGame", "Damage   0", 30, {0, 0}, {290, 60}, TextAnchor::MiddleCenter,
+                         kGold, FontStyle::Bold);
+    ui.damageLabel = damage->gameObject();
+
+    // Countdown, top right beside the pause button.
+    GameObject* timerBack = element(canvas, "TimerBack", {1, 1}, {1, 1}, {-130, -14}, {200, 72});
+    timerBack->addComponent<Image>(rounded(200, 72, 22))->color = kHudBack;
+    image(timerBack, "Clock", SpriteFactory::ring(40, 6), {18, 0}, {34, 34}, kSoft, {0, 0.5f}, {0, 0.5f});
+    ui.timer->TimerTxt = label(timerBack, "TimerTxt", "00 : 00", 38, {20, 0}, {140, 66}, TextAnchor::MiddleCenter,
+                               kWhite, FontStyle::Bold);
+
+    button(canvas, "PauseBtn", "", {-14, -14}, {100, 100}, kCalm, [hud](GameObject* b) { hud->ButtonClicks(b); }, hud,
+           Icon::Pause, {1, 1});
+    button(canvas, "cameraBtn", "", {-14, -126}, {100, 100}, kQuiet, [hud](GameObject* b) { hud->ButtonClicks(b); },
+           hud, Icon::Camera, {1, 1});
+    button(canvas, "MoreGamesHud", "", {-14, -238}, {100, 100}, kQuiet, [hud](GameObject*) { hud->moregames(); }, hud,
+           Icon::Cart, {1, 1});
+
+    // The mission list: slides up from the bottom edge (closed: 18 units of it show).
+    GameObject* list = element(canvas, "MissionList", {0.5f, 0}, {0.5f, 1}, {0, GamePlayScript::kMissionListClosedY},
+                               {660, 150});
+    list->addComponent<Image>(rounded(660, 150, 22))->color = kHudBack;
+    ui.missionList = list;
+    GameObject* tab = button(list, "MissionTab", "", {0, 0}, {240, 48}, kPanel, {}, nullptr, std::nullopt, {0.5f, 1});
+    tab->getComponent<UiElement>()->pivot = {0.5f, 0};
+    tab->getComponent<UiElement>()->setAnchoredPosition({0, -4});
+    GameObject* listRef = list;
+    tab->getComponent<Button>()->addOnClick(hud, [hud, listRef](GameObject*) { hud->Mission_btn(listRef); });
+    area->Text_TargetDone = label(tab, "TargetDone", "Missions", 26, {0, 0}, {230, 44}, TextAnchor::MiddleCenter,
+                                  kGold, FontStyle::Bold);
+    for (int i = 0; i < 4; ++i) {
+        const float x = (i % 2 == 0) ? -310.0f : 20.0f;
+        const float y = (i < 2) ? -40.0f : -104.0f;
+        Image* slot = image(list, "MissionSlot" + std::to_string(i), {}, {x, y}, {52, 52}, kWhite, {0.5f, 1}, {0, 0.5f});
+        Text* t = label(slot->gameObject(), "Text", "", 22, {10, 0}, {236, 60}, TextAnchor::MiddleLeft, kWhite,
+                        FontStyle::Normal, {1, 0.5f}, {0, 0.5f});
+        t->bestFit = true;
+        t->minSize = 16;
+        t->maxSize = 22;
+        hud->MissionsObj_ui[static_cast<size_t>(i)] = slot->gameObject();
+    }
+}
+
+void buildTimeUpPopUp(PlaySceneUi& ui, GameObject* canvas) {
+    PlayArea* area = ui.playArea;
+    GamePlayScript* hud = ui.hud;
+    GameObject* panel = nullptr;
+    GameObject* root = pageRoot(canvas, "TimeUpPopUp", {620, 420}, &panel);
+    ui.timeUpPopUp = root;
+    Text* title = label(root, "TimesUpTitle", "Time's up!", 56, {0, 140}, {580, 80}, TextAnchor::MiddleCenter, kGold,
+                        FontStyle::Bold);
+    area->PopUpLevelFail = title->gameObject();
+    label(root, "TimesUpText", "Watch a video and play on\nwith 60 more seconds.", 30, {0, 45}, {560, 100});
+    button(root, "WatchVideoContinue", "Continue  +60 s", {0, -55}, {400, 84}, kVideo,
+           [area](GameObject*) { area->HealthWatchVideo(); }, area, Icon::Video);
+    button(root, "retryLevel", "Give up", {0, -155}, {300, 70}, kWarn, [hud](GameObject* b) { hud->ButtonClicks(b); },
+           hud);
+    button(root, "CloseTimePop", "", {282, 182}, {64, 64}, kQuiet, [area](GameObject*) { area->CloseTimePop(); }, area,
+           Icon::Close);
+    root->setActive(false);
+}
+
+void buildPausePage(PlaySceneUi& ui, GameObject* canvas) {
+    PlayArea* area = ui.playArea;
+    GamePlayScript* hud = ui.hud;
+    GameObject* panel = nullptr;
+    GameObject* root = pageRoot(canvas, "PausePage", {560, 560}, &panel);
+    ui.pausePage = root;
+    label(root, "PauseTitle", "Paused", 58, {0, 205}, {500, 80}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
+    button(root, "Resume", "Resume", {0, 95}, {380, 86}, kGo, [area](GameObject*) { area->PauseOut(); }, area,
+           Icon::Play);
+    button(root, "Retry", "Retry", {0, -5}, {380, 80}, kCalm, [area](GameObject*) { area->RetryLevel(); }, area,
+           Icon::Retry);
+    button(root, "Home_btn", "Home", {0, -100}, {380, 80}, kWarn, [hud](GameObject* b) { hud->ButtonClicks(b); }, hud,
+           Icon::Home);
+    button(root, "Moregames_btn", "More games", {0, -195}, {380, 70}, kQuiet,
+           [hud](GameObject* b) { hud->ButtonClicks(b); }, hud, Icon::Cart);
+    root->setActive(false);
+}
+
+void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
+    GameObject* panel = nullptr;
+    GameObject* root = pageRoot(canvas, "LevelMissionPage", {940, 640}, &panel);
+    LevelMissionpage* page = root->addComponent<LevelMissionpage>();
+    ui.briefing = page;
+    ui.briefingPage = root;
+    ui.hud->NewPrelevelTask = root;
+    auto dispatch = [page](GameObject* b) { page->ButtonClicks(b); };
+
+    Text* title = label(root, "MissionTitle", "Your mission", 54, {0, 255}, {700, 76}, TextAnchor::MiddleCenter, kGold,
+                        FontStyle::Bold);
+    page->movefrom_obj.push_back(title->gameObject());
+    for (int i = 0; i < 4; ++i) {
+        Image* slot = image(root, "BriefSlot" + std::to_string(i), {}, {-400, 165 - i * 82.0f}, {70, 70});
+        Text* t = label(slot->gameObject(), "Text", "", 32, {22, 0}, {700, 70}, TextAnchor::MiddleLeft, kWhite,
+                        FontStyle::Normal, {1, 0.5f}, {0, 0.5f});
+        t->wrap = false;
+        page->MissionsObj_ui[static_cast<size_t>(i)] = slot->gameObject();
+        page->scalefrom_obj.push_back(slot->gameObject());
+    }
+    page->MissionTime_txt = label(root, "MissionTime", "", 30, {0, -160}, {860, 50}, TextAnchor::MiddleCenter, kSoft);
+    page->scalefrom_obj.push_back(page->MissionTime_txt->gameObject());
+    Text* tip = label(root, "ContinueTip", "Out of time? A video buys you 60 more seconds.", 24, {0, -205}, {860, 40},
+                      TextAnchor::MiddleCenter, glm::vec4(0.7f, 0.75f, 0.85f, 1.0f));
+    page->scalefrom_obj.push_back(tip->gameObject());
+
+    page->fromLeft_obj.push_back(button(root, "Closemission", "Levels", {-300, -265}, {240, 80}, kQuiet, dispatch, page,
+                                        Icon::Menu));
+    page->fromDown_obj.push_back(button(root, "MissionContinue", "Start!", {230, -265}, {340, 90}, kGo, dispatch, page,
+                                        Icon::Play));
+
+    // A help panel with the controls, opened from the "?" corner button.
+    GameObject* help = element(root, "HelpPanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 420});
+    help->addComponent<Image>(rounded(760, 420, 26))->color = glm::vec4(0.05f, 0.08f, 0.14f, 0.98f);
+    label(help, "HelpTitle", "How to play", 44, {0, 150}, {700, 60}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
+    label(help, "HelpText",
+          "Steer with the joystick: push further to run.\nTap Jump to leap.\nSmash the mission targets before the "
+          "clock runs out!",
+          28, {0, 20}, {680, 180});
+    button(help, "closehelp", "Got it", {0, -140}, {240, 74}, kGo, dispatch, page);
+    help->setActive(false);
+    GameObject* helpRef = help;
+    page->fromRight_obj.push_back(button(root, "HelpBtn", "?", {420, 280}, {70, 70}, kCalm,
+                                         [helpRef](GameObject*) { helpRef->setActive(true); }, page));
+
+    page->Hydrant_image = targetPicture(TargetKind::damage);
+    page->ElectrcBox_image = targetPicture(TargetKind::ElectrcBox);
+    page->Tree_image = targetPicture(TargetKind::Tree);
+    page->Boat_image = targetPicture(TargetKind::Boat);
+    page->HouseTrailer_image = targetPicture(TargetKind::HouseTrailer);
+    page->StreetLight_image = targetPicture(TargetKind::StreetLight);
+    page->People_image = targetPicture(TargetKind::People);
+    page->Dumpster_image = targetPicture(TargetKind::Dumpster);
+    page->Electricpole_image = targetPicture(TargetKind::Electricpole);
+    page->vehicle_image = targetPicture(TargetKind::Vehicles);
+    page->oilTank_image = targetPicture(TargetKind::OilTankers);
+    page->fan_image = targetPicture(TargetKind::fan);
+    page->busstation_image = targetPicture(TargetKind::Busstation);
+    page->school_image = targetPicture(TargetKind::schoolStuff);
+    page->Stag_image = targetPicture(TargetKind::Stag);
+    page->Zebra_image = targetPicture(TargetKind::Zebra);
+    page->sheep_image = targetPicture(TargetKind::Sheep);
+    page->cow_image = targetPicture(TargetKind::Cow);
+    page->bear_image = targetPicture(TargetKind::Bear);
+    page->dino_image = targetPicture(TargetKind::Prasaaurolophs);
+    root->setActive(false);
+}
+
+void buildCompletePage(PlaySceneUi& ui, GameObject* canvas) {
+    GameObject* panel = nullptr;
+    GameObject* root = pageRoot(canvas, "LevelCompletePage", {820, 620}, &panel);
+    Levelcompletepage* page = root->addComponent<Levelcompletepage>();
+    ui.completePage = page;
+    ui.completePageObj = root;
+    ui.playArea->LevelCompletePage = root;
+    auto dispatch = [page](GameObject* b) { page->ButtonClicks(b); };
+
+    page->movefrom_obj.push_back(label(root, "CompleteTitle", "Level Complete!", 58, {0, 240}, {760, 80},
+                                       TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
+                                     ->gameObject());
+    page->LevelScore = label(root, "LevelScore", "", 34, {0, 140}, {560, 52}, TextAnchor::MiddleLeft);
+    page->RewardCoins = label(root, "RewardCoins", "", 34, {0, 86}, {560, 52}, TextAnchor::MiddleLeft);
+    page->Coinsearned = label(root, "Coinsearned", "", 36, {0, 26}, {560, 56}, TextAnchor::MiddleLeft, kGold,
+                              FontStyle::Bold);
+    GameObject* balance = element(root, "Balance", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -44}, {300, 60});
+    image(balance, "CoinIcon", SpriteFactory::icon(Icon::Coin), {0, 0}, {50, 50}, kGold, {0, 0.5f}, {0, 0.5f});
+    page->CoinsTxt = label(balance, "CoinsTxt", "", 38, {30, 0}, {230, 60}, TextAnchor::MiddleLeft, kWhite,
+                           FontStyle::Bold);
+    for (GameObject* o : {page->LevelScore->gameObject(), page->RewardCoins->gameObject(),
+                          page->Coinsearned->gameObject(), balance})
+        page->scalefrom_obj.push_back(o);
+
+    page->fromLeft_obj.push_back(button(root, "WatchVideo", "+500", {-250, -140}, {230, 76}, kVideo,
+                                        [page](GameObject*) { page->WatchVideo(); }, page, Icon::Video));
+    page->fromRight_obj.push_back(button(root, "ShareBtn", "Share", {20, -140}, {200, 76}, kCalm,
+                                         [page](GameObject*) { page->Share(); }, page, Icon::Share));
+    page->fromRight_obj.push_back(button(root, "MoreGames", "", {240, -140}, {110, 76}, kQuiet,
+                                         [page](GameObject*) { page->moregames(); }, page, Icon::Cart));
+    page->fromDown_obj.push_back(button(root, "charaselect", "Dinosaurs", {-200, -245}, {320, 86}, kCalm, dispatch,
+                                        page, Icon::Menu));
+    page->fromDown_obj.push_back(button(root, "Nextlevel", "Next", {200, -245}, {320, 86}, kGo, dispatch, page,
+                                        Icon::Play));
+    root->setActive(false);
+}
+
+void buildFailPage(PlaySceneUi& ui, GameObject* canvas) {
+    GameObject* panel = nullptr;
+    GameObject* root = pageRoot(canvas, "LevelFailPage", {760, 540}, &panel);
+    LevelFailPage* page = root->addComponent<LevelFailPage>();
+    ui.failPage = page;
+    ui.failPageObj = root;
+    ui.playArea->LevelFailPage = root;
+    auto dispatch = [page](GameObject* b) { page->ButtonClicks(b); };
+
+    page->movefrom_obj.push_back(label(root, "FailTitle", "Level Failed", 58, {0, 200}, {700, 80},
+                                       TextAnchor::MiddleCenter, kWarn, FontStyle::Bold)
+                                     ->gameObject());
+    page->scalefrom_obj.push_back(
+        label(root, "FailText", "The clock ran out.\nThe city still stands... for now.", 32, {0, 85}, {660, 110})
+            ->gameObject());
+    page->fromLeft_obj.push_back(button(root, "WatchVideo", "+500 coins", {-130, -40}, {320, 76}, kVideo,
+                                        [page](GameObject*) { page->WatchVideo(); }, page, Icon::Video));
+    page->fromRight_obj.push_back(button(root, "MoreGames", "More games", {170, -40}, {240, 76}, kQuiet,
+                                         [page](GameObject*) { page->moregames(); }, page, Icon::Cart));
+    page->fromDown_obj.push_back(
+        button(root, "Retrylevel", "Retry", {-170, -175}, {300, 86}, kGo, dispatch, page, Icon::Retry));
+    page->fromDown_obj.push_back(
+        button(root, "Home", "Home", {170, -175}, {300, 86}, kCalm, dispatch, page, Icon::Home));
+    root->setActive(false);
+}
+
+void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject* followTarget) {
+    GamePlayScript* hud = ui.hud;
+
+    // The full-screen map: a frame over the full-map camera's picture.
+    GameObject* legend = makeStretchedUiObject(canvas, "LegendMap");
+    ui.legendMap = legend;
+    hud->LegendMapObj = legend;
+    GameObject* surface = makeStretchedUiObject(legend, "legendMap_btn");
+    surface->addComponent<Image>()->color = glm::vec4(1, 1, 1, 0.02f);
+    surface->addComponent<MapDragSurface>()->hud = hud;
+    image(legend, "MapFrame", SpriteFactory::ring(800, 10), {0, 0}, {1300, 820}, kPanelEdge)->raycastTarget = false;
+    label(legend, "MapTitle", "City map", 44, {0, -20}, {500, 64}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold,
+          {0.5f, 1}, {0.5f, 1});
+    button(legend, "closeBtnPause", "", {-24, -24}, {90, 90}, kWarn, [hud](GameObject* b) { hud->ButtonClicks(b); },
+           hud, Icon::Close, {1, 1});
+
+    // Map cameras: the corner mini-map, and on its child the full map shown with the overlay.
+    GameObject* mapCam = GameObject::create("MinmapCam");
+    auto* corner = mapCam->addComponent<Camera>();
+    corner->orthographic = true;
+    corner->orthographicSize = GamePlayScript::kMiniMapSize;
+    corner->nearClip = 1.0f;
+    corner->farClip = 2000.0f;
+    corner->viewportRect = {12.0f / 1280.0f, 1.0f - 242.0f / 800.0f, 222.0f / 1280.0f, 230.0f / 800.0f};
+    corner->depth = 5.0f;
+    corner->cullingMask = kCornerMapMask;
+    corner->backgroundColor = {0.16f, 0.22f, 0.18f, 1.0f};
+    GameObject* fullCamObj = GameObject::create("FullMapCam", &mapCam->transform());
+    auto* full = fullCamObj->addComponent<Camera>();
+    full->orthographic = true;
+    full->orthographicSize = GamePlayScript::kMiniMapSize;
+    full->nearClip = 1.0f;
+    full->farClip = 2000.0f;
+    full->depth = 6.0f;
+    full->cullingMask = kFullMapMask;
+    full->backgroundColor = {0.16f, 0.22f, 0.18f, 1.0f};
+    full->setEnabled(false);
+    legend->addComponent<EnableWhileActive>()->target = full;
+    auto* follow = mapCam->addComponent<FollowDinoCam>();
+    follow->Target = followTarget;
+    hud->MinmapCam = mapCam;
+    ui.minimapCam = mapCam;
+    if (followTarget) mapCam->transform().setParent(followTarget->transform().parent(), false);
+    mapCam->transform().setLocalPosition({0.0f, 800.0f, 0.0f});
+    mapCam->transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+
+    GameObject* ref1 = GameObject::create("RefMiniMap1");
+    auto* r1 = ref1->addComponent<Camera>();
+    r1->cullingMask = kFullMapMask;
+    r1->setEnabled(false);
+    GameObject* ref2 = GameObject::create("RefMiniMap2");
+    auto* r2 = ref2->addComponent<Camera>();
+    r2->cullingMask = kCornerMapMask;
+    r2->setEnabled(false);
+    hud->RefMiniMap1 = ref1;
+    hud->RefMiniMap2 = ref2;
+
+    // The player marker on the maps, pointing where the dinosaur faces (its local +x).
+    if (dino) {
+        GameObject* arrow = GameObject::create("DinoArrow", &dino->transform());
+        arrow->setLayer(kLayerMapIcons);
+        arrow->transform().setLocalPosition({0.0f, 3.0f, 0.0f});
+        arrow->transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+        auto* sprite = arrow->addComponent<SpriteRenderer>();
+        sprite->texture = forever(SpriteFactory::arrow(ArrowDirection::Up));
+        sprite->facing = SpriteFacing::Flat;
+        sprite->size = {10.0f, 10.0f};
+        sprite->color = kGold;
+        hud->DinoArrow = arrow;
+        ui.dinoArrow = arrow;
+    }
+    legend->setActive(false);
+}
+
+}  // namespace
+
+GameObject* PlaySceneUi::find(const std::string& name) const {
+    GameObject* firstHidden = nullptr;
+    for (const auto& c : {hudCanvas, pageCanvas, loadingCanvas}) {
+        if (!c) continue;
+        std::vector<Transform*> stack{&c->transform()};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            GameObject* o = t->gameObject();
+            if (o->name() == name) {
+                if (o->activeInHierarchy()) return o;
+                if (!firstHidden) firstHidden = o;
+            }
+            for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+        }
+    }
+    return firstHidden;
+}
+
+void wireDinoCollider(DinoCollider& scorer, const PlaySceneUi& ui) {
+    if (GameObject* o = ui.damageLabel.get()) scorer.Text_ScoreInGame = o->getComponent<Text>();
+    scorer.Sound_Hits = ui.hitSound;
+    scorer.Sound_Car = ui.carSound;
+    scorer.Sound_Human = ui.humanSound;
+    scorer.Sound_Tree = ui.treeSounds;
+    scorer.BloodPart = ui.bloodTemplate;
+}
+
+PlaySceneUi buildPlaySceneUi(const PlaySceneUiOptions& options) {
+    Engine::BuildScope scope(Engine::current());
+    PlaySceneUi ui;
+
+    // Controllers first: the mission controller starts (and reads its level) before the HUD.
+    GameObject* tasksObj = GameObject::create("MissionsTask");
+    ui.tasks = tasksObj->addComponent<CityTaskScript>();
+    GameObject* areaObj = GameObject::create("PlayArea");
+    ui.playArea = areaObj->addComponent<PlayArea>();
+    ui.playArea->MissionsTask = tasksObj;
+    GameObject* timerObj = GameObject::create("GameTimer");
+    ui.timer = timerObj->addComponent<GameTimerHandler>();
+    ui.timer->Obj = areaObj;
+    GameObject* hudObj = GameObject::create("GamePlayScript");
+    ui.hud = hudObj->addComponent<GamePlayScript>();
+    ui.hud->TaskObj = tasksObj;
+
+    // Sounds of the outcomes and of the hits.
+    GameObject* sounds = GameObject::create("Sounds");
+    ui.playArea->Sound_LevelComp = soundObject(sounds, "Sound_LevelComp", "roar");
+    ui.playArea->Sound_LevelComp2 = soundObject(sounds, "Sound_LevelComp2", "level_complete");
+    ui.playArea->Sound_LevelFail = soundObject(sounds, "Sound_LevelFail", "time_up");
+    ui.playArea->Sound_LevelFail2 = soundObject(sounds, "Sound_LevelFail2", "level_fail");
+    ui.playArea->Sound_TimeUp = soundObject(sounds, "Sound_TimeUp", "time_up");
+    ui.hitSound = soundObject(sounds, "Sound_Hits", "hit", 0.8f);
+    ui.carSound = soundObject(sounds, "Sound_Car", "car_crash");
+    ui.humanSound = soundObject(sounds, "Sound_Human", "human_cry");
+    for (float pitch : {0.9f, 1.0f, 1.15f}) ui.treeSounds.push_back(soundObject(sounds, "Sound_Tree", "wood_crash", 1.0f, pitch));
+
+    // A splash of red for the people the dinosaur knocks down.
+    GameObject* blood = GameObject::create("BloodPart");
+    auto* splash = blood->addComponent<SpriteRenderer>();
+    splash->texture = forever(SpriteFactory::circle(64));
+    splash->color = {0.7f, 0.05f, 0.05f, 0.9f};
+    splash->size = {1.6f, 1.6f};
+    blood->setActive(false);
+    ui.bloodTemplate = blood;
+
+    // The floating points.
+    GameObject* spawner = GameObject::create("TextUp");
+    ui.textUp = spawner->addComponent<Text_Up>();
+    GameObject* floating = GameObject::create("FloatingScore");
+    auto* ft = floating->addComponent<GuiText>();
+    ft->color = kGold;
+    ft->fontStyle = FontStyle::Bold;
+    ft->anchor = TextAnchor::MiddleCenter;
+    ft->alignment = TextAlignment::Center;
+    floating->addComponent<TextUPtween>()->Is_Pos1 = true;
+    floating->setActive(false);
+    ui.textUp->MainText2 = floating;
+
+    GameObject* hudCanvas = makeCanvas("HUDCanvas", kHudSortOrder);
+    GameObject* pageCanvas = makeCanvas("PageCanvas", kPageSortOrder);
+    GameObject* loadingCanvas = makeCanvas("LoadingCanvas", kLoadingSortOrder);
+    ui.hudCanvas = hudCanvas;
+    ui.pageCanvas = pageCanvas;
+    ui.loadingCanvas = loadingCanvas;
+
+    GameObject* followTarget = options.mapFollowTarget;
+    if (!followTarget && options.dinosaur)
+        followTarget = options.dinosaur->transform().childCount() > 0 ? options.dinosaur->transform().child(0)->gameObject()
+                                                                      : options.dinosaur;
+
+    buildHud(ui, hudCanvas);
+    buildMaps(ui, pageCanvas, options.dinosaur, followTarget);
+    buildTimeUpPopUp(ui, pageCanvas);
+    buildPausePage(ui, pageCanvas);
+    ui.playArea->PausePage = ui.pausePage;
+    buildBriefing(ui, pageCanvas);
+    buildCompletePage(ui, pageCanvas);
+    buildFailPage(ui, pageCanvas);
+
+    GameObject* loading = makeStretchedUiObject(loadingCanvas, "LoadingPanel");
+    loading->addComponent<Image>()->color = glm::vec4(0.03f, 0.04f, 0.07f, 0.94f);
+    label(loading, "LoadingText", "Loading...", 52, {0, 0}, {600, 90}, TextAnchor::MiddleCenter, kGold,
+          FontStyle::Bold);
+    loading->setActive(false);
+    ui.loadingPanel = loading;
+    ui.hud->LoadingPanel = loading;
+
+    if (options.dinosaur)
+        if (auto* scorer = options.dinosaur->getComponent<DinoCollider>()) wireDinoCollider(*scorer, ui);
+    return ui;
+}
+
+}  // namespace content
