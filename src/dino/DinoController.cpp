@@ -47,7 +47,7 @@ void DinoController::onCreated() {
     DinoCount = engine::Prefs::getInt(MyGameprefs::SelectedDino);
     if (DinoCount < 0 || DinoCount >= static_cast<int>(MyDino.size()) || !MyDino[static_cast<size_t>(DinoCount)]) {
         // A stored number outside the models (an edited or corrupt store): play the starting one.
-        engine::logError(engine::strCat("DinoController: no dinosaur model ", DinoCount, " (", MyDino.size(),
+        engine::logWarning(engine::strCat("DinoController: no dinosaur model ", DinoCount, " (", MyDino.size(),
                                         " models); using dinosaur 0"));
         DinoCount = 0;
     }
@@ -62,7 +62,7 @@ void DinoController::onCreated() {
     engine::GameObject* places = MyDinoPlaces.get();
     engine::Transform* place = places ? places->transform().child(level - 1) : nullptr;
     if (!place) {
-        engine::logError(engine::strCat("DinoController: no start point for level ", level,
+        engine::logWarning(engine::strCat("DinoController: no start point for level ", level,
                                         "; the dinosaur stays where the scene put it"));
         return;
     }
