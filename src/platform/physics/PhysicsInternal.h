@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,45 @@ struct Actor {
     bool teleported = false;  // a dynamic body moved by game code before the coming step
 };
 
+// Storage for the collision objects of static colliders, in contiguous chunks: Bullet walks every
+// collision object several times per step, and thousands of props scattered over the heap between
+// the objects they belong to cost it cache misses. Addresses are stable; freed cells are reused.
+class CollisionObjectPool {
+public:
+    struct Release {
+        CollisionObjectPool* pool = nullptr;
+        void operator()(btCollisionObject* o) const { pool->release(o); }
+    };
+    using Handle = std::unique_ptr<btCollisionObject, Release>;
+
+    CollisionObjectPool() = default;
+    CollisionObjectPool(const CollisionObjectPool&) = delete;
+    CollisionObjectPool& operator=(const CollisionObjectPool&) = delete;
+
+    Handle make() {
+        if (free_.empty()) grow();
+        void* cell = free_.back();
+        free_.pop_back();
+        return Handle(new (cell) btCollisionObject(), Release{this});
+    }
+
+private:
+    struct alignas(16) Cell {
+        unsigned char bytes[sizeof(btCollisionObject)];
+    };
+    static constexpr std::size_t kChunk = 256;
+    void grow() {
+        chunks_.emplace_back(new Cell[kChunk]);
+        for (std::size_t i = kChunk; i-- > 0;) free_.push_back(&chunks_.back()[i]);
+    }
+    void release(btCollisionObject* o) {
+        o->~btCollisionObject();
+        free_.push_back(o);
+    }
+    std::vector<std::unique_ptr<Cell[]>> chunks_;
+    std::vector<void*> free_;
+};
+
 struct BodyEntry;
 
 // One registered collider: a member of a body's shape, or an object of its own (static or trigger).
@@ -49,7 +89,7 @@ struct ColliderEntry : Actor {
     GameObject* go;                             // the collider's own object
     BodyEntry* body = nullptr;                  // the body it moves with (member or trigger), or null
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // own collision object (static or trigger)
+    CollisionObjectPool::Handle object;          // own collision object (static or trigger)
     std::uint64_t seenVersion = 0;              // transform version last pushed to Bullet
     const Transform* seenParent = nullptr;
     glm::vec3 seenScale{1.0f};
@@ -72,8 +112,12 @@ struct BodyEntry : Actor {
     glm::vec3 com{0.0f};                   // centre of mass in the object's rotated frame, metres
     std::uint64_t seenVersion = 0;
     btVector3 preStepVelocity{0, 0, 0};
+    btTransform written = btTransform::getIdentity();  // the pose last written to or read from the transform
+    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};  // the transform's rotation at that time
+    bool kinematic = false;                            // as built (a change rebuilds the body)
     std::size_t index = kNoIndex;
-    bool fresh = true;  // has not yet claimed the colliders below it
+    bool childMembers = false;  // some member sits on a child object (its pose can change alone)
+    bool fresh = true;          // has not yet claimed the colliders below it
     bool needsRebuild = true;
     bool inWorld = false;
 };

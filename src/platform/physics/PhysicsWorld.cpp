@@ -79,6 +79,36 @@ bool nearlyEqual(const glm::quat& a, const glm::quat& b) { return std::abs(glm::
 
 Actor* actorOf(const btCollisionObject* o) { return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr; }
 
+// Within a micrometre, or a microradian: not worth writing back.
+constexpr float kPoseEpsilon6 = 1.0e-6f;
+bool sameVector(const btVector3& a, const btVector3& b) {
+    return std::abs(a.x() - b.x()) <= kPoseEpsilon6 && std::abs(a.y() - b.y()) <= kPoseEpsilon6 &&
+           std::abs(a.z() - b.z()) <= kPoseEpsilon6;
+}
+bool sameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
+    return sameVector(a[0], b[0]) && sameVector(a[1], b[1]) && sameVector(a[2], b[2]);
+}
+
+// Every step reads the transform version of every object with a collider (and the layer of
+// every body); with thousands of props those are all cache misses, so the reads are requested a
+// few objects ahead. The addresses are layout guesses (the version is the transform's last field,
+// the layer follows the tag): a wrong guess costs time, never correctness.
+constexpr size_t kPrefetchAhead = 32;
+constexpr size_t kLayerSweepPerStep = 256;
+inline void prefetchVersion(const GameObject* go) {
+#if defined(__GNUC__)
+    __builtin_prefetch(reinterpret_cast<const char*>(&go->transform()) + sizeof(Transform) - sizeof(std::uint64_t));
+#else
+    (void)go;
+#endif
+}
+inline void prefetchPollFields(const GameObject* go) {
+    prefetchVersion(go);
+#if defined(__GNUC__)
+    __builtin_prefetch(reinterpret_cast<const char*>(&go->tag()) + sizeof(std::string));
+#endif
+}
+
 // Pairs that may collide: the layers allow it, at least one side can move, and both have shapes.
 struct LayerFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -152,24 +182,79 @@ private:
     }
 };
 
-// Two contact owners in a fixed order (a < b by address).
-struct PairKey {
-    GameObject* a;
-    GameObject* b;
-    bool operator<(const PairKey& o) const {
-        std::less<const GameObject*> lt;
-        if (a != o.a) return lt(a, o.a);
-        return lt(b, o.b);
-    }
-    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
-};
+// Pairs of contact owners and the step in which they last touched. Open addressing; pairs that
+// stopped touching stay until the table grows, which drops them.
+class PairTable {
+public:
+    struct Slot {
+        const GameObject* a = nullptr;  // a < b by address; null: empty
+        const GameObject* b = nullptr;
+        std::uint32_t touched = 0;  // last step in which the pair was in contact (0: never)
+        bool touchingBefore() const { return (visited_ & kBefore) != 0; }
+        // First manifold of the pair in `step`: remembers whether it touched in the step before.
+        void visit(std::uint32_t step) {
+            if ((visited_ & ~kBefore) == (step & ~kBefore)) return;
+            visited_ = (step & ~kBefore) | (touched != 0 && touched + 1 == step ? kBefore : 0u);
+        }
+        void clear() { touched = visited_ = 0; }
 
-struct PairTouch {
-    PairKey key;
-    bool touching;       // a point at distance ≤ 0 this step
-    glm::vec3 point;     // of the deepest point
-    glm::vec3 normalA;   // from b toward a
-    glm::vec3 relVelA;   // a's velocity minus b's, before the step
+    private:
+        static constexpr std::uint32_t kBefore = 1u << 31;
+        std::uint32_t visited_ = 0;  // last step in which a manifold was seen, and kBefore
+    };
+
+    PairTable() : slots_(1024) {}
+
+    // The slot of a pair (a < b), made if new; `step` is the current step (> 0).
+    Slot& find(const GameObject* a, const GameObject* b, std::uint32_t step) {
+        size_t i = probe(a, b);
+        if (slots_[i].a) return slots_[i];
+        if ((used_ + 1) * 2 > slots_.size()) {
+            grow(step);
+            i = probe(a, b);
+        }
+        slots_[i].a = a;
+        slots_[i].b = b;
+        ++used_;
+        return slots_[i];
+    }
+
+    // An object died: its pairs no longer count as touching (its address may be reused).
+    void forget(const GameObject* o) {
+        for (Slot& s : slots_) {
+            if (s.a == o || s.b == o) s.clear();
+        }
+    }
+
+private:
+    size_t probe(const GameObject* a, const GameObject* b) const {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ull;
+        h ^= reinterpret_cast<std::uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 29;
+        const size_t mask = slots_.size() - 1;
+        size_t i = static_cast<size_t>(h) & mask;
+        while (slots_[i].a && (slots_[i].a != a || slots_[i].b != b)) i = (i + 1) & mask;
+        return i;
+    }
+    // Keeps the pairs that touched in this step or the one before, in a table at most a third full.
+    void grow(std::uint32_t step) {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        auto live = [step](const Slot& s) { return s.a && s.touched != 0 && s.touched + 1 >= step; };
+        size_t n = 0;
+        for (const Slot& s : old) n += live(s);
+        size_t cap = 1024;
+        while (cap < (n + 1) * 3) cap *= 2;
+        slots_.assign(cap, Slot{});
+        used_ = 0;
+        for (const Slot& s : old) {
+            if (!live(s)) continue;
+            slots_[probe(s.a, s.b)] = s;
+            ++used_;
+        }
+    }
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
 };
 
 struct ContactEvent {
@@ -188,10 +273,19 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     GameDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
+    CollisionObjectPool objectPool;  // outlives the entries below, which hold its objects
     std::uint32_t collideMask[32];  // bit b of collideMask[a]: layers a and b collide
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::vector<ColliderEntry*> statics;  // entries with a collision object of their own
+    // What each step polls of statics[i], packed so that the poll touches little memory.
+    struct StaticPoll {
+        const GameObject* go;
+        std::uint64_t seenVersion;
+        int layer;
+    };
+    std::vector<StaticPoll> polls;
+    size_t layerSweep = 0;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<ColliderEntry*> unassigned;
     std::vector<BodyEntry*> freshBodies;
@@ -203,9 +297,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Removal> removals;
 
-    std::vector<PairKey> touching;  // sorted: pairs in contact after the last step
-    std::vector<PairTouch> scratch;
-    std::vector<PairKey> nextTouching;
+    PairTable pairs;
     std::vector<ContactEvent> events;
     std::vector<ColliderEntry*> reassign;
     long long steps = 0;
@@ -251,8 +343,10 @@ struct PhysicsWorld::Impl {
         if (e.staticIndex == kNoIndex) return;
         ColliderEntry* last = statics.back();
         statics[e.staticIndex] = last;
+        polls[e.staticIndex] = polls.back();
         last->staticIndex = e.staticIndex;
         statics.pop_back();
+        polls.pop_back();
         e.staticIndex = kNoIndex;
     }
 
@@ -290,7 +384,7 @@ struct PhysicsWorld::Impl {
         float volume = 0.0f;
         e.seenScale = t.lossyScale();
         e.shape = makeShape(*e.collider, e.seenScale, volume);
-        e.object = std::make_unique<btCollisionObject>();
+        e.object = objectPool.make();
         e.object->setCollisionShape(e.shape.get());
         e.object->setWorldTransform(makeTransform(t.transformPoint(e.collider->center()), t.rotation()));
         int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -307,6 +401,7 @@ struct PhysicsWorld::Impl {
         e.object->forceActivationState(ISLAND_SLEEPING);
         e.staticIndex = statics.size();
         statics.push_back(&e);
+        polls.push_back({e.go, e.seenVersion, e.layer});
     }
 
     void assign(ColliderEntry& e) {
@@ -374,7 +469,10 @@ struct PhysicsWorld::Impl {
             shape = b.compound.get();
         }
         b.com = com;
+        b.kinematic = rb.kinematic_;
         b.collides = !b.members.empty();
+        b.childMembers = std::any_of(b.members.begin(), b.members.end(),
+                                     [&t](const ColliderEntry* m) { return &m->go->transform() != &t; });
 
         const float mass = rb.kinematic_ ? 0.0f : rb.mass_;
         btVector3 inertia(0, 0, 0);
@@ -401,6 +499,8 @@ struct PhysicsWorld::Impl {
         const btTransform pose = makeTransform(p + r * com, r);
         b.body->setWorldTransform(pose);
         b.body->setInterpolationWorldTransform(pose);
+        b.written = pose;
+        b.writtenRotation = r;
         b.body->updateInertiaTensor();
 
         b.owner = rb.gameObject();
@@ -460,7 +560,9 @@ struct PhysicsWorld::Impl {
         const glm::quat r = t.rotation();
         const btTransform pose = makeTransform(t.position() + r * b.com, r);
         b.body->setWorldTransform(pose);
-        if (!b.rb->kinematic_) {
+        b.written = pose;
+        b.writtenRotation = r;
+        if (!b.kinematic) {
             b.body->setInterpolationWorldTransform(pose);
             wakeBody(b);
             b.teleported = true;
@@ -500,33 +602,48 @@ struct PhysicsWorld::Impl {
     // Pushes to Bullet what game code changed since the last sync.
     void sync() {
         syncStructure();
-        for (auto& bp : bodies) {
-            BodyEntry& b = *bp;
+        for (size_t i = 0, n = bodies.size(); i < n; ++i) {
+            prefetchBodies(i, n);
+            BodyEntry& b = *bodies[i];
             if (!b.inWorld) continue;
+            b.preStepVelocity = b.body->getLinearVelocity();  // for the contacts of the coming step
             Transform& t = b.owner->transform();
             if (b.owner->layer() != b.layer) {
                 b.layer = b.owner->layer();
                 refilter(*b.body, b.layer);
             }
-            if (!b.members.empty() && memberChanged(b, t)) {
+            const bool moved = t.version() != b.seenVersion;
+            if ((moved || b.childMembers) && !b.members.empty() && memberChanged(b, t)) {
                 rebuildBody(b);
                 continue;
             }
-            if (t.version() != b.seenVersion) {
+            if (moved) {
                 teleport(b);
                 b.seenVersion = t.version();
             }
         }
         bool anyMoved = false;
         reassign.clear();
-        for (ColliderEntry* e : statics) {
-            Transform& t = e->go->transform();
-            if (e->go->layer() != e->layer) {
-                e->layer = e->go->layer();
-                refilter(*e->object, e->layer);
+        // Layers of static colliders are looked at a slice per step (and whenever one moves):
+        // reading every prop's layer every step would double the cost of this loop.
+        const size_t n = polls.size();
+        const size_t sweepBegin = n ? layerSweep % n : 0;
+        const size_t sweepEnd = sweepBegin + std::min(n, kLayerSweepPerStep);
+        layerSweep = sweepEnd;
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kPrefetchAhead < n) prefetchVersion(polls[i + kPrefetchAhead].go);
+            StaticPoll& poll = polls[i];
+            const std::uint64_t version = poll.go->transform().version();
+            const bool inSweep = (i >= sweepBegin && i < sweepEnd) || i + n < sweepEnd;
+            if (version == poll.seenVersion && !inSweep) continue;
+            ColliderEntry* e = statics[i];
+            if (const int layer = poll.go->layer(); layer != poll.layer) {
+                poll.layer = e->layer = layer;
+                refilter(*e->object, layer);
             }
-            if (t.version() == e->seenVersion) continue;
-            e->seenVersion = t.version();
+            if (version == poll.seenVersion) continue;
+            poll.seenVersion = e->seenVersion = version;
+            const Transform& t = poll.go->transform();
             if (t.parent() != e->seenParent || !nearlyEqual(t.lossyScale(), e->seenScale)) {
                 reassign.push_back(e);  // may now belong to a body, or needs a new shape
                 continue;
@@ -555,15 +672,41 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Requests the records of the bodies a little ahead of a loop over them, then their objects.
+    void prefetchBodies(size_t i, size_t n) const {
+#if defined(__GNUC__)
+        if (i + kPrefetchAhead < n) __builtin_prefetch(bodies[i + kPrefetchAhead].get());
+#endif
+        if (i + kPrefetchAhead / 2 < n) {
+            const BodyEntry& ahead = *bodies[i + kPrefetchAhead / 2];
+            prefetchPollFields(ahead.owner);
+#if defined(__GNUC__)
+            if (ahead.body) __builtin_prefetch(ahead.body.get());
+#endif
+        }
+    }
+
     void writeBack() {
-        for (auto& bp : bodies) {
-            BodyEntry& b = *bp;
-            if (!b.inWorld || b.rb->kinematic_ || !b.body->isActive()) continue;
+        for (size_t i = 0, n = bodies.size(); i < n; ++i) {
+            prefetchBodies(i, n);
+            BodyEntry& b = *bodies[i];
+            if (!b.inWorld || b.kinematic || !b.body->isActive()) continue;
             const btTransform& pose = b.body->getWorldTransform();
-            const glm::quat r = glm::normalize(toGlm(pose.getRotation()));
+            // Awake bodies at rest still creep by rounding errors, and sliding ones do not turn:
+            // the transform follows only what really changed.
+            const bool turned = !sameBasis(pose.getBasis(), b.written.getBasis());
+            if (!turned && sameVector(pose.getOrigin(), b.written.getOrigin())) continue;
             Transform& t = b.owner->transform();
-            t.setPosition(toGlm(pose.getOrigin()) - r * b.com);
-            t.setRotation(r);
+            if (turned) {
+                b.written = pose;
+                b.writtenRotation = glm::normalize(toGlm(pose.getRotation()));
+                t.setPosition(toGlm(pose.getOrigin()) - b.writtenRotation * b.com);
+                t.setRotation(b.writtenRotation);
+            } else {
+                // Same basis as written: the rotation in the transform still holds.
+                b.written.setOrigin(pose.getOrigin());
+                t.setPosition(toGlm(pose.getOrigin()) - b.writtenRotation * b.com);
+            }
             b.seenVersion = t.version();
             for (ColliderEntry* m : b.members) m->seenVersion = m->go->transform().version();
         }
@@ -574,10 +717,13 @@ struct PhysicsWorld::Impl {
         return toGlm(static_cast<const BodyEntry*>(a)->preStepVelocity);
     }
 
-    // Finds the pairs that began to touch in this step; keeps the set of pairs in contact.
+    // Finds the pairs that began to touch in this step. A pair is in contact while any of its
+    // manifolds has a point at distance <= 0; once in contact it stays so while points within
+    // Bullet's contact margin remain, so that a resting body that hovers a hair above the ground
+    // is not reported again and again.
     void collectContacts() {
-        scratch.clear();
         const int n = dispatcher.getNumManifolds();
+        const auto step = static_cast<std::uint32_t>(steps);
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const int points = m->getNumContacts();
@@ -585,40 +731,31 @@ struct PhysicsWorld::Impl {
             const Actor* a0 = actorOf(m->getBody0());
             const Actor* a1 = actorOf(m->getBody1());
             if (!a0 || !a1 || a0->owner == a1->owner) continue;
-            int deepest = 0;
-            for (int k = 1; k < points; ++k)
-                if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
-            const btManifoldPoint& pt = m->getContactPoint(deepest);
-            // Bullet's normal points from body 1 toward body 0.
-            const glm::vec3 n0 = toGlm(pt.m_normalWorldOnB);
-            const glm::vec3 point = toGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-            const glm::vec3 rel0 = preStepVelocity(a0) - preStepVelocity(a1);
             const bool lowFirst = std::less<const GameObject*>()(a0->owner, a1->owner);
-            PairTouch t;
-            t.key = lowFirst ? PairKey{a0->owner, a1->owner} : PairKey{a1->owner, a0->owner};
-            t.touching = pt.getDistance() <= 0.0f;
-            t.point = point;
-            t.normalA = lowFirst ? n0 : -n0;
-            t.relVelA = lowFirst ? rel0 : -rel0;
-            scratch.push_back(t);
+            PairTable::Slot& slot =
+                lowFirst ? pairs.find(a0->owner, a1->owner, step) : pairs.find(a1->owner, a0->owner, step);
+            slot.visit(step);
+            bool touchingNow = false;
+            for (int k = 0; k < points && !touchingNow; ++k) touchingNow = m->getContactPoint(k).getDistance() <= 0.0f;
+            if (!touchingNow && !slot.touchingBefore()) continue;
+            if (touchingNow && !slot.touchingBefore() && slot.touched != step) {
+                int deepest = 0;
+                for (int k = 1; k < points; ++k)
+                    if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
+                const btManifoldPoint& pt = m->getContactPoint(deepest);
+                // Bullet's normal points from body 1 toward body 0.
+                const glm::vec3 n0 = toGlm(pt.m_normalWorldOnB);
+                const glm::vec3 rel0 = preStepVelocity(a0) - preStepVelocity(a1);
+                ContactEvent e;
+                e.a = lowFirst ? a0->owner : a1->owner;
+                e.b = lowFirst ? a1->owner : a0->owner;
+                e.point = toGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                e.normalA = lowFirst ? n0 : -n0;
+                e.relVelA = lowFirst ? rel0 : -rel0;
+                events.push_back(std::move(e));
+            }
+            slot.touched = step;
         }
-        std::sort(scratch.begin(), scratch.end(), [](const PairTouch& x, const PairTouch& y) {
-            if (!(x.key == y.key)) return x.key < y.key;
-            return x.touching > y.touching;  // a touching record first within its pair
-        });
-        nextTouching.clear();
-        for (size_t i = 0; i < scratch.size();) {
-            const PairTouch& t = scratch[i];
-            size_t j = i + 1;
-            while (j < scratch.size() && scratch[j].key == t.key) ++j;
-            const bool wasTouching = std::binary_search(touching.begin(), touching.end(), t.key);
-            if (t.touching && !wasTouching) events.push_back({t.key.a, t.key.b, t.point, t.normalA, t.relVelA});
-            // Points within the contact margin keep a pair in contact, so resting bodies that
-            // hover a hair above the ground are not reported again and again.
-            if (t.touching || wasTouching) nextTouching.push_back(t.key);
-            i = j;
-        }
-        touching.swap(nextTouching);
     }
 
     static void deliver(GameObject* self, GameObject* other, const glm::vec3& point, const glm::vec3& normal,
@@ -650,8 +787,6 @@ struct PhysicsWorld::Impl {
 
     void step(float dt) {
         sync();
-        for (auto& b : bodies)
-            if (b->inWorld) b->preStepVelocity = b->body->getLinearVelocity();
         world.stepSimulation(dt, 0);
         ++steps;
         if (world.teleportedThisStep) {
@@ -714,7 +849,7 @@ void PhysicsWorld::update(float) {
 }
 
 void PhysicsWorld::objectDestroyed(GameObject& object) {
-    std::erase_if(impl_->touching, [&](const PairKey& k) { return k.a == &object || k.b == &object; });
+    impl_->pairs.forget(&object);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
