@@ -54,6 +54,8 @@ const glm::vec4 kSoft{0.86f, 0.89f, 0.95f, 1.0f};
 constexpr std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 constexpr int kLayerMapIcons = 12;
 constexpr std::uint32_t kCornerMapMask = layerBit(0) | layerBit(9) | layerBit(10) | layerBit(kLayerMapIcons);
+// Where the full map shows, as fractions of the screen (x, y, w, h).
+const glm::vec4 kFullMapWindow{0.06f, 0.07f, 0.88f, 0.78f};
 constexpr std::uint32_t kFullMapMask = layerBit(0) | layerBit(9) | layerBit(kLayerMapIcons);
 
 Sprite rounded(int w, int h, int r) { return SpriteFactory::roundedRect(w, h, r); }
@@ -113,6 +115,16 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
     return b;
 }
 
+// A rectangular outline of `thickness` around an element of `size` (drawn inside its edge).
+void frame(GameObject* parent, glm::vec2 size, float thickness, glm::vec4 color) {
+    const glm::vec2 bars[4][2] = {{{0, size.y * 0.5f - thickness * 0.5f}, {size.x, thickness}},
+                                  {{0, -size.y * 0.5f + thickness * 0.5f}, {size.x, thickness}},
+                                  {{-size.x * 0.5f + thickness * 0.5f, 0}, {thickness, size.y}},
+                                  {{size.x * 0.5f - thickness * 0.5f, 0}, {thickness, size.y}}};
+    for (int i = 0; i < 4; ++i)
+        image(parent, "Frame" + std::to_string(i), SpriteFactory::white(), bars[i][0], bars[i][1], color)->raycastTarget = false;
+}
+
 // A full-screen page root that dims and blocks what lies below, with a framed panel.
 GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 panelSize, GameObject** panelOut) {
     GameObject* root = makeStretchedUiObject(canvas, name);
@@ -135,17 +147,22 @@ GameObject* soundObject(GameObject* parent, const std::string& name, const char*
     return o;
 }
 
-// Switches a component on while its object is active (the full map's camera with the overlay).
+// Switches components on (`shown`) and off (`hidden`) while its object is active, and back when
+// it is not: the full map brings its camera and hides the HUD and the corner map.
 class EnableWhileActive : public Cloneable<EnableWhileActive, Behaviour> {
 public:
-    Ref<Component> target;
+    std::vector<Ref<Component>> shown, hidden;
 
 protected:
-    void onEnabled() override {
-        if (Component* c = target.get()) c->setEnabled(true);
-    }
-    void onDisabled() override {
-        if (Component* c = target.get()) c->setEnabled(false);
+    void onEnabled() override { apply(true); }
+    void onDisabled() override { apply(false); }
+
+private:
+    void apply(bool active) {
+        for (auto& c : shown)
+            if (c) c->setEnabled(active);
+        for (auto& c : hidden)
+            if (c) c->setEnabled(!active);
     }
 };
 
@@ -179,18 +196,19 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
 
     // Corner mini-map frame; pressing it opens the full map.
     GameObject* mapBtn = element(canvas, "miniMap_btn", {0, 1}, {0, 1}, {12, -12}, {222, 230});
-    mapBtn->addComponent<Image>(SpriteFactory::ring(230, 8))->color = kPanelEdge;
+    mapBtn->addComponent<Image>()->color = glm::vec4(1, 1, 1, 0.0f);
     mapBtn->addComponent<Button>()->addOnClick(hud, [hud](GameObject* b) { hud->ButtonClicks(b); });
-    image(mapBtn, "MapIcon", SpriteFactory::icon(Icon::Map), {-8, 8}, {40, 40}, kWhite, {1, 0}, {1, 0})->raycastTarget = false;
+    frame(mapBtn, {222, 230}, 6.0f, kPanelEdge);
+    image(mapBtn, "MapIcon", SpriteFactory::icon(Icon::Map), {-10, 10}, {40, 40}, kWhite, {1, 0}, {1, 0})->raycastTarget = false;
 
     // Mission progress counters: the floating points fly to the damage counter.
-    GameObject* targetBack = element(canvas, "TargetBack", {0.405f, 1}, {0.5f, 1}, {0, -14}, {300, 64});
-    targetBack->addComponent<Image>(rounded(300, 64, 20))->color = kHudBack;
-    area->Text_TargetCount = label(targetBack, "TargetCount", "Target   0 / 0", 30, {0, 0}, {290, 60},
+    GameObject* targetBack = element(canvas, "TargetBack", {0.405f, 1}, {0.5f, 1}, {0, -14}, {260, 64});
+    targetBack->addComponent<Image>(rounded(260, 64, 20))->color = kHudBack;
+    area->Text_TargetCount = label(targetBack, "TargetCount", "Target   0 / 0", 30, {0, 0}, {250, 60},
                                    TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
-    GameObject* damageBack = element(canvas, "DamageBack", {0.615f, 1}, {0.5f, 1}, {0, -14}, {300, 64});
-    damageBack->addComponent<Image>(rounded(300, 64, 20))->color = kHudBack;
-    Text* damage = label(damageBack, "ScoreInGame", "Damage   0", 30, {0, 0}, {290, 60}, TextAnchor::MiddleCenter,
+    GameObject* damageBack = element(canvas, "DamageBack", {0.615f, 1}, {0.5f, 1}, {0, -14}, {260, 64});
+    damageBack->addComponent<Image>(rounded(260, 64, 20))->color = kHudBack;
+    Text* damage = label(damageBack, "ScoreInGame", "Damage   0", 30, {0, 0}, {250, 60}, TextAnchor::MiddleCenter,
                          kGold, FontStyle::Bold);
     ui.damageLabel = damage->gameObject();
 
@@ -390,9 +408,9 @@ void buildFailPage(PlaySceneUi& ui, GameObject* canvas) {
     page->scalefrom_obj.push_back(
         label(root, "FailText", "The clock ran out.\nThe city still stands... for now.", 32, {0, 85}, {660, 110})
             ->gameObject());
-    page->fromLeft_obj.push_back(button(root, "WatchVideo", "+500 coins", {-130, -40}, {320, 76}, kVideo,
+    page->fromLeft_obj.push_back(button(root, "WatchVideo", "+500 coins", {-170, -40}, {300, 76}, kVideo,
                                         [page](GameObject*) { page->WatchVideo(); }, page, Icon::Video));
-    page->fromRight_obj.push_back(button(root, "MoreGames", "More games", {170, -40}, {240, 76}, kQuiet,
+    page->fromRight_obj.push_back(button(root, "MoreGames", "More games", {170, -40}, {300, 76}, kQuiet,
                                          [page](GameObject*) { page->moregames(); }, page, Icon::Cart));
     page->fromDown_obj.push_back(
         button(root, "Retrylevel", "Retry", {-170, -175}, {300, 86}, kGo, dispatch, page, Icon::Retry));
@@ -404,17 +422,32 @@ void buildFailPage(PlaySceneUi& ui, GameObject* canvas) {
 void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject* followTarget) {
     GamePlayScript* hud = ui.hud;
 
-    // The full-screen map: a frame over the full-map camera's picture.
+    // The full-screen map: an opaque frame over the HUD around the full-map camera's window.
     GameObject* legend = makeStretchedUiObject(canvas, "LegendMap");
     ui.legendMap = legend;
     hud->LegendMapObj = legend;
     GameObject* surface = makeStretchedUiObject(legend, "legendMap_btn");
-    surface->addComponent<Image>()->color = glm::vec4(1, 1, 1, 0.02f);
+    surface->addComponent<Image>()->color = glm::vec4(1, 1, 1, 0.0f);
     surface->addComponent<MapDragSurface>()->hud = hud;
-    image(legend, "MapFrame", SpriteFactory::ring(800, 10), {0, 0}, {1300, 820}, kPanelEdge)->raycastTarget = false;
-    label(legend, "MapTitle", "City map", 44, {0, -20}, {500, 64}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold,
+    const glm::vec4 window = kFullMapWindow * glm::vec4(1280, 800, 1280, 800);  // x, y, w, h in design units
+    const glm::vec4 edge{0.06f, 0.08f, 0.14f, 1.0f};
+    image(legend, "MapTop", SpriteFactory::white(), {0, 0}, {1280, 800 - window.y - window.w}, edge, {0.5f, 1}, {0.5f, 1})
+        ->raycastTarget = false;
+    image(legend, "MapBottom", SpriteFactory::white(), {0, 0}, {1280, window.y}, edge, {0.5f, 0}, {0.5f, 0})
+        ->raycastTarget = false;
+    image(legend, "MapLeft", SpriteFactory::white(), {0, 0}, {window.x, 800}, edge, {0, 0.5f}, {0, 0.5f})
+        ->raycastTarget = false;
+    image(legend, "MapRight", SpriteFactory::white(), {0, 0}, {1280 - window.x - window.z, 800}, edge, {1, 0.5f},
+          {1, 0.5f})
+        ->raycastTarget = false;
+    GameObject* windowFrame = element(legend, "MapWindow", {0, 0}, {0, 0}, {window.x - 6, window.y - 6},
+                                      {window.z + 12, window.w + 12});
+    frame(windowFrame, {window.z + 12, window.w + 12}, 6.0f, kPanelEdge);
+    label(legend, "MapTitle", "City map", 46, {0, -22}, {500, 64}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold,
           {0.5f, 1}, {0.5f, 1});
-    button(legend, "closeBtnPause", "", {-24, -24}, {90, 90}, kWarn, [hud](GameObject* b) { hud->ButtonClicks(b); },
+    label(legend, "MapHint", "Drag to look around", 24, {0, 12}, {500, 30}, TextAnchor::MiddleCenter, kSoft,
+          FontStyle::Normal, {0.5f, 0}, {0.5f, 0});
+    button(legend, "closeBtnPause", "", {-16, -12}, {84, 84}, kWarn, [hud](GameObject* b) { hud->ButtonClicks(b); },
            hud, Icon::Close, {1, 1});
 
     // Map cameras: the corner mini-map, and on its child the full map shown with the overlay.
@@ -435,10 +468,14 @@ void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject
     full->nearClip = 1.0f;
     full->farClip = 2000.0f;
     full->depth = 6.0f;
+    full->viewportRect = kFullMapWindow;
     full->cullingMask = kFullMapMask;
     full->backgroundColor = {0.16f, 0.22f, 0.18f, 1.0f};
     full->setEnabled(false);
-    legend->addComponent<EnableWhileActive>()->target = full;
+    auto* swap = legend->addComponent<EnableWhileActive>();
+    swap->shown = {full};
+    swap->hidden = {corner};
+    if (GameObject* hudCanvas = ui.hudCanvas.get()) swap->hidden.push_back(hudCanvas->getComponent<Canvas>());
     auto* follow = mapCam->addComponent<FollowDinoCam>();
     follow->Target = followTarget;
     hud->MinmapCam = mapCam;

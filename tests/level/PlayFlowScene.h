@@ -140,7 +140,7 @@ struct PlayFlow {
 
         engine::GameObject* cam = engine::GameObject::create("PlayCamera");
         cam->setTag("MainCamera");
-        cam->addComponent<engine::Camera>();
+        cam->addComponent<engine::Camera>()->cullingMask = ~(1u << 12);  // map icons are for the map cameras
         cam->transform().setPosition({-12, 8, 0});
         cam->transform().lookAt({10, 0, 0});
 
