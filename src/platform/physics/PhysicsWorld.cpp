@@ -582,18 +582,26 @@ struct PhysicsWorld::Impl {
             } else {
                 const glm::quat invR = glm::inverse(bodyTransform.rotation());
                 const glm::vec3 rel = invR * (ct.transformPoint(m->collider->center()) - bodyTransform.position());
-                if (!nearlyEqual(rel, m->relPos) || !nearlyEqual(glm::normalize(invR * ct.rotation()), m->relRot) ||
-                    !nearlyEqual(ct.lossyScale(), m->seenScale) || ct.parent() != m->seenParent)
+                if (ct.parent() != m->seenParent) {
+                    reassign.push_back(m);  // may have left the body's subtree
                     changed = true;
+                } else if (!nearlyEqual(rel, m->relPos) ||
+                           !nearlyEqual(glm::normalize(invR * ct.rotation()), m->relRot) ||
+                           !nearlyEqual(ct.lossyScale(), m->seenScale)) {
+                    changed = true;
+                }
             }
             m->seenVersion = ct.version();
         }
         return changed;
     }
 
+    // New collision filter for an object's layer; what rested on it or against it wakes up.
     void refilter(btCollisionObject& o, int layer) {
         btBroadphaseProxy* proxy = o.getBroadphaseHandle();
         if (!proxy) return;
+        wakePartners(&o);
+        if (Actor* a = actorOf(&o); a && a->type == Actor::Type::Body) wakeBody(*static_cast<BodyEntry*>(a));
         proxy->m_collisionFilterGroup = groupOf(layer);
         proxy->m_collisionFilterMask = maskOf(layer);
         world.refreshBroadphaseProxy(&o);
@@ -602,6 +610,7 @@ struct PhysicsWorld::Impl {
     // Pushes to Bullet what game code changed since the last sync.
     void sync() {
         syncStructure();
+        reassign.clear();
         for (size_t i = 0, n = bodies.size(); i < n; ++i) {
             prefetchBodies(i, n);
             BodyEntry& b = *bodies[i];
@@ -614,6 +623,7 @@ struct PhysicsWorld::Impl {
             }
             const bool moved = t.version() != b.seenVersion;
             if ((moved || b.childMembers) && !b.members.empty() && memberChanged(b, t)) {
+                if (!reassign.empty() && reassign.back()->body == &b) continue;  // rebuilt below
                 rebuildBody(b);
                 continue;
             }
@@ -623,7 +633,6 @@ struct PhysicsWorld::Impl {
             }
         }
         bool anyMoved = false;
-        reassign.clear();
         // Layers of static colliders are looked at a slice per step (and whenever one moves):
         // reading every prop's layer every step would double the cost of this loop.
         const size_t n = polls.size();

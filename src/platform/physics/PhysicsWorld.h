@@ -6,7 +6,8 @@
 //   1. bodies and colliders added, removed or changed since the last step enter the world;
 //      transforms that game code moved are pushed to their bodies and static colliders
 //   2. the Bullet step
-//   3. awake dynamic bodies write their pose back to their transforms
+//   3. awake dynamic bodies write their pose back to their transforms (a body that moved less than
+//      a micrometre and a microradian since the last write leaves its transform alone)
 //   4. contacts: for every pair of objects whose bodies or static colliders began to touch in this
 //      step, onContact runs on every active behaviour of each of the two objects (first one side
 //      then the other), on the main thread. A pair is reported once; not again while it stays in
@@ -16,8 +17,14 @@
 //      minus the other's, as they were before the step. Callbacks may add or remove components,
 //      deactivate or destroy objects (destruction is deferred), and cast rays.
 //
+// A dynamic body that game code moved into something by its transform is pushed back out of it
+// within a step or two (four fifths of the depth per step, where Bullet's usual rate is a fifth),
+// without gaining speed from it: the walking dinosaur stops at a wall instead of sinking in.
+//
 // Layers: an object's layer (0-31) picks the pairs that collide; ignoreLayerCollision switches a
-// pair of layers off. A compound uses the layer of its body's object.
+// pair of layers off. A compound uses the layer of its body's object. A body's layer change takes
+// effect at the next step; a static collider's within a few steps (its layer is checked at once
+// when it moves, otherwise in a rolling sweep of a few hundred colliders per step).
 #include "platform/core/System.h"
 
 #include <glm/glm.hpp>

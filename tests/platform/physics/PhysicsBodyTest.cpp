@@ -165,6 +165,15 @@ TEST_F(PhysicsBodyTest, BodyUsesTheCollidersOfItsChildren) {
     EXPECT_EQ(hit->object->name(), "Wheel");
     EXPECT_GT(hit->object->transform().position().x, 1.0f) << "the wheel under the ray";
 
+    // A wheel taken off the cart is a static collider where it was left.
+    Transform* left = cart->transform().child(0);
+    const glm::vec3 leftAt = left->position();
+    left->setParent(nullptr);
+    run(0.5f);
+    EXPECT_EQ(left->gameObject()->getComponent<SphereCollider>()->attachedRigidBody(), nullptr);
+    EXPECT_EQ(world.staticColliderCount(), 2u);
+    EXPECT_NEAR(glm::distance(left->position(), leftAt), 0.0f, 1e-4f);
+
     // Without its body the wheels stay where they are as two static colliders.
     GameObject::destroy(rb);
     run(0.1f);

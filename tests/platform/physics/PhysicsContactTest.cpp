@@ -149,15 +149,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhysicsLayerTest,
                                            LayerCase{3, 7, false, true}, LayerCase{3, 3, true, true},
                                            LayerCase{0, 7, true, true}));
 
-TEST_F(PhysicsContactTest, LayerChangeAndIgnoreAfterTheFactApply) {
-    ground()->setLayer(7);
-    GameObject* b = dynamicBox("Crate", {0.0f, 1.0f, 0.0f});
-    run(1.0f);
-    ASSERT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+// Layers 3 and 7 ignore each other. Layer changes of a static and of a body take effect while
+// running, and wake what was asleep on them.
+TEST_F(PhysicsContactTest, LayerChangesApplyWhileRunning) {
     world.ignoreLayerCollision(3, 7);
-    b->setLayer(3);
+    GameObject* g = ground();
+    GameObject* first = dynamicBox("First", {0.0f, 1.0f, 0.0f});
+    first->setLayer(3);
+    run(3.0f);
+    ASSERT_TRUE(first->getComponent<RigidBody>()->isSleeping());
+    g->setLayer(7);
     run(0.5f);
-    EXPECT_LT(b->transform().position().y, 0.0f) << "the crate now falls through the ground";
+    EXPECT_LT(first->transform().position().y, 0.0f) << "fell through the ground that moved to layer 7";
+
+    GameObject* second = dynamicBox("Second", {3.0f, 1.0f, 0.0f});
+    run(3.0f);
+    ASSERT_NEAR(second->transform().position().y, 0.5f, 0.05f);
+    second->setLayer(3);
+    run(0.5f);
+    EXPECT_LT(second->transform().position().y, 0.0f) << "fell through once on layer 3";
 }
 
 }  // namespace
