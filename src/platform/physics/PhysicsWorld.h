@@ -62,8 +62,9 @@ public:
     static PhysicsWorld* find();
 
     // Closest collider hit by the ray within maxDistance, among colliders whose object's layer is
-    // in layerMask (bit n = layer n). Triggers are hit too. Sees every collider added or moved
-    // before the call. A zero direction or a distance ≤ 0 hits nothing.
+    // in layerMask (bit n = layer n). Triggers are hit too; a collider the ray starts inside is
+    // not. Sees every collider added or moved before the call. A zero direction or a distance
+    // ≤ 0 hits nothing.
     std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       std::uint32_t layerMask = kAllLayers);

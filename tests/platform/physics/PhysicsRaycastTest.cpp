@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"unnormalised direction", {0, 0, 0}, {7, 0, 0}, kInf, kAllLayers, "Near", 4.5f},
                       RayCase{"layer 3 only", {0, 0, 0}, {1, 0, 0}, kInf, kLayer3, "Mid", 9.5f},
                       RayCase{"from between", {7, 0, 0}, {1, 0, 0}, kInf, kAllLayers, "Mid", 2.5f},
+                      RayCase{"starts inside", {5, 0, 0}, {1, 0, 0}, kInf, kAllLayers, "Mid", 4.5f},
                       RayCase{"backwards", {20, 0, 0}, {-1, 0, 0}, 100.0f, kLayer0, "Far", 4.5f},
                       RayCase{"too short", {0, 0, 0}, {1, 0, 0}, 4.4f, kAllLayers, nullptr, 0},
                       RayCase{"empty layer", {0, 0, 0}, {1, 0, 0}, kInf, 1u << 9, nullptr, 0},
