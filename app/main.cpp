@@ -1,22 +1,47 @@
 // dinostomp: the desktop program.
 //
-//   dinostomp                              opens the window
-//   dinostomp --headless [--seconds S]     runs without any display (default 3 s) and reports
-//   dinostomp --screenshot FILE.png [--level N] [--after SECONDS] [--size WxH]
-//                                          draws offscreen (no X server needed) and writes a PNG
-//   dinostomp --check-png FILE.png         exit 0 when the picture is not blank
+//   dinostomp                               opens the window on the menu
+//   dinostomp --level N                     opens level N (the highest open one if N is locked)
+//   dinostomp --autoplay [--level N]        the autoplay driver plays level N (default: the
+//                                           highest open level) in the window
+//   dinostomp --headless --autoplay [--level N]
+//                                           plays it with no display and prints, as its last line,
+//                                           "level N complete in T s, damage D, coins +C" or
+//                                           "level N failed: REASON"; exit status 0 on completion
+//   dinostomp --headless [--seconds S]      runs the game S seconds (default 3) with no display
+//   dinostomp --screenshot FILE.png [--after S] [--size WxH] [--autoplay] [--level N]
+//                                           draws offscreen (no X server needed), writes a PNG
+//   dinostomp --check-png FILE.png          exit 0 when the picture is not blank
+//   dinostomp --highest-level               prints the highest open level (1 to 20)
 //
-// Until the play scene is assembled every mode shows the renderer's test scene (a generated city
-// block with fog, sprites, a map camera and a UI panel).
+//   --seed N       seeds the game's random source (the same seed plays the same game)
+//   --fixed-dt S   every frame lasts S seconds of game time instead of the measured time
+//                  (headless autoplay uses 1/30 s unless told otherwise)
+//
+// Progress lives in the preference store under $XDG_DATA_HOME/dinostomp/. An autoplay run of a
+// level that is still locked plays in a store held in memory, so the player's progress is left
+// alone.
+#include "content/Autoplay.h"
+#include "content/GameSetup.h"
+#include "content/MenuStandIn.h"
+#include "content/Scenes.h"
 #include "platform/app/AppRunner.h"
+#include "platform/app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/DemoCity.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "state/LevelData.h"
+#include "state/MyGameprefs.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +51,11 @@ namespace {
 struct Args {
     std::optional<std::string> screenshot, checkPng;
     bool headless = false;
-    int level = 1;
+    bool autoplay = false;
+    bool highestLevel = false;
+    std::optional<int> level;
+    std::optional<float> fixedDt;
+    std::uint32_t seed = 5489u;
     float after = 2.0f;
     float seconds = 3.0f;
     int width = 1280, height = 800;
@@ -34,23 +63,24 @@ struct Args {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: dinostomp [--headless [--seconds S]] [--screenshot FILE.png [--level N] [--after S]]\n"
-                 "                 [--size WxH] [--check-png FILE.png]\n");
+                 "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
+                 "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
+                 "                 [--highest-level]\n");
 }
 
-bool parseFloat(const char* s, float& out) {
+bool parseFloat(const char* s, float& out, float lo, float hi) {
     char* end = nullptr;
     const float v = std::strtof(s, &end);
-    if (!end || *end != '\0' || !(v >= 0.0f) || v > 3600.0f) return false;
+    if (!end || *end != '\0' || !(v >= lo) || v > hi) return false;
     out = v;
     return true;
 }
 
-bool parseInt(const char* s, int& out, int lo, int hi) {
+bool parseInt(const char* s, long long& out, long long lo, long long hi) {
     char* end = nullptr;
-    const long v = std::strtol(s, &end, 10);
+    const long long v = std::strtoll(s, &end, 10);
     if (!end || *end != '\0' || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
+    out = v;
     return true;
 }
 
@@ -60,21 +90,35 @@ std::optional<Args> parse(int argc, char** argv) {
         const std::string_view arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
+        long long n = 0;
+        float f = 0.0f;
         if (arg == "--headless") {
             a.headless = true;
+        } else if (arg == "--autoplay") {
+            a.autoplay = true;
+        } else if (arg == "--highest-level") {
+            a.highestLevel = true;
         } else if (arg == "--screenshot" && (v = value())) {
             a.screenshot = v;
         } else if (arg == "--check-png" && (v = value())) {
             a.checkPng = v;
-        } else if (arg == "--level" && (v = value()) && parseInt(v, a.level, 1, 20)) {
-        } else if (arg == "--after" && (v = value()) && parseFloat(v, a.after)) {
-        } else if (arg == "--seconds" && (v = value()) && parseFloat(v, a.seconds)) {
+        } else if (arg == "--level" && (v = value()) && parseInt(v, n, 1, kLevelCount)) {
+            a.level = static_cast<int>(n);
+        } else if (arg == "--seed" && (v = value()) && parseInt(v, n, 0, 4294967295LL)) {
+            a.seed = static_cast<std::uint32_t>(n);
+        } else if (arg == "--fixed-dt" && (v = value()) && parseFloat(v, f, 0.001f, 0.1f)) {
+            a.fixedDt = f;
+        } else if (arg == "--after" && (v = value()) && parseFloat(v, a.after, 0.0f, 3600.0f)) {
+        } else if (arg == "--seconds" && (v = value()) && parseFloat(v, a.seconds, 0.0f, 3600.0f)) {
         } else if (arg == "--size" && (v = value())) {
             const std::string s = v;
             const auto x = s.find('x');
-            if (x == std::string::npos || !parseInt(s.substr(0, x).c_str(), a.width, 64, 8192) ||
-                !parseInt(s.substr(x + 1).c_str(), a.height, 64, 8192))
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !parseInt(s.substr(0, x).c_str(), w, 64, 8192) ||
+                !parseInt(s.substr(x + 1).c_str(), h, 64, 8192))
                 return std::nullopt;
+            a.width = static_cast<int>(w);
+            a.height = static_cast<int>(h);
         } else {
             std::fprintf(stderr, "dinostomp: bad or incomplete argument '%s'\n", argv[i]);
             return std::nullopt;
@@ -97,6 +141,144 @@ int checkPng(const std::string& path) {
     return ok ? 0 : 1;
 }
 
+// The highest level the player may open (the store's "UnLckLevels1E", 1 when absent), 1 to 20.
+int highestOpenLevel() {
+    return std::clamp(engine::Prefs::getInt(MyGameprefs::UnLckLevels1, 1), 1, kLevelCount);
+}
+
+// What runs before every frame: the autoplay driver, or the one-off start of a chosen level.
+struct Driver {
+    std::unique_ptr<content::Autoplay> autoplay;
+    std::optional<int> startLevel;  // without autoplay: open this level once the menu is up
+    bool reported = false;
+
+    void beforeFrame(engine::Engine& e) {
+        if (autoplay) {
+            autoplay->beforeFrame(e);
+            if (autoplay->finished() && !reported) {
+                reported = true;
+                std::printf("%s\n", autoplay->result().line().c_str());
+                std::fflush(stdout);
+            }
+        } else if (startLevel && MenuStandIn::instance && e.sceneName() == content::kMenuScene && e.frameCount() > 2) {
+            MenuStandIn::instance->StartLevel(*startLevel);
+            startLevel.reset();
+        }
+    }
+};
+
+double nowSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The GL backend must go while its context is current.
+struct BackendGuard {
+    engine::RenderSystem& rs;
+    ~BackendGuard() { rs.setBackend(nullptr); }
+};
+
+int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
+    engine::WindowOptions options;
+    options.width = args.width;
+    options.height = args.height;
+    std::string why;
+    auto window = engine::Window::open(options, &why);
+    if (!window) {
+        std::fprintf(stderr, "dinostomp: no window: %s\n", why.c_str());
+        return 1;
+    }
+    auto backend = engine::GlRenderBackend::create(&engine::Window::glProc, &why);
+    if (!backend) {
+        std::fprintf(stderr, "dinostomp: %s\n", why.c_str());
+        return 1;
+    }
+    engine::logInfo(engine::strCat("render: ", backend->rendererName()));
+    auto& rs = *e.system<engine::RenderSystem>();
+    rs.setBackend(std::move(backend));
+    rs.setDrawingEnabled(true);
+    BackendGuard guard{rs};
+    const glm::ivec2 size = window->drawableSize();
+    e.setScreenSize(size.x, size.y);
+    double last = nowSeconds();
+    double finishedAt = -1.0;
+    bool first = true;
+    while (window->pumpEvents(e)) {
+        const double now = nowSeconds();
+        const float measured = first ? 1.0f / 60.0f : static_cast<float>(now - last);
+        last = now;
+        first = false;
+        driver.beforeFrame(e);
+        e.frame(args.fixedDt.value_or(measured));
+        window->swap();
+        // An autoplay game keeps its last screen up for a few seconds, then the window closes.
+        if (driver.autoplay && driver.autoplay->finished()) {
+            if (finishedAt < 0.0) finishedAt = now;
+            if (now - finishedAt > 4.0) break;
+        }
+    }
+    if (driver.autoplay && driver.autoplay->finished()) return driver.autoplay->result().complete ? 0 : 1;
+    return 0;
+}
+
+int runScreenshot(engine::Engine& e, const Args& args, Driver& driver) {
+    engine::WindowOptions options;
+    options.width = args.width;
+    options.height = args.height;
+    options.offscreen = true;
+    options.vsync = false;
+    options.resizable = false;
+    std::string why;
+    auto window = engine::Window::open(options, &why);
+    auto backend = window ? engine::GlRenderBackend::create(&engine::Window::glProc, &why) : nullptr;
+    if (!window || !backend) {
+        std::fprintf(stderr, "dinostomp: screenshot failed: %s\n", why.c_str());
+        return 1;
+    }
+    auto& rs = *e.system<engine::RenderSystem>();
+    rs.setBackend(std::move(backend));
+    BackendGuard guard{rs};
+    const glm::ivec2 size = window->drawableSize();
+    e.setScreenSize(size.x, size.y);
+    const float dt = args.fixedDt.value_or(1.0f / 60.0f);
+    const long long frames = std::max(1LL, std::llround(args.after / dt));
+    // Only the last frames are drawn: enough for what settles over drawn frames (static batches).
+    const long long drawn = engine::RenderSystem::kStillFrames + 2;
+    rs.setDrawingEnabled(false);
+    for (long long i = 0; i < frames; ++i) {
+        window->pumpEvents(e);
+        if (i == std::max(0LL, frames - drawn)) rs.setDrawingEnabled(true);
+        driver.beforeFrame(e);
+        e.frame(dt);
+    }
+    engine::PixelImage img;
+    if (!rs.backend().readPixels(img.width, img.height, img.rgba) || !engine::writePng(*args.screenshot, img, &why)) {
+        std::fprintf(stderr, "dinostomp: screenshot failed: %s\n", why.empty() ? "no picture" : why.c_str());
+        return 1;
+    }
+    std::printf("dinostomp: wrote %s (%dx%d, %.1f s of play, scene \"%s\")\n", args.screenshot->c_str(), img.width,
+                img.height, static_cast<double>(args.after), e.sceneName().c_str());
+    return 0;
+}
+
+int runHeadlessAutoplay(engine::Engine& e, const Args& args, Driver& driver) {
+    const float dt = args.fixedDt.value_or(1.0f / 30.0f);
+    std::printf("dinostomp: headless autoplay of level %d (frames of %.1f ms, nothing drawn)\n",
+                driver.autoplay->result().level, static_cast<double>(dt) * 1000.0);
+    std::fflush(stdout);
+    constexpr double kMaxGameSeconds = 1200.0;  // longer than any level with every continue
+    while (!driver.autoplay->finished() && e.unscaledTime() < kMaxGameSeconds) {
+        driver.beforeFrame(e);
+        e.frame(dt);
+    }
+    if (!driver.autoplay->finished()) {
+        std::printf("level %d failed: still playing after %d s\n", driver.autoplay->result().level,
+                    static_cast<int>(kMaxGameSeconds));
+        return 1;
+    }
+    driver.beforeFrame(e);  // prints the result line if not yet printed
+    return driver.autoplay->result().complete ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,34 +289,44 @@ int main(int argc, char** argv) {
     }
     if (args->checkPng) return checkPng(*args->checkPng);
 
+    engine::Prefs::install(engine::PrefsStore::open(engine::PrefsStore::defaultPath()));
+    if (args->highestLevel) {
+        std::printf("%d\n", highestOpenLevel());
+        return 0;
+    }
+
+    Driver driver;
+    if (args->autoplay) {
+        const int level = args->level.value_or(highestOpenLevel());
+        if (level > highestOpenLevel()) {
+            engine::logInfo(engine::strCat("dinostomp: level ", level, " is still locked here; the autoplay plays it "
+                                           "in a store held in memory and leaves your progress alone"));
+            engine::Prefs::installInMemory();
+            engine::Prefs::setInt(MyGameprefs::UnLckLevels1, level);
+        }
+        driver.autoplay = std::make_unique<content::Autoplay>(level);
+    } else if (args->level) {
+        driver.startLevel = *args->level;
+    }
+
     engine::Engine e;
     e.setScreenSize(args->width, args->height);
-    engine::WindowOptions window;
-    window.width = args->width;
-    window.height = args->height;
+    const bool drawing = !args->headless;
+    content::setUpGame(e, {.audioDevice = drawing && !args->screenshot, .drawing = drawing, .seed = args->seed});
+    e.loadSceneNow(content::kStartScene);
 
-    const engine::DemoCityInfo city = engine::buildDemoCity(e, {.props = 1500});
-    if (args->screenshot || args->headless)
-        engine::logInfo(engine::strCat("dinostomp: the play scene is not assembled yet; showing the render test "
-                                       "scene (level ", args->level, " noted)"));
-
-    if (args->screenshot) {
-        std::string why;
-        if (!engine::captureScreenshot(e, *args->screenshot, args->after, window, &why)) {
-            std::fprintf(stderr, "dinostomp: screenshot failed: %s\n", why.c_str());
-            return 1;
-        }
-        std::printf("dinostomp: wrote %s (%dx%d, %.1f s of play)\n", args->screenshot->c_str(), args->width,
-                    args->height, static_cast<double>(args->after));
-        return 0;
-    }
+    if (args->screenshot) return runScreenshot(e, *args, driver);
     if (args->headless) {
-        const engine::RunStats s = engine::runHeadless(e, args->seconds);
-        const auto& f = e.system<engine::RenderSystem>()->lastFrameStats();
-        std::printf("dinostomp: ran headless for %.1f s (%lld frames), %d props; last frame: %d cameras, %d draw calls, "
-                    "%d instances, %lld triangles\n",
-                    s.seconds, s.frames, city.props, f.cameras, f.drawCalls, f.instances, f.triangles);
+        if (driver.autoplay) return runHeadlessAutoplay(e, *args, driver);
+        const float dt = args->fixedDt.value_or(1.0f / 60.0f);
+        const long long frames = std::max(1LL, std::llround(args->seconds / dt));
+        for (long long i = 0; i < frames; ++i) {
+            driver.beforeFrame(e);
+            e.frame(dt);
+        }
+        std::printf("dinostomp: ran headless for %.1f s of game time (%lld frames); scene \"%s\", %zu objects\n",
+                    static_cast<double>(frames) * dt, frames, e.sceneName().c_str(), e.objectCount());
         return 0;
     }
-    return engine::runWindowed(e, window);
+    return runWindow(e, *args, driver);
 }

@@ -1,0 +1,460 @@
+#include "content/Autoplay.h"
+
+#include "content/MenuStandIn.h"
+#include "content/PlayScene.h"
+#include "content/Scenes.h"
+#include "dino/DinoController.h"
+#include "dino/JumpButton.h"
+#include "level/Levelcompletepage.h"
+#include "missions/CityTaskScript.h"
+#include "missions/DinoCollider.h"
+#include "missions/GameTimerHandler.h"
+#include "missions/TargetKind.h"
+#include "platform/core/Log.h"
+#include "platform/input/Joystick.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GuiTexture.h"
+#include "platform/ui/UiElement.h"
+
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace content {
+
+namespace {
+
+// Fingers of the driver (far from the ids the window hands out).
+constexpr int kTapFinger = 90, kJumpFinger = 91, kStickFinger = 92;
+
+// What the hit scoring makes of each tag: the kind it counts for, its points, and whether it only
+// scores without a rigid body. Read to choose targets; nothing here scores.
+struct TagInfo {
+    const char* tag;
+    std::optional<TargetKind> kind;
+    int score;
+    bool free;
+};
+using K = TargetKind;
+const TagInfo kTags[] = {
+    {"Hydrant", K::Hydrant, 5, true},           {"ElectroPole", K::Electricpole, 10, true},
+    {"WoodFench", std::nullopt, 2, true},       {"StreetLight", K::StreetLight, 10, true},
+    {"MailBox", K::Boat, 2, true},              {"Tree_Palm", K::Tree, 5, true},
+    {"Tree_Big", K::Tree, 7, true},             {"Tree_Tall", K::Tree, 8, true},
+    {"Tree_Fat", std::nullopt, 2, true},        {"Home_Container", K::HouseTrailer, 50, true},
+    {"Dumpster", K::Dumpster, 60, true},        {"GarbageCan", std::nullopt, 3, true},
+    {"GarbageBag", std::nullopt, 3, true},      {"Electric_Boxes", K::ElectrcBox, 35, true},
+    {"RoadBarrier", std::nullopt, 3, true},     {"Chair_Wood", std::nullopt, 3, true},
+    {"Bench", std::nullopt, 4, true},           {"Box_Paper", std::nullopt, 3, true},
+    {"Fench_Iron", std::nullopt, 5, true},      {"Vehicle", K::Vehicles, 30, true},
+    {"boat", K::Boat, 30, true},                {"schoolAsset", K::schoolStuff, 30, true},
+    {"busstation", K::Busstation, 60, true},    {"OilTanker", K::OilTankers, 60, true},
+    {"Fan", K::fan, 50, true},                  {"People", K::People, 50, true},
+    {"dessertObjects", std::nullopt, 10, true}, {"Stag", K::Stag, 50, false},
+    {"Zebra", K::Zebra, 50, false},             {"Sheep", K::Sheep, 50, false},
+    {"DinoChild2", K::Prasaaurolophs, 200, false}, {"DinoChild1", K::Apatosaurus, 150, false},
+    {"Bear", K::Bear, 150, false},              {"Cow", K::Cow, 100, false},
+};
+
+const TagInfo* tagInfo(const std::string& tag) {
+    for (const TagInfo& t : kTags)
+        if (tag == t.tag) return &t;
+    return nullptr;
+}
+
+double now(const engine::Engine& e) { return e.unscaledTime(); }
+
+glm::vec2 flat(const glm::vec3& p) { return {p.x, p.z}; }
+
+// Degrees to turn from `facing` to `toward` (both on the ground plane); positive turns right.
+float turnAngle(glm::vec2 facing, glm::vec2 toward) {
+    const float cross = facing.x * toward.y - facing.y * toward.x;
+    return -glm::degrees(std::atan2(cross, glm::dot(facing, toward)));
+}
+
+bool clearLine(const glm::vec3& from, const glm::vec3& to) {
+    auto* world = engine::Engine::current().system<engine::PhysicsWorld>();
+    if (!world) return true;
+    glm::vec3 a = from, b = to;
+    a.y = b.y = 1.2f;
+    const glm::vec3 d = b - a;
+    const float len = glm::length(d);
+    if (len < 0.5f) return true;
+    // Buildings and the ground's walls only: props on the way are what the dinosaur is for.
+    return !world->raycast(a, d / len, len - 1.5f, 1u << 0).has_value();
+}
+
+}  // namespace
+
+std::string AutoplayResult::line() const {
+    char buf[160];
+    if (complete)
+        std::snprintf(buf, sizeof buf, "level %d complete in %.1f s, damage %d, coins +%d", level,
+                      static_cast<double>(seconds), damage, coins);
+    else
+        std::snprintf(buf, sizeof buf, "level %d failed: %s", level, reason.c_str());
+    return buf;
+}
+
+Autoplay::Autoplay(int level) { result_.level = level; }
+
+void Autoplay::finish(bool complete, std::string reason) {
+    result_.finished = true;
+    result_.complete = complete;
+    result_.reason = std::move(reason);
+    phase_ = Phase::Done;
+}
+
+// ---- fingers --------------------------------------------------------------------------------------
+
+void Autoplay::tap(engine::Engine& e, engine::GameObject* widget) {
+    if (!widget || tapFinger_ >= 0) return;
+    tapAt_ = engine::uiScreenRect(*widget).center();
+    e.input().touchDown(kTapFinger, tapAt_);
+    tapFinger_ = kTapFinger;
+}
+
+void Autoplay::releaseTaps(engine::Engine& e) {
+    if (tapFinger_ >= 0) {
+        e.input().touchUp(tapFinger_, tapAt_);
+        tapFinger_ = -1;
+    }
+    if (jumpDown_ && --jumpFrames_ <= 0) {
+        e.input().touchUp(kJumpFinger, jumpAt_);
+        jumpDown_ = false;
+    }
+}
+
+void Autoplay::holdStick(engine::Engine& e, float vertical, float horizontal) {
+    const PlayScene& s = lastPlayScene();
+    engine::Joystick* stick = s.joystick.get();
+    if (!stick || !stick->gameObject()->activeInHierarchy()) {
+        // No stick on screen: the axes directly, as the stick would publish them.
+        e.input().setAxis("Vertical", engine::Joystick::kSource, vertical);
+        e.input().setAxis("Horizontal", engine::Joystick::kSource, horizontal);
+        return;
+    }
+    if (!stickDown_) {
+        stickCentre_ = stick->screenArea().center();
+        e.input().touchDown(kStickFinger, stickCentre_);
+        stickDown_ = true;
+        return;  // the stick takes hold of the finger at its centre first
+    }
+    glm::vec2 v{horizontal, vertical};
+    if (glm::length(v) > 1.0f) v = glm::normalize(v);
+    e.input().touchMove(kStickFinger, stickCentre_ + v * stick->screenRadius() * 0.999f);
+}
+
+void Autoplay::releaseStick(engine::Engine& e) {
+    if (stickDown_) {
+        e.input().touchUp(kStickFinger, stickCentre_);
+        stickDown_ = false;
+    }
+    e.input().setAxis("Vertical", engine::Joystick::kSource, 0.0f);
+    e.input().setAxis("Horizontal", engine::Joystick::kSource, 0.0f);
+}
+
+void Autoplay::pressJump(engine::Engine& e) {
+    const PlayScene& s = lastPlayScene();
+    engine::GameObject* button = s.jumpButton.get();
+    if (jumpDown_ || !button || !button->activeInHierarchy()) return;
+    auto* image = button->getComponent<engine::GuiTexture>();
+    if (!image) return;
+    jumpAt_ = image->screenRect().center();
+    e.input().touchDown(kJumpFinger, jumpAt_);
+    jumpDown_ = true;
+    jumpFrames_ = 2;
+}
+
+// ---- the screens --------------------------------------------------------------------------------
+
+void Autoplay::beforeFrame(engine::Engine& e) {
+    releaseTaps(e);
+    if (phase_ == Phase::Done) return;
+    const std::string& scene = e.sceneName();
+    switch (phase_) {
+        case Phase::Menu: menu(e); break;
+        case Phase::Loading:
+            if (scene == kPlayScene) {
+                phase_ = Phase::Briefing;
+                phaseStart_ = now(e);
+                steadyFrames_ = 0;
+            } else if (now(e) - phaseStart_ > kScreenTimeout) {
+                finish(false, "the play scene did not open");
+            }
+            break;
+        case Phase::Briefing: briefing(e); break;
+        case Phase::Play: play(e); break;
+        case Phase::Completing: completing(e); break;
+        case Phase::Done: break;
+    }
+}
+
+void Autoplay::menu(engine::Engine& e) {
+    if (phaseStart_ == 0.0) phaseStart_ = now(e);
+    if (now(e) - phaseStart_ > kScreenTimeout) return finish(false, "the menu did not open");
+    MenuStandIn* m = MenuStandIn::instance;
+    if (e.sceneName() != kMenuScene || !m || e.frameCount() < 2) return;
+    engine::GameObject* button = engine::GameObject::find(MenuStandIn::buttonName(result_.level));
+    if (!button) return finish(false, "the menu has no button for this level");
+    if (auto* b = button->getComponent<engine::Button>(); b && !b->interactable)
+        return finish(false, "the level is locked");
+    tap(e, button);
+    phase_ = Phase::Loading;
+    phaseStart_ = now(e);
+}
+
+void Autoplay::briefing(engine::Engine& e) {
+    if (now(e) - phaseStart_ > kScreenTimeout) return finish(false, "the briefing did not open");
+    const PlayScene& s = lastPlayScene();
+    engine::GameObject* start = s.ui.find("MissionContinue");
+    if (!start || !start->activeInHierarchy()) return;
+    // Wait for the page's entry animation: the button stands still for a moment.
+    const glm::vec2 pos = engine::uiScreenRect(*start).center();
+    steadyFrames_ = glm::distance(pos, lastButtonPos_) < 0.5f ? steadyFrames_ + 1 : 0;
+    lastButtonPos_ = pos;
+    if (steadyFrames_ < 5) return;
+    tap(e, start);
+    phase_ = Phase::Play;
+    phaseStart_ = now(e);
+    playStart_ = e.time();
+    nextPlan_ = 0.0;
+    lastProgressTime_ = e.time();
+    if (s.dinosaur) lastProgressPos_ = s.dinosaur->transform().position();
+}
+
+void Autoplay::completing(engine::Engine& e) {
+    releaseStick(e);
+    if (now(e) - phaseStart_ > kScreenTimeout) return finish(false, "the complete page did not open");
+    const Levelcompletepage* page = Levelcompletepage::mee;
+    if (!page || !page->gameObject()->activeInHierarchy()) return;
+    result_.coins = page->TotalEarned;
+    finish(true, {});
+}
+
+// ---- play -------------------------------------------------------------------------------------------
+
+bool Autoplay::stillWanted(const engine::GameObject* o) const {
+    if (!o || !o->activeInHierarchy() || o->tag() != targetTag_) return false;
+    const TagInfo* info = tagInfo(o->tag());
+    return info && !(info->free && o->getComponent<engine::RigidBody>());
+}
+
+void Autoplay::chooseTarget(engine::Engine& e) {
+    const PlayScene& s = lastPlayScene();
+    const CityTaskScript* tasks = CityTaskScript::myScript;
+    DinoCollider* score = DinoCollider::myScript;
+    if (!tasks || !score || !s.dinosaur) return;
+    const glm::vec3 pos = s.dinosaur->transform().position();
+
+    bool needKind[kTargetKindCount] = {};
+    bool anyKind = false;
+    for (TargetKind k : kAllTargetKinds) {
+        if (k == TargetKind::damage) continue;
+        if (tasks->target(k) > 0 && score->counter(k) < tasks->target(k)) {
+            needKind[static_cast<int>(k)] = true;
+            anyKind = true;
+        }
+    }
+    const double t = e.time();
+    std::erase_if(shunned_, [t](const Shunned& sh) { return !sh.object || sh.until < t; });
+    auto shunned = [&](const engine::GameObject* o) {
+        for (const Shunned& sh : shunned_)
+            if (sh.object.get() == o) return true;
+        return false;
+    };
+
+    struct Candidate {
+        engine::GameObject* o;
+        float value;  // lower is better
+        float distance;
+    };
+    std::vector<Candidate> list;
+    for (engine::GameObject* o : engine::GameObject::allObjects()) {
+        if (!o->activeInHierarchy() || o->destroyRequested()) continue;
+        const TagInfo* info = tagInfo(o->tag());
+        if (!info || info->score <= 0) continue;
+        if (anyKind && (!info->kind || !needKind[static_cast<int>(*info->kind)])) continue;
+        if (info->free && o->getComponent<engine::RigidBody>()) continue;
+        if (shunned(o)) continue;
+        const float d = glm::distance(flat(o->transform().position()), flat(pos));
+        // Only points left to get: worth per distance, a little distance always counting.
+        const float value = anyKind ? d : -static_cast<float>(info->score) / (d + 25.0f);
+        list.push_back({o, value, d});
+    }
+    if (list.empty()) {
+        target_.reset();
+        return;
+    }
+    std::sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
+    // Among the closest few, the one nearest along the streets.
+    const auto* nav = e.system<engine::NavMeshSystem>();
+    Candidate best = list.front();
+    float bestCost = std::numeric_limits<float>::infinity();
+    const size_t n = std::min<size_t>(list.size(), 6);
+    for (size_t i = 0; i < n; ++i) {
+        const Candidate& c = list[i];
+        float length = c.distance;
+        if (!clearLine(pos, c.o->transform().position()) && nav) {
+            const auto l = nav->pathLength(pos, c.o->transform().position());
+            length = l ? *l : c.distance * 2.5f;
+        }
+        const float cost = anyKind ? length : c.value * (c.distance + 25.0f) / (length + 25.0f);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = c;
+        }
+    }
+    if (best.o != target_.get()) stuckCount_ = 0;
+    target_ = best.o;
+    targetTag_ = best.o->tag();
+}
+
+void Autoplay::planPath(engine::Engine& e) {
+    path_.clear();
+    const PlayScene& s = lastPlayScene();
+    engine::GameObject* target = target_.get();
+    if (!target || !s.dinosaur) return;
+    const glm::vec3 from = s.dinosaur->transform().position();
+    const glm::vec3 to = target->transform().position();
+    if (clearLine(from, to)) return;  // straight at it
+    const auto* nav = e.system<engine::NavMeshSystem>();
+    const dtNavMeshQuery* q = nav ? nav->detourQuery() : nullptr;
+    if (!q) return;
+    dtQueryFilter filter;
+    filter.setIncludeFlags(static_cast<unsigned short>(engine::kNavAllAreas));
+    filter.setExcludeFlags(0);
+    const float ext[3] = {6.0f, 4.0f, 6.0f};
+    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    dtPolyRef ra = 0, rb = 0;
+    float pa[3], pb[3];
+    if (dtStatusFailed(q->findNearestPoly(a, ext, &filter, &ra, pa)) || !ra) return;
+    if (dtStatusFailed(q->findNearestPoly(b, ext, &filter, &rb, pb)) || !rb) return;
+    constexpr int kMaxPolys = 512;
+    dtPolyRef polys[kMaxPolys];
+    int np = 0;
+    if (dtStatusFailed(q->findPath(ra, rb, pa, pb, &filter, polys, &np, kMaxPolys)) || np == 0) return;
+    float end[3] = {pb[0], pb[1], pb[2]};
+    if (polys[np - 1] != rb) q->closestPointOnPoly(polys[np - 1], pb, end, nullptr);
+    constexpr int kMaxCorners = 64;
+    float corners[kMaxCorners * 3];
+    int nc = 0;
+    if (dtStatusFailed(q->findStraightPath(pa, end, polys, np, corners, nullptr, nullptr, &nc, kMaxCorners))) return;
+    for (int i = 1; i < nc; ++i) path_.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
+}
+
+void Autoplay::play(engine::Engine& e) {
+    if (DinoCollider::Is_LeveComplete) {
+        const CityTaskScript* tasks = CityTaskScript::myScript;
+        const GameTimerHandler* timer = GameTimerHandler::myScript;
+        result_.seconds = tasks && timer ? static_cast<float>(tasks->LevelTime) - timer->mf_LevelCompleteTimer
+                                         : static_cast<float>(e.time() - playStart_);
+        result_.damage = DinoCollider::DamageScore;
+        releaseStick(e);
+        phase_ = Phase::Completing;
+        phaseStart_ = now(e);
+        return;
+    }
+    if (const GameTimerHandler* timer = GameTimerHandler::myScript; timer && timer->Is_LevelFail) {
+        releaseStick(e);
+        return finish(false, "time out");
+    }
+    const PlayScene& s = lastPlayScene();
+    const DinoController* dino = s.controller.get();
+    if (!dino || !s.dinosaur) return finish(false, "the play scene has no dinosaur");
+    const engine::Transform& tr = s.dinosaur->transform();
+    const glm::vec3 pos = tr.position();
+    const double t = e.time();
+
+    // Progress check: a dinosaur pushing for two seconds without getting anywhere is stuck.
+    if (t - lastProgressTime_ >= 2.0) {
+        const float moved = glm::distance(flat(pos), flat(lastProgressPos_));
+        if (moved < 2.0f && t >= backUpUntil_) {
+            ++stuckCount_;
+            backUpUntil_ = t + 0.8;
+            pressJump(e);
+            if (stuckCount_ >= 3 && target_) {
+                shunned_.push_back({target_, t + 30.0});
+                target_.reset();
+                stuckCount_ = 0;
+            }
+        }
+        lastProgressPos_ = pos;
+        lastProgressTime_ = t;
+    }
+
+    if (!stillWanted(target_.get())) {
+        target_.reset();
+        nextPlan_ = 0.0;
+    }
+    if (t >= nextPlan_) {
+        chooseTarget(e);
+        planPath(e);
+        nextPlan_ = t + 1.0;
+    }
+
+    if (t < backUpUntil_) {
+        holdStick(e, -0.6f, 0.0f);
+        return;
+    }
+    engine::GameObject* target = target_.get();
+    if (!target) {
+        holdStick(e, 0.0f, 0.0f);
+        return;
+    }
+    const glm::vec3 goal = target->transform().position();
+    while (!path_.empty() && glm::distance(flat(path_.front()), flat(pos)) < 3.0f) path_.erase(path_.begin());
+    const glm::vec3 aim = path_.empty() ? goal : path_.front();
+    const glm::vec2 to = flat(aim) - flat(pos);
+    const float distance = glm::length(to);
+    const glm::vec2 facing = flat(tr.right());
+    if (distance < 1e-3f || glm::length(facing) < 1e-3f) {
+        holdStick(e, 0.6f, 0.0f);
+        return;
+    }
+    const float angle = turnAngle(glm::normalize(facing), to / distance);
+    const float goalDistance = glm::distance(flat(goal), flat(pos));
+
+    float v, h;
+    if (!dino->IsForward) {
+        // Steering is mirrored until the dinosaur has walked forward once: take a step first.
+        v = 0.4f;
+        h = 0.0f;
+    } else if (std::abs(angle) > 45.0f || (goalDistance < 8.0f && std::abs(angle) > 25.0f)) {
+        v = 0.0f;  // turn on the spot
+        h = angle > 0.0f ? 1.0f : -1.0f;
+    } else if (std::abs(angle) > 12.0f) {
+        v = 0.55f;
+        h = std::clamp(angle / 20.0f, -1.0f, 1.0f);
+    } else {
+        v = 1.0f;
+        h = std::clamp(angle / 20.0f, -0.6f, 0.6f);
+    }
+    holdStick(e, v, h);
+}
+
+AutoplayResult runAutoplay(engine::Engine& e, int level, float dt, float maxGameSeconds, long long* framesOut) {
+    Autoplay driver(level);
+    if (e.sceneBuildIndex() < 0) e.loadSceneNow(kStartScene);
+    long long frames = 0;
+    while (!driver.finished() && e.unscaledTime() < maxGameSeconds) {
+        driver.beforeFrame(e);
+        e.frame(dt);
+        ++frames;
+    }
+    if (framesOut) *framesOut = frames;
+    if (driver.finished()) return driver.result();
+    AutoplayResult r = driver.result();
+    r.finished = true;
+    r.reason = engine::strCat("still playing after ", static_cast<int>(maxGameSeconds), " s");
+    return r;
+}
+
+}  // namespace content

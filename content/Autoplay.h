@@ -1,0 +1,96 @@
+#pragma once
+// The autoplay driver: plays one level as a person would, only through the screen. It taps the
+// level's button in the menu and "Start!" on the briefing, then puts a finger on the joystick and
+// steers the dinosaur toward the nearest object of a kind the level still needs (any scoring
+// object, best points first, once only the damage target is left), along the navigation mesh,
+// tapping the jump button to get unstuck, until the level ends. It never moves anything itself
+// and never calls the scoring code; it only reads the scene to decide where to go.
+//
+// Call beforeFrame before every Engine::frame; the result is final once finished() holds.
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+namespace content {
+
+struct AutoplayResult {
+    int level = 0;
+    bool finished = false;
+    bool complete = false;
+    float seconds = 0.0f;  // countdown time used until the targets were met
+    int damage = 0;        // the damage score at completion
+    int coins = 0;         // what the complete page paid
+    std::string reason;    // why it failed
+    // "level N complete in T s, damage D, coins +C" or "level N failed: REASON".
+    std::string line() const;
+};
+
+class Autoplay {
+public:
+    explicit Autoplay(int level);
+
+    void beforeFrame(engine::Engine& e);
+    bool finished() const { return result_.finished; }
+    const AutoplayResult& result() const { return result_; }
+
+    // Game seconds the driver waits for something to happen on screen before it gives up.
+    static constexpr float kScreenTimeout = 30.0f;
+
+private:
+    enum class Phase { Menu, Loading, Briefing, Play, Completing, Done };
+    void menu(engine::Engine& e);
+    void briefing(engine::Engine& e);
+    void play(engine::Engine& e);
+    void completing(engine::Engine& e);
+    void finish(bool complete, std::string reason);
+    void tap(engine::Engine& e, engine::GameObject* widget);
+    void releaseTaps(engine::Engine& e);
+    void holdStick(engine::Engine& e, float vertical, float horizontal);
+    void releaseStick(engine::Engine& e);
+    void pressJump(engine::Engine& e);
+    void chooseTarget(engine::Engine& e);
+    void planPath(engine::Engine& e);
+    bool stillWanted(const engine::GameObject* o) const;
+
+    AutoplayResult result_;
+    Phase phase_ = Phase::Menu;
+    double phaseStart_ = 0.0;  // unscaled time the phase began
+    int tapFinger_ = -1;       // a finger that went down last frame and lifts now
+    glm::vec2 tapAt_{0.0f};
+    bool stickDown_ = false;
+    glm::vec2 stickCentre_{0.0f};
+    bool jumpDown_ = false;
+    glm::vec2 jumpAt_{0.0f};
+    int jumpFrames_ = 0;
+    // The briefing's start button settles (its entry animation) before it is tapped.
+    glm::vec2 lastButtonPos_{-1.0f};
+    int steadyFrames_ = 0;
+
+    // Steering.
+    engine::Ref<engine::GameObject> target_;
+    std::string targetTag_;
+    std::vector<glm::vec3> path_;  // corners to the target, the first one next
+    double nextPlan_ = 0.0;        // game time of the next target choice
+    double playStart_ = 0.0;
+    glm::vec3 lastProgressPos_{0.0f};
+    double lastProgressTime_ = 0.0;
+    double backUpUntil_ = 0.0;
+    int stuckCount_ = 0;
+    struct Shunned {
+        engine::Ref<engine::GameObject> object;
+        double until;
+    };
+    std::vector<Shunned> shunned_;
+};
+
+// Plays `level` from the start scene in an engine set up with setUpGame (no window), frames of
+// `dt` seconds, for at most `maxGameSeconds` of game time. Fills `framesOut` when given.
+AutoplayResult runAutoplay(engine::Engine& e, int level, float dt, float maxGameSeconds = 1200.0f,
+                           long long* framesOut = nullptr);
+
+}  // namespace content
