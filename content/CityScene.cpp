@@ -166,9 +166,11 @@ private:
     GameObject* group(const std::string& name, GameObject* parent) {
         return makeObject(name, &parent->transform());
     }
+    // Near a start point, or near where the play camera first stands behind it (the dinosaur
+    // starts facing +x, its camera 15 m to the west).
     bool nearStart(const glm::vec2& p, float radius) const {
         for (const glm::vec2& s : startPoints)
-            if (glm::distance(s, p) < radius) return true;
+            if (glm::distance(s, p) < radius || glm::distance(s - glm::vec2(15.0f, 0.0f), p) < radius) return true;
         return false;
     }
     // Adds an untagged static object's footprint to the nav input when it stands in the nav area.
@@ -249,9 +251,9 @@ void Builder::buildGround() {
             const float from = alongZ ? mn.x : mn.y, to = alongZ ? mx.x : mx.y;
             for (float p = from + w * 0.5f; p + w <= to; p += 2.0f * w) {
                 if (alongZ)
-                    groundMesh.groundQuad({p, mn.y}, {p + w, mx.y}, y + 0.004f, sc);
+                    groundMesh.groundQuad({p, mn.y}, {p + w, mx.y}, y + 0.03f, sc);
                 else
-                    groundMesh.groundQuad({mn.x, p}, {mx.x, p + w}, y + 0.004f, sc);
+                    groundMesh.groundQuad({mn.x, p}, {mx.x, p + w}, y + 0.03f, sc);
             }
         }
     });
@@ -315,7 +317,8 @@ void Builder::buildGrid() {
     const float hw = grid.half();
     const glm::vec4 asphalt = rgb(62, 64, 68), line = rgb(235, 235, 225), kerb = rgb(205, 203, 196);
     const glm::vec4 paving = rgb(172, 170, 164);
-    const float ry = 0.03f;
+    // Heights of the paved layers, far enough apart not to flicker in the distance.
+    const float ry = 0.04f;
 
     // Carriageways: one strip per street, Road area on the nav mesh.
     for (float z : grid.zs) {
@@ -323,7 +326,9 @@ void Builder::buildGrid() {
         nav.addWalkableQuad({ext.min.x, z - hw}, {ext.max.x, z + hw}, 0.0f, engine::NavArea::Road);
     }
     for (float x : grid.xs) {
-        roadMesh.groundQuad({x - hw, ext.min.y}, {x + hw, ext.max.y}, ry, asphalt);
+        // Drawn between the junctions only: overlapping quads would flicker.
+        for (size_t j = 0; j + 1 < grid.zs.size(); ++j)
+            roadMesh.groundQuad({x - hw, grid.zs[j] + hw}, {x + hw, grid.zs[j + 1] - hw}, ry, asphalt);
         nav.addWalkableQuad({x - hw, ext.min.y}, {x + hw, ext.max.y}, 0.0f, engine::NavArea::Road);
     }
     // Centre dashes between the crossings.
@@ -334,8 +339,8 @@ void Builder::buildGrid() {
         const glm::vec2 u = d / len, n(-u.y, u.x);
         for (float s = 2.0f; s + 3.0f <= len; s += 8.0f) {
             const glm::vec2 p0 = a + u * s, p1 = a + u * (s + 3.0f);
-            roadMesh.quad(ground(p0 - n * 0.12f, ry + 0.006f), ground(p0 + n * 0.12f, ry + 0.006f),
-                          ground(p1 + n * 0.12f, ry + 0.006f), ground(p1 - n * 0.12f, ry + 0.006f), line);
+            roadMesh.quad(ground(p0 - n * 0.12f, ry + 0.02f), ground(p0 + n * 0.12f, ry + 0.02f),
+                          ground(p1 + n * 0.12f, ry + 0.02f), ground(p1 - n * 0.12f, ry + 0.02f), line);
         }
     };
     for (float z : grid.zs)
@@ -351,10 +356,10 @@ void Builder::buildGrid() {
         nav.addWalkableQuad(r.min, r.max, 0.0f, kNavCrossing);
         if (stripesAlongX) {
             for (float x = r.min.x + 0.5f; x + 0.6f <= r.max.x; x += 1.2f)
-                roadMesh.groundQuad({x, r.min.y + 0.3f}, {x + 0.6f, r.max.y - 0.3f}, ry + 0.006f, line);
+                roadMesh.groundQuad({x, r.min.y + 0.3f}, {x + 0.6f, r.max.y - 0.3f}, ry + 0.02f, line);
         } else {
             for (float z = r.min.y + 0.5f; z + 0.6f <= r.max.y; z += 1.2f)
-                roadMesh.groundQuad({r.min.x + 0.3f, z}, {r.max.x - 0.3f, z + 0.6f}, ry + 0.006f, line);
+                roadMesh.groundQuad({r.min.x + 0.3f, z}, {r.max.x - 0.3f, z + 0.6f}, ry + 0.02f, line);
         }
     };
     for (float x : grid.xs)
@@ -371,7 +376,7 @@ void Builder::buildGrid() {
     for (size_t i = 0; i + 1 < grid.xs.size(); ++i)
         for (size_t j = 0; j + 1 < grid.zs.size(); ++j) {
             const Rect r = grid.lot(static_cast<int>(i), static_cast<int>(j));
-            lotMesh.groundQuad(r.min, r.max, 0.06f, paving);
+            lotMesh.groundQuad(r.min, r.max, 0.07f, paving);
             const glm::vec2 c = (r.min + r.max) * 0.5f, s = r.max - r.min;
             lotMesh.box({c.x, 0.08f, r.min.y + 0.15f}, {s.x, 0.16f, 0.3f}, kerb);
             lotMesh.box({c.x, 0.08f, r.max.y - 0.15f}, {s.x, 0.16f, 0.3f}, kerb);
@@ -387,9 +392,9 @@ void Builder::buildGrid() {
         const glm::vec2 mn = glm::min(a, b), mx = glm::max(a, b);
         const bool alongX = std::abs(b.x - a.x) > std::abs(b.y - a.y);
         if (alongX)
-            roadMesh.groundQuad({mn.x, a.y - w}, {mx.x, a.y + w}, ry - 0.004f, asphalt);
+            roadMesh.groundQuad({mn.x, a.y - w}, {mx.x, a.y + w}, ry, asphalt);
         else
-            roadMesh.groundQuad({a.x - w, mn.y}, {a.x + w, mx.y}, ry - 0.004f, asphalt);
+            roadMesh.groundQuad({a.x - w, mn.y}, {a.x + w, mx.y}, ry, asphalt);
         dashes(a, b);
     });
 
@@ -423,10 +428,10 @@ void Builder::buildBlocks() {
         GameObject* block = makeObject(engine::strCat("Block_", cell.x, "_", cell.y, "_", kindName),
                                        &blocks->transform());
 
-        lotMesh.groundQuad(in.min, in.max, 0.08f, colour(kind.value("ground", json()), rgb(150, 150, 145)));
+        lotMesh.groundQuad(in.min, in.max, 0.10f, colour(kind.value("ground", json()), rgb(150, 150, 145)));
         for (const json& p : kind.value("paths", json::array()))
             entry("path", p, [&](const json& pj) {
-                lotMesh.groundQuad(c + v2(pj.at("min")), c + v2(pj.at("max")), 0.09f,
+                lotMesh.groundQuad(c + v2(pj.at("min")), c + v2(pj.at("max")), 0.13f,
                                    colour(pj.value("color", json()), rgb(200, 185, 150)));
             });
         for (const json& bj : kind.value("buildings", json::array()))

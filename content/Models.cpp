@@ -1139,6 +1139,23 @@ GameObject* makeScaffold(const SpawnArgs& a) {
     return finish(simpleProp("Scaffold", a, m), "Untagged", kLayerDefault);
 }
 
+GameObject* makeStatue(const SpawnArgs& a) {
+    // The town's monument: a bronze dinosaur on a stone plinth.
+    auto m = cachedMesh("statue", [] {
+        MeshBuilder b;
+        const glm::vec4 stone = rgb(200, 195, 185), bronze = rgb(150, 110, 60);
+        b.box({0, 0.4f, 0}, {5.0f, 0.8f, 5.0f}, stone);
+        b.box({0, 1.6f, 0}, {3.0f, 1.6f, 3.0f}, stone * 0.95f + glm::vec4(0, 0, 0, 0.05f));
+        b.box({0, 3.6f, 0}, {0.9f, 1.2f, 2.4f}, bronze, {-15, 0, 0});
+        b.box({0, 4.5f, 1.3f}, {0.5f, 0.9f, 0.5f}, bronze, {35, 0, 0});
+        b.box({0, 5.0f, 1.8f}, {0.6f, 0.6f, 1.1f}, bronze);
+        b.box({0, 3.5f, -1.6f}, {0.4f, 0.4f, 1.8f}, bronze, {-10, 0, 0});
+        for (float x : {-0.35f, 0.35f}) b.box({x, 2.8f, -0.3f}, {0.3f, 1.0f, 0.4f}, bronze);
+        return b.build();
+    });
+    return finish(simpleProp("Statue", a, m), "Untagged", kLayerDefault);
+}
+
 GameObject* makeBarn(const SpawnArgs& a) {
     GameObject* o = spawnBuilding(BuildingStyle::Barn, a.position, a.yaw, 14.0f, 20.0f, 7.0f, 7u, a.parent);
     o->setName("Barn");
@@ -1572,6 +1589,7 @@ const std::vector<ModelDef>& catalogue() {
             {"buoy", "Untagged", makeBuoy},
             {"hill", "Untagged", makeHill},
             {"scaffold", "Untagged", makeScaffold},
+            {"statue", "Untagged", makeStatue},
             {"barn", "Untagged", makeBarn},
             {"farmhouse", "Untagged", makeFarmhouse},
         };

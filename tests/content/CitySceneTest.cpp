@@ -233,6 +233,20 @@ TEST_F(CitySceneTest, PedestrianGroupsOfElevenComeBackAfterAHit) {
     EXPECT_TRUE(person->activeSelf());
 }
 
+// Wanderers that start inside a building or off the paved ground would never move.
+TEST_F(CitySceneTest, EveryWandererStartsOnTheNavigationMesh) {
+    int agents = 0;
+    for (NaviMeshManager* w : GameObject::findObjectsOfType<NaviMeshManager>()) {
+        auto* agent = w->gameObject()->getComponent<NavMeshAgent>();
+        ASSERT_NE(agent, nullptr);
+        if (!agent->isActiveAndEnabled()) continue;
+        ++agents;
+        EXPECT_TRUE(agent->isOnNavMesh()) << w->gameObject()->name() << " at " << w->transform().position().x << ", "
+                                          << w->transform().position().z;
+    }
+    EXPECT_GE(agents, 40);
+}
+
 TEST_F(CitySceneTest, APedestrianCrossesTheStreetAndACarDrivesAcrossTown) {
     struct Trip {
         const char* model;

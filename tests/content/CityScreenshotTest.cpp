@@ -1,0 +1,165 @@
+// Draws the city from the follow camera's height at a few start points and from above, writes the
+// pictures next to the test binary (city_*.png) and checks they are real pictures. Skipped where
+// no OpenGL 3.3 context can be made without a display.
+#include "content/CityScene.h"
+#include "content/DinoModels.h"
+#include "content/Models.h"
+
+#include "dino/Dino_Obj.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/app/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/MeshShapes.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 800;
+
+struct View {
+    const char* name;
+    int level;        // the start point the dinosaur stands on (0: no dinosaur)
+    float yaw;        // the dinosaur's heading, degrees
+    int dino;         // model number
+    glm::vec3 eye{0}, at{0};  // used when level is 0
+};
+
+}  // namespace
+
+TEST(CityScreenshotTest, TheCityReadsAsACityFromTheFollowCamera) {
+    WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.offscreen = true;
+    o.vsync = false;
+    o.resizable = false;
+    std::string why;
+    std::unique_ptr<Window> window = Window::open(o, &why);
+    if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
+    window->makeCurrent();
+
+    setLogLevel(LogLevel::Error);
+    Engine e;
+    e.addSystem<PhysicsWorld>();
+    e.addSystem<NavMeshSystem>();
+    e.addSystem<AnimationSystem>();
+    auto& rs = e.addSystem<RenderSystem>();
+    auto backend = GlRenderBackend::create(&Window::glProc, &why);
+    ASSERT_TRUE(backend) << why;
+    rs.setBackend(std::move(backend));
+    e.setScreenSize(kWidth, kHeight);
+
+    content::CityBuildOptions options;
+    options.useNavCache = false;
+    content::CityScene city = content::buildCity(options);
+    ASSERT_TRUE(city.layoutOk);
+
+    GameObject* camObj = GameObject::create("MainCamera");
+    camObj->setTag("MainCamera");
+    auto* cam = camObj->addComponent<Camera>();
+    cam->backgroundColor = city.skyColor;
+    cam->farClip = 900.0f;
+    cam->fieldOfView = 55.0f;
+    cam->cullingMask = ~(1u << content::kLayerMapIcons);
+    for (int layer = 8; layer <= 11; ++layer) cam->layerCullDistances[layer] = 200.0f;
+
+    // The dinosaur starts as the controller leaves it: facing +x (its model turned by 90°).
+    const View views[] = {
+        {"street", 3, 90.0f, 0},
+        {"harbour", 1, 90.0f, 5},
+        {"depot", 4, 90.0f, 2},
+        {"school", 16, 90.0f, 7},
+        {"country", 6, 90.0f, 11},
+        {"farm", 18, 90.0f, 3},
+        {"overview", 0, 0.0f, 0, {-120, 150, -260}, {0, 0, -20}},
+    };
+    GameObject* dino = nullptr;
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        if (dino) GameObject::destroy(dino);
+        dino = nullptr;
+        if (v.level > 0) {
+            const glm::vec3 start = city.startPlaces->transform().child(v.level - 1)->position();
+            dino = content::buildDinoModel(v.dino, nullptr);
+            dino->transform().setPosition(start);
+            dino->transform().setLocalEulerAngles({0, v.yaw, 0});
+            city.setDinosaur(dino);
+        }
+        e.runFor(0.5f, 1.0f / 30.0f);
+        if (dino) {
+            // The play camera's start pose: the first anchor of the model.
+            GameObject* anchor = dino->getComponent<Dino_Obj>()->CamPos[0].get();
+            camObj->transform().setPosition(anchor->transform().position());
+            camObj->transform().setRotation(anchor->transform().rotation());
+        } else {
+            camObj->transform().setPosition(v.eye);
+            camObj->transform().lookAt(v.at);
+        }
+        e.frame(1.0f / 30.0f);
+        PixelImage img;
+        ASSERT_TRUE(rs.backend().readPixels(img.width, img.height, img.rgba));
+        const std::string path = std::string(DS_BINARY_DIR) + "/city_" + v.name + ".png";
+        ASSERT_TRUE(writePng(path, img, &why)) << why;
+        const ImageStats stats = imageStats(img);
+        EXPECT_TRUE(looksNonBlank(stats));
+        EXPECT_GT(stats.distinctColors, 60) << "a city has many colours";
+        const auto& f = rs.lastFrameStats();
+        std::printf("[ city     ] %s: %d draw calls, %d instances, %lld triangles -> %s\n", v.name, f.drawCalls,
+                    f.instances, f.triangles, path.c_str());
+    }
+    rs.setBackend(nullptr);
+}
+
+// The sixteen dinosaurs side by side, three-quarter view: each must read as a dinosaur of its own.
+TEST(CityScreenshotTest, SixteenDistinctDinosaurs) {
+    WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.offscreen = true;
+    o.vsync = false;
+    o.resizable = false;
+    std::string why;
+    std::unique_ptr<Window> window = Window::open(o, &why);
+    if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
+    window->makeCurrent();
+
+    setLogLevel(LogLevel::Error);
+    Engine e;
+    e.addSystem<AnimationSystem>();
+    auto& rs = e.addSystem<RenderSystem>();
+    auto backend = GlRenderBackend::create(&Window::glProc, &why);
+    ASSERT_TRUE(backend) << why;
+    rs.setBackend(std::move(backend));
+    e.setScreenSize(kWidth, kHeight);
+
+    GameObject* ground = GameObject::create("Ground");
+    content::addMesh(ground, std::make_shared<const Mesh>(makePlane(400, 400, content::rgb(110, 150, 80))));
+    for (int i = 0; i < content::kDinoModelCount; ++i) {
+        GameObject* d = content::buildDinoModel(i, nullptr);
+        d->transform().setPosition({static_cast<float>(i % 4) * 16.0f, 0, static_cast<float>(i / 4) * -16.0f});
+        d->transform().setLocalEulerAngles({0, 60, 0});
+    }
+    GameObject* camObj = GameObject::create("Cam");
+    auto* cam = camObj->addComponent<Camera>();
+    cam->backgroundColor = content::rgb(168, 204, 232);
+    camObj->transform().setPosition({24, 26, 30});
+    camObj->transform().lookAt({24, 0, -26});
+    e.runFor(0.4f, 1.0f / 30.0f);
+    PixelImage img;
+    ASSERT_TRUE(rs.backend().readPixels(img.width, img.height, img.rgba));
+    const std::string path = std::string(DS_BINARY_DIR) + "/city_dinosaurs.png";
+    ASSERT_TRUE(writePng(path, img, &why)) << why;
+    EXPECT_TRUE(looksNonBlank(imageStats(img)));
+    rs.setBackend(nullptr);
+}
