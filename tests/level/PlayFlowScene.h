@@ -94,7 +94,9 @@ struct PlayFlow {
     int playLoads = 0;
     std::vector<std::string> opened;  // addresses handed to the system
 
-    explicit PlayFlow(int level, std::vector<Prop> propsAhead = {}) : props(std::move(propsAhead)) {
+    // `withServices` false skips the start scene: no orchestrator, analytics or banner exist.
+    explicit PlayFlow(int level, std::vector<Prop> propsAhead = {}, bool withServices = true)
+        : props(std::move(propsAhead)) {
         engine::setLogLevel(engine::LogLevel::Error);
         engine::Prefs::installInMemory();
         engine::Prefs::setInt(MyGameprefs::GameTheme, 1);
@@ -125,8 +127,10 @@ struct PlayFlow {
         e.registerScene("Menu", 1, [] { engine::GameObject::create("MenuController"); });
         e.registerScene("Loading", 2, [] { engine::GameObject::create("Loader")->addComponent<Loading_RS>(); });
         e.registerScene("GamePlay", 3, [this] { buildPlayScene(); });
-        e.loadSceneNow("Start");
-        e.frame(kDt);
+        if (withServices) {
+            e.loadSceneNow("Start");
+            e.frame(kDt);
+        }
         e.loadSceneNow("GamePlay");
         frame();
     }
