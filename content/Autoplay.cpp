@@ -103,7 +103,7 @@ std::string AutoplayResult::line() const {
     return buf;
 }
 
-Autoplay::Autoplay(int level) { result_.level = level; }
+Autoplay::Autoplay(int level, bool idle) : idle_(idle) { result_.level = level; }
 
 void Autoplay::finish(bool complete, std::string reason) {
     result_.finished = true;
@@ -366,6 +366,7 @@ void Autoplay::play(engine::Engine& e) {
         releaseStick(e);
         return finish(false, "time out");
     }
+    if (idle_) return;
     const PlayScene& s = lastPlayScene();
     const DinoController* dino = s.controller.get();
     if (!dino || !s.dinosaur) return finish(false, "the play scene has no dinosaur");
@@ -440,8 +441,9 @@ void Autoplay::play(engine::Engine& e) {
     holdStick(e, v, h);
 }
 
-AutoplayResult runAutoplay(engine::Engine& e, int level, float dt, float maxGameSeconds, long long* framesOut) {
-    Autoplay driver(level);
+AutoplayResult runAutoplay(engine::Engine& e, int level, float dt, float maxGameSeconds, long long* framesOut,
+                           bool idle) {
+    Autoplay driver(level, idle);
     if (e.sceneBuildIndex() < 0) e.loadSceneNow(kStartScene);
     long long frames = 0;
     while (!driver.finished() && e.unscaledTime() < maxGameSeconds) {

@@ -32,7 +32,8 @@ struct AutoplayResult {
 
 class Autoplay {
 public:
-    explicit Autoplay(int level);
+    // `idle`: tap through the menu and the briefing, then leave the dinosaur standing.
+    explicit Autoplay(int level, bool idle = false);
 
     void beforeFrame(engine::Engine& e);
     bool finished() const { return result_.finished; }
@@ -58,6 +59,7 @@ private:
     bool stillWanted(const engine::GameObject* o) const;
 
     AutoplayResult result_;
+    bool idle_ = false;
     Phase phase_ = Phase::Menu;
     double phaseStart_ = 0.0;  // unscaled time the phase began
     int tapFinger_ = -1;       // a finger that went down last frame and lifts now
@@ -90,7 +92,8 @@ private:
 
 // Plays `level` from the start scene in an engine set up with setUpGame (no window), frames of
 // `dt` seconds, for at most `maxGameSeconds` of game time. Fills `framesOut` when given.
+// `idle` as for Autoplay.
 AutoplayResult runAutoplay(engine::Engine& e, int level, float dt, float maxGameSeconds = 1200.0f,
-                           long long* framesOut = nullptr);
+                           long long* framesOut = nullptr, bool idle = false);
 
 }  // namespace content

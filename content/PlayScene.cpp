@@ -147,6 +147,8 @@ void buildCameraSwitcherAndMap(PlayScene& s, GameObject* camObj) {
 
     GameObject* mapCam = s.ui.minimapCam.get();
     if (!mapCam) return;
+    // The map cameras look down from 800 m, far beyond the fog: without this they would see it only.
+    for (auto* cam : mapCam->getComponentsInChildren<engine::Camera>(true)) cam->useFog = false;
     GameObject* swipeObj = GameObject::create("MapSwipe");
     auto* swipe = swipeObj->addComponent<SwipeHandler>();
     swipe->bigMapView = mapCam->getComponent<engine::Camera>();

@@ -1,0 +1,101 @@
+// Whole games, headless: from a fresh preference store with the level open, the start scene hands
+// over to the menu, the autoplay driver taps the level, starts it from the briefing and plays it
+// through the joystick and the jump button until the level ends. Frames are a fixed 1/30 s and
+// nothing is drawn.
+#include "ads/bannerAd.h"
+#include "content/Autoplay.h"
+#include "content/GameSetup.h"
+#include "content/PlayScene.h"
+#include "level/GamePlayScript.h"
+#include "level/Loading_RS.h"
+#include "menu/MenuScript.h"
+#include "missions/CityTaskScript.h"
+#include "missions/DinoCollider.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
+#include "state/MyGameprefs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr float kDt = 1.0f / 30.0f;
+
+// What a game process starts with, for a second game in the same process.
+void freshProcessState() {
+    Loading_RS::levelName = "Menu";
+    MenuScript::ComingForLevels = false;
+    MenuScript::TaskTextt = {};
+    DinoCollider::Is_LeveComplete = false;
+    DinoCollider::DamageScore = 0;
+    GamePlayScript::dragBegin = false;
+    bannerAd::instance = nullptr;  // the banner keeps a pointer to its last (dead) object
+}
+
+struct Game {
+    content::AutoplayResult result;
+    long long frames = 0;
+    int storedCoins = 0;
+    int unlocked = 0;
+    glm::vec3 dinosaurAt{0.0f};
+};
+
+// Plays `level` with a new engine and a new in-memory store in which the level is open.
+Game play(int level, bool idle = false, std::uint32_t seed = 5489u) {
+    engine::setLogLevel(engine::LogLevel::Error);
+    freshProcessState();
+    engine::Prefs::installInMemory();
+    engine::Prefs::setInt(MyGameprefs::UnLckLevels1, level);
+    Game g;
+    engine::Engine e;
+    content::setUpGame(e, {.seed = seed, .navCache = false});
+    g.result = content::runAutoplay(e, level, kDt, 1200.0f, &g.frames, idle);
+    g.storedCoins = engine::Prefs::getInt(MyGameprefs::Coinns);
+    g.unlocked = engine::Prefs::getInt(MyGameprefs::UnLckLevels1);
+    if (engine::GameObject* d = content::lastPlayScene().dinosaur.get()) g.dinosaurAt = d->transform().position();
+    return g;
+}
+
+class AutoplayLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutoplayLevel, CompletesWithinItsTimeLimit) {
+    const int level = GetParam();
+    const Game g = play(level);
+    const MissionLevel* row = CityTaskScript::missionsFor(level);
+    ASSERT_NE(row, nullptr);
+    std::printf("%s (%lld frames)\n", g.result.line().c_str(), g.frames);
+    ASSERT_TRUE(g.result.complete) << g.result.line();
+    EXPECT_GT(g.result.seconds, 0.0f);
+    EXPECT_LE(g.result.seconds, static_cast<float>(row->time));
+    // The complete page paid 300 per level plus half the damage, and the next level opened.
+    EXPECT_GE(g.result.coins, level * 300 + g.result.damage / 2 - 1);
+    EXPECT_EQ(g.storedCoins, g.result.coins);
+    EXPECT_EQ(g.unlocked, level + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayLevel, ::testing::Range(1, 21),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+TEST(AutoplayIdle, AnIdleDinosaurFailsTheFirstLevelByTimeOut) {
+    const Game g = play(1, /*idle*/ true);
+    EXPECT_FALSE(g.result.complete);
+    EXPECT_EQ(g.result.line(), "level 1 failed: time out");
+    // A minute of countdown after the briefing, and nothing paid or opened.
+    EXPECT_GE(g.frames, static_cast<long long>(60.0f / kDt));
+    EXPECT_EQ(g.storedCoins, 0);
+    EXPECT_EQ(g.unlocked, 1);
+}
+
+TEST(AutoplaySeed, TheSameSeedPlaysTheSameGameTwice) {
+    const Game a = play(6, false, 7);
+    const Game b = play(6, false, 7);
+    ASSERT_TRUE(a.result.complete) << a.result.line();
+    EXPECT_EQ(a.result.line(), b.result.line());
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.dinosaurAt, b.dinosaurAt);
+}
+
+}  // namespace
