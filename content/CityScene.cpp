@@ -1005,6 +1005,9 @@ CityScene buildCity(const CityBuildOptions& options) {
     }
     out.buildMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    engine::logInfo(engine::strCat("city: built in ", static_cast<int>(out.buildMilliseconds), " ms (navigation mesh ",
+                                   static_cast<int>(out.navMilliseconds), " ms), ", out.animals.size(), " animals, ",
+                                   out.pedestrianGroups.size(), " pedestrian groups"));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/PathMover.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -282,6 +283,42 @@ TEST_F(CitySceneTest, APedestrianCrossesTheStreetAndACarDrivesAcrossTown) {
     ASSERT_GE(city_->refPoints->transform().childCount(), NaviMeshManager::kReferencePoints);
     for (Transform* r : city_->refPoints->transform().children())
         EXPECT_TRUE(NavMesh::samplePosition(r->position(), 1.0f, content::kVehicleAreas).has_value());
+}
+
+TEST_F(CitySceneTest, TrafficDrivesOnItsPathsAndOverTheNavigationMesh) {
+    struct Car {
+        Ref<GameObject> object;
+        glm::vec3 from;
+        bool onPath;
+        float farthest = 0.0f;
+    };
+    std::vector<Car> cars;
+    for (PathMover* m : GameObject::findObjectsOfType<PathMover>())
+        cars.push_back({m->gameObject(), m->transform().position(), true});
+    for (NaviMeshManager* w : GameObject::findObjectsOfType<NaviMeshManager>())
+        if (!w->isHumann) cars.push_back({w->gameObject(), w->transform().position(), false});
+    ASSERT_GE(cars.size(), 12u);
+    for (int i = 0; i < 240; ++i) {
+        engine_->frame(0.05f);
+        for (Car& c : cars)
+            c.farthest = std::max(c.farthest, glm::distance(c.object->transform().position(), c.from));
+    }
+    for (const Car& c : cars) {
+        SCOPED_TRACE(testing::Message() << (c.onPath ? "path" : "nav") << " car from " << c.from.x << ", " << c.from.z);
+        ASSERT_TRUE(c.object.alive());
+        EXPECT_EQ(c.object->tag(), "Vehicle");
+        if (c.onPath) {
+            EXPECT_GT(c.farthest, 30.0f);
+            continue;
+        }
+        auto* w = c.object->getComponent<NaviMeshManager>();
+        ASSERT_TRUE(w->goal.alive());
+        EXPECT_EQ(w->goal->transform().parent()->gameObject(), city_->refPoints.get());
+        // Driving, or parked at the point it was sent to (a draw may repeat the last point).
+        auto* agent = c.object->getComponent<NavMeshAgent>();
+        EXPECT_TRUE(c.farthest > 5.0f || agent->remainingDistance() <= agent->stoppingDistance() + 0.5f)
+            << "moved " << c.farthest << " m, " << agent->remainingDistance() << " m to go";
+    }
 }
 
 // A layout that cannot be read still gives a scene to play on; a bad entry is skipped alone.
