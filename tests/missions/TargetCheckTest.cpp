@@ -95,14 +95,16 @@ TEST(TargetCheckTest, ADamageOnlyLevelCompletesOnTheHitThatReachesTheScore) {
 }
 
 TEST(TargetCheckTest, EveryKindMustReachItsTargetAndTheHitThatMeetsTheLastCountsItself) {
-    PlaySceneRun run(7);  // electric box 3, person 5
-    hit(run, "People", 5);
-    EXPECT_FALSE(DinoCollider::Is_LeveComplete);
-    hit(run, "Electric_Boxes", 2);
-    EXPECT_FALSE(DinoCollider::Is_LeveComplete);
-    hit(run, "Electric_Boxes");
-    EXPECT_TRUE(DinoCollider::Is_LeveComplete);
-    EXPECT_EQ(DinoCollider::DamageScore, 5 * 50 + 3 * 35);
+    {
+        PlaySceneRun run(7);  // electric box 3, person 5
+        hit(run, "People", 5);
+        EXPECT_FALSE(DinoCollider::Is_LeveComplete);
+        hit(run, "Electric_Boxes", 2);
+        EXPECT_FALSE(DinoCollider::Is_LeveComplete);
+        hit(run, "Electric_Boxes");
+        EXPECT_TRUE(DinoCollider::Is_LeveComplete);
+        EXPECT_EQ(DinoCollider::DamageScore, 5 * 50 + 3 * 35);
+    }
 
     PlaySceneRun replay(7);
     hit(replay, "Electric_Boxes", 3);
@@ -113,13 +115,13 @@ TEST(TargetCheckTest, EveryKindMustReachItsTargetAndTheHitThatMeetsTheLastCounts
 }
 
 TEST(TargetCheckTest, ALevelWithoutCatalogueRowCompletesAtItsFirstHitAndArcadeNever) {
-    PlaySceneRun run(0);
-    hit(run, "Bench");
-    EXPECT_TRUE(DinoCollider::Is_LeveComplete);
-    EXPECT_EQ(DinoCollider::DamageScore, 4);
-
-    PlaySceneRun arcade(0);
-    Prefs::setInt(MyGameprefs::GameMode, 1);
+    {
+        PlaySceneRun run(0);
+        hit(run, "Bench");
+        EXPECT_TRUE(DinoCollider::Is_LeveComplete);
+        EXPECT_EQ(DinoCollider::DamageScore, 4);
+    }
+    PlaySceneRun arcade(0, true, [] { Prefs::setInt(MyGameprefs::GameMode, 1); });
     hit(arcade, "Bench");
     hit(arcade, "OilTanker");
     EXPECT_FALSE(DinoCollider::Is_LeveComplete);
