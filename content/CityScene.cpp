@@ -46,7 +46,11 @@ std::string defaultCityLayoutPath() { return std::string(DS_SOURCE_DIR) + "/cont
 namespace {
 
 using Rng = std::mt19937;
-float frand(Rng& r, float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(r); }
+// Uniform in [lo, hi]; the bounds may come in either order from the layout file.
+float frand(Rng& r, float lo, float hi) {
+    if (hi < lo) std::swap(lo, hi);
+    return std::uniform_real_distribution<float>(lo, hi)(r);
+}
 
 // ---- json helpers: a bad value throws json::exception, caught per entry --------------------------
 
@@ -916,26 +920,37 @@ void Builder::build() {
     out.root = root;
     staticRoot = makeObject("World", &root->transform());
     actorsRoot = makeObject("Actors", &root->transform());
-    readBasics();
-    buildGround();
-    buildGrid();
-    buildBlocks();
-    buildSidewalkProps();
-    buildProps();
-    buildRows();
-    buildScatter();
-    buildMovers();
+    // Each part on its own: a section the layout breaks is logged and the others are still built.
+    auto section = [&](const char* name, void (Builder::*part)()) {
+        try {
+            (this->*part)();
+        } catch (const std::exception& e) {
+            out.layoutOk = false;
+            out.layoutError = std::string(name) + ": " + e.what();
+            engine::logError(engine::strCat("city layout: the ", name, " section is broken (", e.what(),
+                                            "); building the rest"));
+        }
+    };
+    section("basics", &Builder::readBasics);
+    section("ground", &Builder::buildGround);
+    section("grid", &Builder::buildGrid);
+    section("blocks", &Builder::buildBlocks);
+    section("sidewalk", &Builder::buildSidewalkProps);
+    section("props", &Builder::buildProps);
+    section("rows", &Builder::buildRows);
+    section("scatter", &Builder::buildScatter);
+    section("movers", &Builder::buildMovers);
     if (opt.actors) {
-        buildAnimals();
-        buildPedestrians();
-        buildTraffic();
+        section("animals", &Builder::buildAnimals);
+        section("pedestrians", &Builder::buildPedestrians);
+        section("traffic", &Builder::buildTraffic);
     }
-    buildStartPoints();
-    buildRadarMarkers();
-    finishMeshes();
+    section("start points", &Builder::buildStartPoints);
+    section("radar", &Builder::buildRadarMarkers);
+    section("meshes", &Builder::finishMeshes);
     GameObject* mapRef = makeObject("MapRef", &root->transform());
     mapRef->addComponent<myrefMaps>()->RefMap = staticRoot;
-    buildNavMesh();
+    section("navigation", &Builder::buildNavMesh);
 }
 
 // The layout used when the file cannot be read: bare ground and the twenty start points.
@@ -981,10 +996,14 @@ CityScene buildCity(const CityBuildOptions& options) {
             layout = json::parse(ss.str(), nullptr, false);
             if (layout.is_discarded() || !layout.is_object()) {
                 out.layoutError = path + " is not a JSON object";
-            } else if (!layout.contains("bounds")) {
-                out.layoutError = path + " has no bounds";
             } else {
-                out.layoutOk = true;
+                try {
+                    const glm::vec2 mn = v2(layout.at("bounds").at("min")), mx = v2(layout.at("bounds").at("max"));
+                    if (!(mn.x < mx.x && mn.y < mx.y)) throw std::invalid_argument("empty");
+                    out.layoutOk = true;
+                } catch (const std::exception& e) {
+                    out.layoutError = path + " has no usable bounds (" + e.what() + ")";
+                }
             }
         }
     }
@@ -995,14 +1014,7 @@ CityScene buildCity(const CityBuildOptions& options) {
 
     engine::Engine::BuildScope scope(engine::Engine::current());
     Builder builder(layout, options, out);
-    try {
-        builder.build();
-    } catch (const std::exception& e) {
-        // A malformed top-level section: keep what was built so far.
-        out.layoutOk = false;
-        out.layoutError = e.what();
-        engine::logError(engine::strCat("city: the layout broke off the build: ", e.what()));
-    }
+    builder.build();
     out.buildMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     engine::logInfo(engine::strCat("city: built in ", static_cast<int>(out.buildMilliseconds), " ms (navigation mesh ",

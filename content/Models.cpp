@@ -1194,10 +1194,10 @@ std::shared_ptr<const engine::AnimatorController> personController(bool startIdl
 }
 
 GameObject* makePerson(const SpawnArgs& a) {
-    const int v = a.variant < 0 ? -a.variant : a.variant;
+    const unsigned v = static_cast<unsigned>(a.variant);
     const glm::vec4 shirt = kShirts[v % 8];
     const glm::vec4 trousers = kTrousers[(v / 3) % 4];
-    const int headKind = (v / 2) % 4;
+    const int headKind = static_cast<int>((v / 2) % 4);
     const bool child = (v % 11) == 7;
     const float scale = child ? 0.7f : 1.0f;
 

@@ -345,13 +345,15 @@ TEST(CityLayoutFallbackTest, ABrokenFileGivesBareGroundAndABadEntryIsSkipped) {
           "bounds": {"min": [-50, -50], "max": [50, 50]},
           "props": [{"model": "no_such_thing", "at": [0, 0]}, {"model": "hydrant", "at": [3]},
                     {"model": "hydrant", "at": [5, 5]}],
+          "grid": {"streetsX": "oops", "streetsZ": [0, 10]},
+          "traffic": [1, 2],
           "startPoints": [[0, 0]]
         })";
         content::CityBuildOptions o;
         o.layoutPath = dir + "/odd_city.json";
         o.buildNavMesh = false;
         CityScene city = content::buildCity(o);
-        EXPECT_TRUE(city.layoutOk);
+        EXPECT_FALSE(city.layoutOk) << "a broken section is reported";
         EXPECT_EQ(GameObject::findAllWithTag("Hydrant").size(), 1u);
         EXPECT_EQ(city.startPlaces->transform().childCount(), 20) << "missing start points are filled in";
     }
