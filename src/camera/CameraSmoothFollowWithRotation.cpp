@@ -112,21 +112,37 @@ void CameraSmoothFollowWithRotation::follow(float dt) {
     const engine::Transform& tt = target->transform();
     const glm::vec3 t = tt.position();
     const float targetYaw = tt.eulerAngles().y;
-    glm::vec3 c = cam.position();
-    // Pulled in front of a wall, the camera's height is not where it wants to be: damp from the
-    // height it would have had, so that it does not sink toward the target behind every wall.
-    if (pulledIn_) c.y = freeHeight_;
-    const float camYaw = cam.eulerAngles().y;
+    // The camera's height and heading as the last step left them. Kept here rather than read
+    // back: the frame's placement may have pulled the camera in front of a wall, and damping from
+    // there would sink it toward the target behind every wall.
+    const float camHeight = haveState_ ? freeHeight_ : cam.position().y;
+    const float camYaw = haveState_ ? lastYaw_ : cam.eulerAngles().y;
 
-    const float wantedHeight = camera_math::lerpClamped(c.y, t.y + height, heightDamping * dt);
+    const float wantedHeight = camera_math::lerpClamped(camHeight, t.y + height, heightDamping * dt);
     const float yaw = camera_math::lerpAngle(camYaw, targetYaw - rotationOffSet.y, rotationDamping * dt);
     glm::vec3 pos = t + engine::quatFromEuler({0.0f, yaw, 0.0f}) * glm::vec3(0.0f, 0.0f, -distance);
     pos = camera_math::lerpClamped(pos, glm::vec3(t.x, t.y + distance, t.z), dt * 0.5f);
     pos.y = wantedHeight;
-    const glm::vec3 free = pos;
+    offset_ = pos - t;
+    freeHeight_ = pos.y;
+    lastYaw_ = yaw;
+    haveState_ = true;
+    place(t);
+}
+
+void CameraSmoothFollowWithRotation::onLateUpdate() {
+    // The dinosaur moves every frame and the follow steps with the physics (50 a second): between
+    // steps the camera keeps its place relative to the target, so the picture never stutters.
+    if (startView || !target || !ShownFull || !haveState_) return;
+    place(target->transform().position());
+}
+
+void CameraSmoothFollowWithRotation::onEnabled() { haveState_ = false; }
+
+void CameraSmoothFollowWithRotation::place(const glm::vec3& t) {
+    engine::Transform& cam = transform();
+    glm::vec3 pos = t + offset_;
     if (wallLayers != 0) pos = camera_math::clearOfWalls(t, pos, wallLayers);
-    pulledIn_ = pos != free;
-    freeHeight_ = free.y;
     cam.setPosition(pos);
     cam.lookAt(t);
 }

@@ -4,7 +4,9 @@
 // lets the player swing it around the target and raise or lower it by dragging one finger across
 // the middle of the screen; a flick coasts and dies away by 0.9 per step. It runs on every
 // physics step, holds still for the first 0.3 s, and reads only the target's transform and the
-// touches.
+// touches. Between steps it keeps its place relative to the target (after every frame's
+// updates), so a target moved every frame does not stutter against a camera moved 50 times a
+// second.
 //
 // Two things a player would otherwise trip over are handled here as well: a finger that went
 // down on an on-screen control (the joystick, a button) never swings the camera, and the camera
@@ -66,15 +68,22 @@ protected:
     void onCreated() override;
     void onStarted() override;
     void onFixedUpdate() override;
+    void onLateUpdate() override;
+    void onEnabled() override;
 
 private:
     void setFollowValues();
     void touchSwing();
     void follow(float dt);
+    void place(const glm::vec3& targetPosition);
     bool insideDragArea(glm::vec2 p) const;
 
-    bool pulledIn_ = false;     // the last step moved the camera in front of a wall
-    float freeHeight_ = 0.0f;   // the height it would have had there
+    // What the last step decided: the camera's place relative to the target (before any wall
+    // pulled it in), its height and heading. Invalid until the first step after enabling.
+    bool haveState_ = false;
+    glm::vec3 offset_{0.0f};
+    float freeHeight_ = 0.0f;
+    float lastYaw_ = 0.0f;
     int lastFinger_ = kNoFinger;  // the first touch's finger at the previous step
     static constexpr int kNoFinger = -1000000;
 };

@@ -102,6 +102,26 @@ TEST(FollowCamera, SettlesBehindAndAboveTheTargetLookingAtIt) {
     EXPECT_FLOAT_EQ(cam->layerCullDistances[12], 0.0f);
 }
 
+TEST(FollowCamera, KeepsItsPlaceBehindATargetMovedEveryFrame) {
+    FollowScene s;
+    s.target->transform().setEulerAngles({0, 90, 0});
+    // 60 frames a second, 50 physics steps: some frames have no step.
+    auto frame = [&] {
+        s.target->transform().translate({0.25f, 0, 0}, engine::Space::World);  // 15 m/s
+        s.e.frame(1.0f / 60.0f);
+    };
+    for (int i = 0; i < 240; ++i) frame();
+    glm::vec3 last = s.camPos() - s.target->transform().position();
+    float worst = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        const glm::vec3 offset = s.camPos() - s.target->transform().position();
+        worst = std::max(worst, glm::distance(offset, last));
+        last = offset;
+    }
+    EXPECT_LT(worst, 0.02f);
+}
+
 TEST(FollowCamera, TurnsWithTheTargetDamped) {
     FollowScene s;
     run(s.e, 5.0f);
