@@ -294,3 +294,41 @@ TEST(RadarTest, AMarkerThatIsNotLiveDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the camera switcher's presses (the HUD reaches it by method name).
+class SwitcherProbe : public Cloneable<SwitcherProbe, Behaviour> {
+public:
+    SwitcherProbe() { method("BtnClick", &SwitcherProbe::BtnClick); }
+    int presses = 0;
+    void BtnClick() { ++presses; }
+};
+
+TEST(HudTest, SmallButtonsCloseTheirPopUpReopenTheBriefingAndStepTheCamera) {
+    PlayFlow f(2);
+    f.tap("MissionContinue");
+    GamePlayScript* hud = f.ui.hud;
+    GameObject* popUp = GameObject::create("SomePopUp");
+    GameObject* close = GameObject::create("closeBtn", &popUp->transform());
+    hud->ButtonClicks(close);
+    EXPECT_FALSE(popUp->activeSelf());
+
+    GameObject* help = GameObject::create("HelpPopUp");
+    GameObject* helpClose = GameObject::create("HelpcloseBtn", &help->transform());
+    ASSERT_FALSE(f.shown(f.ui.briefingPage));
+    hud->ButtonClicks(helpClose);
+    EXPECT_FALSE(help->activeSelf());
+    EXPECT_TRUE(f.shown(f.ui.briefingPage));
+
+    GameObject* rig = GameObject::create("CameraRig");
+    auto* probe = rig->addComponent<SwitcherProbe>();
+    hud->CamScriptObj = rig;
+    f.ui.briefingPage->setActive(false);
+    f.tap("cameraBtn");
+    f.tap("cameraBtn");
+    EXPECT_EQ(probe->presses, 2);
+    hud->ButtonClicks(GameObject::create("NoSuchButton"));  // unknown names do nothing
+}
+
+}  // namespace
