@@ -1,5 +1,8 @@
 #include "content/PlaySceneUi.h"
 
+#include <functional>
+#include <optional>
+
 #include "camera/FollowDinoCam.h"
 #include "content/TargetPictures.h"
 #include "level/GamePlayScript.h"
@@ -27,9 +30,6 @@
 #include "ui/TextUPtween.h"
 #include "ui/Text_Up.h"
 
-#include <functional>
-#include <optional>
-
 using namespace engine;
 
 namespace content {
@@ -51,18 +51,22 @@ const glm::vec4 kSoft{0.86f, 0.89f, 0.95f, 1.0f};
 
 // Layers the map cameras draw (see content/Models.h): the corner map leaves out small props and
 // trees, the full map people and animals too.
-constexpr std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
+constexpr std::uint32_t layerBit(int layer) {
+    return 1u << static_cast<unsigned>(layer);
+}
 constexpr int kLayerMapIcons = 12;
 constexpr std::uint32_t kCornerMapMask = layerBit(0) | layerBit(9) | layerBit(10) | layerBit(kLayerMapIcons);
 // Where the full map shows, as fractions of the screen (x, y, w, h).
 const glm::vec4 kFullMapWindow{0.06f, 0.07f, 0.88f, 0.78f};
 constexpr std::uint32_t kFullMapMask = layerBit(0) | layerBit(9) | layerBit(kLayerMapIcons);
 
-Sprite rounded(int w, int h, int r) { return SpriteFactory::roundedRect(w, h, r); }
+Sprite rounded(int w, int h, int r) {
+    return SpriteFactory::roundedRect(w, h, r);
+}
 
 // An element at `anchor` of its parent with its own `pivot`.
-GameObject* element(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos,
-                    glm::vec2 size) {
+GameObject* element(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot,
+                    glm::vec2 pos, glm::vec2 size) {
     GameObject* o = makeUiObject(parent, name, anchor, pos, size);
     auto* ui = o->getComponent<UiElement>();
     ui->pivot = pivot;
@@ -72,7 +76,8 @@ GameObject* element(GameObject* parent, const std::string& name, glm::vec2 ancho
 
 Text* label(GameObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 pos,
             glm::vec2 box, TextAnchor align = TextAnchor::MiddleCenter, glm::vec4 color = kWhite,
-            FontStyle style = FontStyle::Normal, glm::vec2 anchor = {0.5f, 0.5f}, glm::vec2 pivot = {0.5f, 0.5f}) {
+            FontStyle style = FontStyle::Normal, glm::vec2 anchor = {0.5f, 0.5f},
+            glm::vec2 pivot = {0.5f, 0.5f}) {
     GameObject* o = element(parent, name, anchor, pivot, pos, box);
     auto* t = o->addComponent<Text>();
     t->text = text;
@@ -104,12 +109,14 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
     if (icon) {
         image(b, "Icon", SpriteFactory::icon(*icon), {caption.empty() ? 0.0f : size.y * 0.55f, 0.0f},
               {iconSize, iconSize}, kWhite, caption.empty() ? glm::vec2(0.5f) : glm::vec2(0.0f, 0.5f),
-              caption.empty() ? glm::vec2(0.5f) : glm::vec2(0.5f, 0.5f))->raycastTarget = false;
+              caption.empty() ? glm::vec2(0.5f) : glm::vec2(0.5f, 0.5f))
+            ->raycastTarget = false;
         textLeft = caption.empty() ? 0.0f : size.y * 0.5f;
     }
     if (!caption.empty()) {
-        Text* t = label(b, "Text", caption, static_cast<int>(std::min(size.y * 0.42f, 34.0f)), {textLeft * 0.5f, 0.0f},
-                        {size.x - textLeft - 16.0f, size.y}, TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
+        Text* t = label(b, "Text", caption, static_cast<int>(std::min(size.y * 0.42f, 34.0f)),
+                        {textLeft * 0.5f, 0.0f}, {size.x - textLeft - 16.0f, size.y},
+                        TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
         t->wrap = false;
     }
     return b;
@@ -122,18 +129,22 @@ void frame(GameObject* parent, glm::vec2 size, float thickness, glm::vec4 color)
                                   {{-size.x * 0.5f + thickness * 0.5f, 0}, {thickness, size.y}},
                                   {{size.x * 0.5f - thickness * 0.5f, 0}, {thickness, size.y}}};
     for (int i = 0; i < 4; ++i)
-        image(parent, "Frame" + std::to_string(i), SpriteFactory::white(), bars[i][0], bars[i][1], color)->raycastTarget = false;
+        image(parent, "Frame" + std::to_string(i), SpriteFactory::white(), bars[i][0], bars[i][1], color)
+            ->raycastTarget = false;
 }
 
 // A full-screen page root that dims and blocks what lies below, with a framed panel.
-GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 panelSize, GameObject** panelOut) {
+GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 panelSize,
+                     GameObject** panelOut) {
     GameObject* root = makeStretchedUiObject(canvas, name);
     root->addComponent<Image>()->color = kDim;
-    image(root, "PanelEdge", rounded(static_cast<int>(panelSize.x) + 12, static_cast<int>(panelSize.y) + 12, 30),
-          {0, 0}, panelSize + glm::vec2(12.0f), kPanelEdge);
-    *panelOut = image(root, "Panel", rounded(static_cast<int>(panelSize.x), static_cast<int>(panelSize.y), 26),
-                      {0, 0}, panelSize, kPanel)
-                    ->gameObject();
+    image(root, "PanelEdge",
+          rounded(static_cast<int>(panelSize.x) + 12, static_cast<int>(panelSize.y) + 12, 30), {0, 0},
+          panelSize + glm::vec2(12.0f), kPanelEdge);
+    *panelOut =
+        image(root, "Panel", rounded(static_cast<int>(panelSize.x), static_cast<int>(panelSize.y), 26),
+              {0, 0}, panelSize, kPanel)
+            ->gameObject();
     return root;
 }
 
@@ -150,14 +161,14 @@ GameObject* soundObject(GameObject* parent, const std::string& name, const char*
 // Switches components on (`shown`) and off (`hidden`) while its object is active, and back when
 // it is not: the full map brings its camera and hides the HUD and the corner map.
 class EnableWhileActive : public Cloneable<EnableWhileActive, Behaviour> {
-public:
+  public:
     std::vector<Ref<Component>> shown, hidden;
 
-protected:
+  protected:
     void onEnabled() override { apply(true); }
     void onDisabled() override { apply(false); }
 
-private:
+  private:
     void apply(bool active) {
         for (auto& c : shown)
             if (c) c->setEnabled(active);
@@ -168,10 +179,10 @@ private:
 
 // Turns a press on its element into the HUD's map-drag start, and the release into StopDrag.
 class MapDragSurface : public Cloneable<MapDragSurface, Behaviour> {
-public:
+  public:
     Ref<GamePlayScript> hud;
 
-protected:
+  protected:
     void onUpdate() override {
         GamePlayScript* h = hud.get();
         if (!h) return;
@@ -199,7 +210,8 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     mapBtn->addComponent<Image>()->color = glm::vec4(1, 1, 1, 0.0f);
     mapBtn->addComponent<Button>()->addOnClick(hud, [hud](GameObject* b) { hud->ButtonClicks(b); });
     frame(mapBtn, {222, 230}, 6.0f, kPanelEdge);
-    image(mapBtn, "MapIcon", SpriteFactory::icon(Icon::Map), {-10, 10}, {40, 40}, kWhite, {1, 0}, {1, 0})->raycastTarget = false;
+    image(mapBtn, "MapIcon", SpriteFactory::icon(Icon::Map), {-10, 10}, {40, 40}, kWhite, {1, 0}, {1, 0})
+        ->raycastTarget = false;
 
     // Mission progress counters: the floating points fly to the damage counter.
     GameObject* targetBack = element(canvas, "TargetBack", {0.405f, 1}, {0.5f, 1}, {0, -14}, {260, 64});
@@ -208,42 +220,44 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
                                    TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
     GameObject* damageBack = element(canvas, "DamageBack", {0.615f, 1}, {0.5f, 1}, {0, -14}, {260, 64});
     damageBack->addComponent<Image>(rounded(260, 64, 20))->color = kHudBack;
-    Text* damage = label(damageBack, "ScoreInGame", "Damage   0", 30, {0, 0}, {250, 60}, TextAnchor::MiddleCenter,
-                         kGold, FontStyle::Bold);
+    Text* damage = label(damageBack, "ScoreInGame", "Damage   0", 30, {0, 0}, {250, 60},
+                         TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     ui.damageLabel = damage->gameObject();
 
     // Countdown, top right beside the pause button.
     GameObject* timerBack = element(canvas, "TimerBack", {1, 1}, {1, 1}, {-130, -14}, {200, 72});
     timerBack->addComponent<Image>(rounded(200, 72, 22))->color = kHudBack;
     image(timerBack, "Clock", SpriteFactory::ring(40, 6), {18, 0}, {34, 34}, kSoft, {0, 0.5f}, {0, 0.5f});
-    ui.timer->TimerTxt = label(timerBack, "TimerTxt", "00 : 00", 38, {20, 0}, {140, 66}, TextAnchor::MiddleCenter,
-                               kWhite, FontStyle::Bold);
+    ui.timer->TimerTxt = label(timerBack, "TimerTxt", "00 : 00", 38, {20, 0}, {140, 66},
+                               TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
 
-    button(canvas, "PauseBtn", "", {-14, -14}, {100, 100}, kCalm, [hud](GameObject* b) { hud->ButtonClicks(b); }, hud,
-           Icon::Pause, {1, 1});
-    button(canvas, "cameraBtn", "", {-14, -126}, {100, 100}, kQuiet, [hud](GameObject* b) { hud->ButtonClicks(b); },
-           hud, Icon::Camera, {1, 1});
-    button(canvas, "MoreGamesHud", "", {-14, -238}, {100, 100}, kQuiet, [hud](GameObject*) { hud->moregames(); }, hud,
-           Icon::Cart, {1, 1});
+    button(canvas, "PauseBtn", "", {-14, -14}, {100, 100}, kCalm,
+           [hud](GameObject* b) { hud->ButtonClicks(b); }, hud, Icon::Pause, {1, 1});
+    button(canvas, "cameraBtn", "", {-14, -126}, {100, 100}, kQuiet,
+           [hud](GameObject* b) { hud->ButtonClicks(b); }, hud, Icon::Camera, {1, 1});
+    button(canvas, "MoreGamesHud", "", {-14, -238}, {100, 100}, kQuiet,
+           [hud](GameObject*) { hud->moregames(); }, hud, Icon::Cart, {1, 1});
 
     // The mission list: slides up from the bottom edge (closed: 18 units of it show).
-    GameObject* list = element(canvas, "MissionList", {0.5f, 0}, {0.5f, 1}, {0, GamePlayScript::kMissionListClosedY},
-                               {660, 150});
+    GameObject* list = element(canvas, "MissionList", {0.5f, 0}, {0.5f, 1},
+                               {0, GamePlayScript::kMissionListClosedY}, {660, 150});
     list->addComponent<Image>(rounded(660, 150, 22))->color = kHudBack;
     ui.missionList = list;
-    GameObject* tab = button(list, "MissionTab", "", {0, 0}, {240, 48}, kPanel, {}, nullptr, std::nullopt, {0.5f, 1});
+    GameObject* tab =
+        button(list, "MissionTab", "", {0, 0}, {240, 48}, kPanel, {}, nullptr, std::nullopt, {0.5f, 1});
     tab->getComponent<UiElement>()->pivot = {0.5f, 0};
     tab->getComponent<UiElement>()->setAnchoredPosition({0, -4});
     GameObject* listRef = list;
     tab->getComponent<Button>()->addOnClick(hud, [hud, listRef](GameObject*) { hud->Mission_btn(listRef); });
-    area->Text_TargetDone = label(tab, "TargetDone", "Missions", 26, {0, 0}, {230, 44}, TextAnchor::MiddleCenter,
-                                  kGold, FontStyle::Bold);
+    area->Text_TargetDone = label(tab, "TargetDone", "Missions", 26, {0, 0}, {230, 44},
+                                  TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0) ? -310.0f : 20.0f;
         const float y = (i < 2) ? -40.0f : -104.0f;
-        Image* slot = image(list, "MissionSlot" + std::to_string(i), {}, {x, y}, {52, 52}, kWhite, {0.5f, 1}, {0, 0.5f});
-        Text* t = label(slot->gameObject(), "Text", "", 22, {10, 0}, {236, 60}, TextAnchor::MiddleLeft, kWhite,
-                        FontStyle::Normal, {1, 0.5f}, {0, 0.5f});
+        Image* slot = image(list, "MissionSlot" + std::to_string(i), {}, {x, y}, {52, 52}, kWhite, {0.5f, 1},
+                            {0, 0.5f});
+        Text* t = label(slot->gameObject(), "Text", "", 22, {10, 0}, {236, 60}, TextAnchor::MiddleLeft,
+                        kWhite, FontStyle::Normal, {1, 0.5f}, {0, 0.5f});
         t->bestFit = true;
         t->minSize = 16;
         t->maxSize = 22;
@@ -257,16 +271,19 @@ void buildTimeUpPopUp(PlaySceneUi& ui, GameObject* canvas) {
     GameObject* panel = nullptr;
     GameObject* root = pageRoot(canvas, "TimeUpPopUp", {620, 420}, &panel);
     ui.timeUpPopUp = root;
-    Text* title = label(root, "TimesUpTitle", "Time's up!", 56, {0, 140}, {580, 80}, TextAnchor::MiddleCenter, kGold,
-                        FontStyle::Bold);
+    Text* title = label(root, "TimesUpTitle", "Time's up!", 56, {0, 140}, {580, 80}, TextAnchor::MiddleCenter,
+                        kGold, FontStyle::Bold);
     area->PopUpLevelFail = title->gameObject();
     label(root, "TimesUpText", "Watch a video and play on\nwith 60 more seconds.", 30, {0, 45}, {560, 100});
-    button(root, "WatchVideoContinue", "Continue  +60 s", {0, -55}, {400, 84}, kVideo,
-           [area](GameObject*) { area->HealthWatchVideo(); }, area, Icon::Video);
-    button(root, "retryLevel", "Give up", {0, -155}, {300, 70}, kWarn, [hud](GameObject* b) { hud->ButtonClicks(b); },
-           hud);
-    button(root, "CloseTimePop", "", {282, 182}, {64, 64}, kQuiet, [area](GameObject*) { area->CloseTimePop(); }, area,
-           Icon::Close);
+    button(
+        root, "WatchVideoContinue", "Continue  +60 s", {0, -55}, {400, 84}, kVideo,
+        [area](GameObject*) { area->HealthWatchVideo(); }, area, Icon::Video);
+    button(
+        root, "retryLevel", "Give up", {0, -155}, {300, 70}, kWarn,
+        [hud](GameObject* b) { hud->ButtonClicks(b); }, hud);
+    button(
+        root, "CloseTimePop", "", {282, 182}, {64, 64}, kQuiet, [area](GameObject*) { area->CloseTimePop(); },
+        area, Icon::Close);
     root->setActive(false);
 }
 
@@ -276,15 +293,20 @@ void buildPausePage(PlaySceneUi& ui, GameObject* canvas) {
     GameObject* panel = nullptr;
     GameObject* root = pageRoot(canvas, "PausePage", {560, 560}, &panel);
     ui.pausePage = root;
-    label(root, "PauseTitle", "Paused", 58, {0, 205}, {500, 80}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
-    button(root, "Resume", "Resume", {0, 95}, {380, 86}, kGo, [area](GameObject*) { area->PauseOut(); }, area,
-           Icon::Play);
-    button(root, "Retry", "Retry", {0, -5}, {380, 80}, kCalm, [area](GameObject*) { area->RetryLevel(); }, area,
-           Icon::Retry);
-    button(root, "Home_btn", "Home", {0, -100}, {380, 80}, kWarn, [hud](GameObject* b) { hud->ButtonClicks(b); }, hud,
-           Icon::Home);
-    button(root, "Moregames_btn", "More games", {0, -195}, {380, 70}, kQuiet,
-           [hud](GameObject* b) { hud->ButtonClicks(b); }, hud, Icon::Cart);
+    label(root, "PauseTitle", "Paused", 58, {0, 205}, {500, 80}, TextAnchor::MiddleCenter, kGold,
+          FontStyle::Bold);
+    button(
+        root, "Resume", "Resume", {0, 95}, {380, 86}, kGo, [area](GameObject*) { area->PauseOut(); }, area,
+        Icon::Play);
+    button(
+        root, "Retry", "Retry", {0, -5}, {380, 80}, kCalm, [area](GameObject*) { area->RetryLevel(); }, area,
+        Icon::Retry);
+    button(
+        root, "Home_btn", "Home", {0, -100}, {380, 80}, kWarn, [hud](GameObject* b) { hud->ButtonClicks(b); },
+        hud, Icon::Home);
+    button(
+        root, "Moregames_btn", "More games", {0, -195}, {380, 70}, kQuiet,
+        [hud](GameObject* b) { hud->ButtonClicks(b); }, hud, Icon::Cart);
     root->setActive(false);
 }
 
@@ -297,41 +319,45 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
     ui.hud->NewPrelevelTask = root;
     auto dispatch = [page](GameObject* b) { page->ButtonClicks(b); };
 
-    Text* title = label(root, "MissionTitle", "Your mission", 54, {0, 255}, {700, 76}, TextAnchor::MiddleCenter, kGold,
-                        FontStyle::Bold);
+    Text* title = label(root, "MissionTitle", "Your mission", 54, {0, 255}, {700, 76},
+                        TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     page->movefrom_obj.push_back(title->gameObject());
     for (int i = 0; i < 4; ++i) {
         Image* slot = image(root, "BriefSlot" + std::to_string(i), {}, {-400, 165 - i * 82.0f}, {70, 70});
-        Text* t = label(slot->gameObject(), "Text", "", 32, {22, 0}, {700, 70}, TextAnchor::MiddleLeft, kWhite,
-                        FontStyle::Normal, {1, 0.5f}, {0, 0.5f});
+        Text* t = label(slot->gameObject(), "Text", "", 32, {22, 0}, {700, 70}, TextAnchor::MiddleLeft,
+                        kWhite, FontStyle::Normal, {1, 0.5f}, {0, 0.5f});
         t->wrap = false;
         page->MissionsObj_ui[static_cast<size_t>(i)] = slot->gameObject();
         page->scalefrom_obj.push_back(slot->gameObject());
     }
-    page->MissionTime_txt = label(root, "MissionTime", "", 30, {0, -160}, {860, 50}, TextAnchor::MiddleCenter, kSoft);
+    page->MissionTime_txt =
+        label(root, "MissionTime", "", 30, {0, -160}, {860, 50}, TextAnchor::MiddleCenter, kSoft);
     page->scalefrom_obj.push_back(page->MissionTime_txt->gameObject());
-    Text* tip = label(root, "ContinueTip", "Out of time? A video buys you 60 more seconds.", 24, {0, -205}, {860, 40},
-                      TextAnchor::MiddleCenter, glm::vec4(0.7f, 0.75f, 0.85f, 1.0f));
+    Text* tip = label(root, "ContinueTip", "Out of time? A video buys you 60 more seconds.", 24, {0, -205},
+                      {860, 40}, TextAnchor::MiddleCenter, glm::vec4(0.7f, 0.75f, 0.85f, 1.0f));
     page->scalefrom_obj.push_back(tip->gameObject());
 
-    page->fromLeft_obj.push_back(button(root, "Closemission", "Levels", {-300, -265}, {240, 80}, kQuiet, dispatch, page,
-                                        Icon::Menu));
-    page->fromDown_obj.push_back(button(root, "MissionContinue", "Start!", {230, -265}, {340, 90}, kGo, dispatch, page,
-                                        Icon::Play));
+    page->fromLeft_obj.push_back(
+        button(root, "Closemission", "Levels", {-300, -265}, {240, 80}, kQuiet, dispatch, page, Icon::Menu));
+    page->fromDown_obj.push_back(
+        button(root, "MissionContinue", "Start!", {230, -265}, {340, 90}, kGo, dispatch, page, Icon::Play));
 
     // A help panel with the controls, opened from the "?" corner button.
     GameObject* help = element(root, "HelpPanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 420});
     help->addComponent<Image>(rounded(760, 420, 26))->color = glm::vec4(0.05f, 0.08f, 0.14f, 0.98f);
-    label(help, "HelpTitle", "How to play", 44, {0, 150}, {700, 60}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
+    label(help, "HelpTitle", "How to play", 44, {0, 150}, {700, 60}, TextAnchor::MiddleCenter, kGold,
+          FontStyle::Bold);
     label(help, "HelpText",
-          "Steer with the joystick: push further to run.\nTap Jump to leap.\nSmash the mission targets before the "
+          "Steer with the joystick: push further to run.\nTap Jump to leap.\nSmash the mission targets "
+          "before the "
           "clock runs out!",
           28, {0, 20}, {680, 180});
     button(help, "closehelp", "Got it", {0, -140}, {240, 74}, kGo, dispatch, page);
     help->setActive(false);
     GameObject* helpRef = help;
-    page->fromRight_obj.push_back(button(root, "HelpBtn", "?", {420, 280}, {70, 70}, kCalm,
-                                         [helpRef](GameObject*) { helpRef->setActive(true); }, page));
+    page->fromRight_obj.push_back(button(
+        root, "HelpBtn", "?", {420, 280}, {70, 70}, kCalm,
+        [helpRef](GameObject*) { helpRef->setActive(true); }, page));
 
     page->Hydrant_image = targetPicture(TargetKind::damage);
     page->ElectrcBox_image = targetPicture(TargetKind::ElectrcBox);
@@ -373,23 +399,27 @@ void buildCompletePage(PlaySceneUi& ui, GameObject* canvas) {
     page->Coinsearned = label(root, "Coinsearned", "", 36, {0, 26}, {560, 56}, TextAnchor::MiddleLeft, kGold,
                               FontStyle::Bold);
     GameObject* balance = element(root, "Balance", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -44}, {300, 60});
-    image(balance, "CoinIcon", SpriteFactory::icon(Icon::Coin), {0, 0}, {50, 50}, kGold, {0, 0.5f}, {0, 0.5f});
+    image(balance, "CoinIcon", SpriteFactory::icon(Icon::Coin), {0, 0}, {50, 50}, kGold, {0, 0.5f},
+          {0, 0.5f});
     page->CoinsTxt = label(balance, "CoinsTxt", "", 38, {30, 0}, {230, 60}, TextAnchor::MiddleLeft, kWhite,
                            FontStyle::Bold);
     for (GameObject* o : {page->LevelScore->gameObject(), page->RewardCoins->gameObject(),
                           page->Coinsearned->gameObject(), balance})
         page->scalefrom_obj.push_back(o);
 
-    page->fromLeft_obj.push_back(button(root, "WatchVideo", "+500", {-250, -140}, {230, 76}, kVideo,
-                                        [page](GameObject*) { page->WatchVideo(); }, page, Icon::Video));
-    page->fromRight_obj.push_back(button(root, "ShareBtn", "Share", {20, -140}, {200, 76}, kCalm,
-                                         [page](GameObject*) { page->Share(); }, page, Icon::Share));
-    page->fromRight_obj.push_back(button(root, "MoreGames", "", {240, -140}, {110, 76}, kQuiet,
-                                         [page](GameObject*) { page->moregames(); }, page, Icon::Cart));
-    page->fromDown_obj.push_back(button(root, "charaselect", "Dinosaurs", {-200, -245}, {320, 86}, kCalm, dispatch,
-                                        page, Icon::Menu));
-    page->fromDown_obj.push_back(button(root, "Nextlevel", "Next", {200, -245}, {320, 86}, kGo, dispatch, page,
-                                        Icon::Play));
+    page->fromLeft_obj.push_back(button(
+        root, "WatchVideo", "+500", {-250, -140}, {230, 76}, kVideo,
+        [page](GameObject*) { page->WatchVideo(); }, page, Icon::Video));
+    page->fromRight_obj.push_back(button(
+        root, "ShareBtn", "Share", {20, -140}, {200, 76}, kCalm, [page](GameObject*) { page->Share(); }, page,
+        Icon::Share));
+    page->fromRight_obj.push_back(button(
+        root, "MoreGames", "", {240, -140}, {110, 76}, kQuiet, [page](GameObject*) { page->moregames(); },
+        page, Icon::Cart));
+    page->fromDown_obj.push_back(
+        button(root, "charaselect", "Dinosaurs", {-200, -245}, {320, 86}, kCalm, dispatch, page, Icon::Menu));
+    page->fromDown_obj.push_back(
+        button(root, "Nextlevel", "Next", {200, -245}, {320, 86}, kGo, dispatch, page, Icon::Play));
     root->setActive(false);
 }
 
@@ -405,13 +435,16 @@ void buildFailPage(PlaySceneUi& ui, GameObject* canvas) {
     page->movefrom_obj.push_back(label(root, "FailTitle", "Level Failed", 58, {0, 200}, {700, 80},
                                        TextAnchor::MiddleCenter, kWarn, FontStyle::Bold)
                                      ->gameObject());
-    page->scalefrom_obj.push_back(
-        label(root, "FailText", "The clock ran out.\nThe city still stands... for now.", 32, {0, 85}, {660, 110})
-            ->gameObject());
-    page->fromLeft_obj.push_back(button(root, "WatchVideo", "+500 coins", {-170, -40}, {300, 76}, kVideo,
-                                        [page](GameObject*) { page->WatchVideo(); }, page, Icon::Video));
-    page->fromRight_obj.push_back(button(root, "MoreGames", "More games", {170, -40}, {300, 76}, kQuiet,
-                                         [page](GameObject*) { page->moregames(); }, page, Icon::Cart));
+    page->scalefrom_obj.push_back(label(root, "FailText",
+                                        "The clock ran out.\nThe city still stands... for now.", 32, {0, 85},
+                                        {660, 110})
+                                      ->gameObject());
+    page->fromLeft_obj.push_back(button(
+        root, "WatchVideo", "+500 coins", {-170, -40}, {300, 76}, kVideo,
+        [page](GameObject*) { page->WatchVideo(); }, page, Icon::Video));
+    page->fromRight_obj.push_back(button(
+        root, "MoreGames", "More games", {170, -40}, {300, 76}, kQuiet,
+        [page](GameObject*) { page->moregames(); }, page, Icon::Cart));
     page->fromDown_obj.push_back(
         button(root, "Retrylevel", "Retry", {-170, -175}, {300, 86}, kGo, dispatch, page, Icon::Retry));
     page->fromDown_obj.push_back(
@@ -431,24 +464,25 @@ void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject
     surface->addComponent<MapDragSurface>()->hud = hud;
     const glm::vec4 window = kFullMapWindow * glm::vec4(1280, 800, 1280, 800);  // x, y, w, h in design units
     const glm::vec4 edge{0.06f, 0.08f, 0.14f, 1.0f};
-    image(legend, "MapTop", SpriteFactory::white(), {0, 0}, {1280, 800 - window.y - window.w}, edge, {0.5f, 1}, {0.5f, 1})
+    image(legend, "MapTop", SpriteFactory::white(), {0, 0}, {1280, 800 - window.y - window.w}, edge,
+          {0.5f, 1}, {0.5f, 1})
         ->raycastTarget = false;
     image(legend, "MapBottom", SpriteFactory::white(), {0, 0}, {1280, window.y}, edge, {0.5f, 0}, {0.5f, 0})
         ->raycastTarget = false;
     image(legend, "MapLeft", SpriteFactory::white(), {0, 0}, {window.x, 800}, edge, {0, 0.5f}, {0, 0.5f})
         ->raycastTarget = false;
-    image(legend, "MapRight", SpriteFactory::white(), {0, 0}, {1280 - window.x - window.z, 800}, edge, {1, 0.5f},
-          {1, 0.5f})
+    image(legend, "MapRight", SpriteFactory::white(), {0, 0}, {1280 - window.x - window.z, 800}, edge,
+          {1, 0.5f}, {1, 0.5f})
         ->raycastTarget = false;
     GameObject* windowFrame = element(legend, "MapWindow", {0, 0}, {0, 0}, {window.x - 6, window.y - 6},
                                       {window.z + 12, window.w + 12});
     frame(windowFrame, {window.z + 12, window.w + 12}, 6.0f, kPanelEdge);
-    label(legend, "MapTitle", "City map", 46, {0, -22}, {500, 64}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold,
-          {0.5f, 1}, {0.5f, 1});
+    label(legend, "MapTitle", "City map", 46, {0, -22}, {500, 64}, TextAnchor::MiddleCenter, kGold,
+          FontStyle::Bold, {0.5f, 1}, {0.5f, 1});
     label(legend, "MapHint", "Drag to look around", 24, {0, 12}, {500, 30}, TextAnchor::MiddleCenter, kSoft,
           FontStyle::Normal, {0.5f, 0}, {0.5f, 0});
-    button(legend, "closeBtnPause", "", {-16, -12}, {84, 84}, kWarn, [hud](GameObject* b) { hud->ButtonClicks(b); },
-           hud, Icon::Close, {1, 1});
+    button(legend, "closeBtnPause", "", {-16, -12}, {84, 84}, kWarn,
+           [hud](GameObject* b) { hud->ButtonClicks(b); }, hud, Icon::Close, {1, 1});
 
     // Map cameras: the corner mini-map, and on its child the full map shown with the overlay.
     GameObject* mapCam = GameObject::create("MinmapCam");
@@ -569,7 +603,8 @@ PlaySceneUi buildPlaySceneUi(const PlaySceneUiOptions& options) {
     ui.hitSound = soundObject(sounds, "Sound_Hits", "hit", 0.8f);
     ui.carSound = soundObject(sounds, "Sound_Car", "car_crash");
     ui.humanSound = soundObject(sounds, "Sound_Human", "human_cry");
-    for (float pitch : {0.9f, 1.0f, 1.15f}) ui.treeSounds.push_back(soundObject(sounds, "Sound_Tree", "wood_crash", 1.0f, pitch));
+    for (float pitch : {0.9f, 1.0f, 1.15f})
+        ui.treeSounds.push_back(soundObject(sounds, "Sound_Tree", "wood_crash", 1.0f, pitch));
 
     // A splash of red for the people the dinosaur knocks down.
     GameObject* blood = GameObject::create("BloodPart");
@@ -602,8 +637,9 @@ PlaySceneUi buildPlaySceneUi(const PlaySceneUiOptions& options) {
 
     GameObject* followTarget = options.mapFollowTarget;
     if (!followTarget && options.dinosaur)
-        followTarget = options.dinosaur->transform().childCount() > 0 ? options.dinosaur->transform().child(0)->gameObject()
-                                                                      : options.dinosaur;
+        followTarget = options.dinosaur->transform().childCount() > 0
+                           ? options.dinosaur->transform().child(0)->gameObject()
+                           : options.dinosaur;
 
     buildHud(ui, hudCanvas);
     buildMaps(ui, pageCanvas, options.dinosaur, followTarget);

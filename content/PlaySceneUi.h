@@ -9,11 +9,11 @@
 // Call it inside the play scene's builder (an Engine::BuildScope), after the dinosaur exists and
 // before the city's radar markers are handed to `tasks`. Needs a TweenSystem for the page
 // animations, a UiSystem for input and drawing; the rest logs once when missing.
-#include "platform/core/GameObject.h"
-#include "platform/core/Ref.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 class CityTaskScript;
 class DinoCollider;

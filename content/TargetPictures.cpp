@@ -1,11 +1,10 @@
 #include "content/TargetPictures.h"
 
-#include <glm/glm.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
 
@@ -14,7 +13,9 @@ namespace {
 
 using Shape = std::function<float(glm::vec2)>;  // signed distance, -1..1 picture space, y up
 
-float circle(glm::vec2 p, glm::vec2 c, float r) { return glm::length(p - c) - r; }
+float circle(glm::vec2 p, glm::vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
 float box(glm::vec2 p, glm::vec2 c, glm::vec2 half) {
     glm::vec2 d = glm::abs(p - c) - half;
     return glm::length(glm::max(d, glm::vec2(0.0f))) + std::min(std::max(d.x, d.y), 0.0f);
@@ -29,20 +30,28 @@ float polygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
     bool inside = false;
     for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
         d = std::min(d, segment(p, v[j], v[i], 0.0f));
-        if (((v[i].y > p.y) != (v[j].y > p.y)) && (p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x))
+        if (((v[i].y > p.y) != (v[j].y > p.y)) &&
+            (p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x))
             inside = !inside;
     }
     return inside ? -d : d;
 }
-float join(std::initializer_list<float> parts) { return *std::min_element(parts.begin(), parts.end()); }
-float cut(float a, float b) { return std::max(a, -b); }
+float join(std::initializer_list<float> parts) {
+    return *std::min_element(parts.begin(), parts.end());
+}
+float cut(float a, float b) {
+    return std::max(a, -b);
+}
 
 // A four-legged animal facing right; `extra` adds a feature (antlers, ears...).
 float quadruped(glm::vec2 p, float bodyHalfH = 0.18f) {
     return join({box(p, {0.0f, 0.02f}, {0.36f, bodyHalfH}), circle(p, {0.45f, 0.28f}, 0.14f),
-                 segment(p, {0.3f, 0.1f}, {0.42f, 0.26f}, 0.07f), segment(p, {-0.28f, -0.1f}, {-0.28f, -0.45f}, 0.06f),
-                 segment(p, {-0.1f, -0.1f}, {-0.1f, -0.45f}, 0.06f), segment(p, {0.12f, -0.1f}, {0.12f, -0.45f}, 0.06f),
-                 segment(p, {0.28f, -0.1f}, {0.28f, -0.45f}, 0.06f), segment(p, {-0.36f, 0.1f}, {-0.5f, -0.1f}, 0.03f)});
+                 segment(p, {0.3f, 0.1f}, {0.42f, 0.26f}, 0.07f),
+                 segment(p, {-0.28f, -0.1f}, {-0.28f, -0.45f}, 0.06f),
+                 segment(p, {-0.1f, -0.1f}, {-0.1f, -0.45f}, 0.06f),
+                 segment(p, {0.12f, -0.1f}, {0.12f, -0.45f}, 0.06f),
+                 segment(p, {0.28f, -0.1f}, {0.28f, -0.45f}, 0.06f),
+                 segment(p, {-0.36f, 0.1f}, {-0.5f, -0.1f}, 0.03f)});
 }
 
 struct Badge {
@@ -66,9 +75,12 @@ Badge badgeFor(TargetKind kind) {
                     }};
         case K::ElectrcBox:
             return {{0.3f, 0.35f, 0.45f}, [](glm::vec2 p) {
-                        return cut(box(p, {0, 0}, {0.38f, 0.5f}),
-                                   polygon(p, {{0.08f, 0.4f}, {-0.18f, -0.02f}, {0.0f, -0.02f}, {-0.08f, -0.4f},
-                                               {0.18f, 0.06f}, {0.0f, 0.06f}}));
+                        return cut(box(p, {0, 0}, {0.38f, 0.5f}), polygon(p, {{0.08f, 0.4f},
+                                                                              {-0.18f, -0.02f},
+                                                                              {0.0f, -0.02f},
+                                                                              {-0.08f, -0.4f},
+                                                                              {0.18f, 0.06f},
+                                                                              {0.0f, 0.06f}}));
                     }};
         case K::Tree:
             return {{0.2f, 0.55f, 0.25f}, [](glm::vec2 p) {
@@ -77,26 +89,31 @@ Badge badgeFor(TargetKind kind) {
                     }};
         case K::Boat:
             return {{0.15f, 0.45f, 0.75f}, [](glm::vec2 p) {
-                        return join({polygon(p, {{-0.6f, -0.15f}, {0.6f, -0.15f}, {0.4f, -0.45f}, {-0.4f, -0.45f}}),
-                                     box(p, {0.0f, 0.2f}, {0.03f, 0.35f}), polygon(p, {{0.06f, 0.55f}, {0.06f, -0.05f}, {0.45f, -0.05f}})});
+                        return join(
+                            {polygon(p, {{-0.6f, -0.15f}, {0.6f, -0.15f}, {0.4f, -0.45f}, {-0.4f, -0.45f}}),
+                             box(p, {0.0f, 0.2f}, {0.03f, 0.35f}),
+                             polygon(p, {{0.06f, 0.55f}, {0.06f, -0.05f}, {0.45f, -0.05f}})});
                     }};
         case K::HouseTrailer:
             return {{0.6f, 0.45f, 0.3f}, [](glm::vec2 p) {
-                        return cut(join({box(p, {0, 0.05f}, {0.55f, 0.28f}), circle(p, {-0.25f, -0.3f}, 0.13f),
-                                         circle(p, {0.25f, -0.3f}, 0.13f)}),
-                                   box(p, {-0.2f, 0.1f}, {0.14f, 0.1f}));
+                        return cut(
+                            join({box(p, {0, 0.05f}, {0.55f, 0.28f}), circle(p, {-0.25f, -0.3f}, 0.13f),
+                                  circle(p, {0.25f, -0.3f}, 0.13f)}),
+                            box(p, {-0.2f, 0.1f}, {0.14f, 0.1f}));
                     }};
         case K::Vehicles:
-            return {{0.8f, 0.5f, 0.1f}, [](glm::vec2 p) {
-                        return join({box(p, {0, -0.05f}, {0.6f, 0.17f}), box(p, {-0.05f, 0.2f}, {0.32f, 0.14f}),
-                                     circle(p, {-0.33f, -0.27f}, 0.14f), circle(p, {0.33f, -0.27f}, 0.14f)});
-                    }};
+            return {
+                {0.8f, 0.5f, 0.1f}, [](glm::vec2 p) {
+                    return join({box(p, {0, -0.05f}, {0.6f, 0.17f}), box(p, {-0.05f, 0.2f}, {0.32f, 0.14f}),
+                                 circle(p, {-0.33f, -0.27f}, 0.14f), circle(p, {0.33f, -0.27f}, 0.14f)});
+                }};
         case K::StreetLight:
-            return {{0.45f, 0.4f, 0.6f}, [](glm::vec2 p) {
-                        return join({segment(p, {-0.1f, -0.6f}, {-0.1f, 0.45f}, 0.06f),
-                                     segment(p, {-0.1f, 0.45f}, {0.3f, 0.45f}, 0.05f), circle(p, {0.32f, 0.3f}, 0.13f),
-                                     box(p, {-0.1f, -0.58f}, {0.2f, 0.05f})});
-                    }};
+            return {
+                {0.45f, 0.4f, 0.6f}, [](glm::vec2 p) {
+                    return join({segment(p, {-0.1f, -0.6f}, {-0.1f, 0.45f}, 0.06f),
+                                 segment(p, {-0.1f, 0.45f}, {0.3f, 0.45f}, 0.05f),
+                                 circle(p, {0.32f, 0.3f}, 0.13f), box(p, {-0.1f, -0.58f}, {0.2f, 0.05f})});
+                }};
         case K::People:
             return {{0.75f, 0.3f, 0.55f}, [](glm::vec2 p) {
                         return join({circle(p, {0, 0.42f}, 0.16f), box(p, {0, 0.02f}, {0.2f, 0.22f}),
@@ -112,18 +129,21 @@ Badge badgeFor(TargetKind kind) {
                     }};
         case K::Electricpole:
             return {{0.5f, 0.35f, 0.2f}, [](glm::vec2 p) {
-                        return join({segment(p, {0, -0.62f}, {0, 0.6f}, 0.06f), segment(p, {-0.45f, 0.4f}, {0.45f, 0.4f}, 0.05f),
+                        return join({segment(p, {0, -0.62f}, {0, 0.6f}, 0.06f),
+                                     segment(p, {-0.45f, 0.4f}, {0.45f, 0.4f}, 0.05f),
                                      segment(p, {-0.32f, 0.15f}, {0.32f, 0.15f}, 0.05f)});
                     }};
         case K::Busstation:
             return {{0.2f, 0.55f, 0.6f}, [](glm::vec2 p) {
-                        return join({box(p, {0, 0.42f}, {0.58f, 0.07f}), box(p, {-0.48f, -0.05f}, {0.05f, 0.45f}),
-                                     box(p, {0.48f, -0.05f}, {0.05f, 0.45f}), box(p, {0, -0.15f}, {0.35f, 0.05f})});
+                        return join(
+                            {box(p, {0, 0.42f}, {0.58f, 0.07f}), box(p, {-0.48f, -0.05f}, {0.05f, 0.45f}),
+                             box(p, {0.48f, -0.05f}, {0.05f, 0.45f}), box(p, {0, -0.15f}, {0.35f, 0.05f})});
                     }};
         case K::schoolStuff:
             return {{0.85f, 0.65f, 0.15f}, [](glm::vec2 p) {
-                        return cut(join({box(p, {-0.24f, 0}, {0.22f, 0.4f}), box(p, {0.24f, 0}, {0.22f, 0.4f})}),
-                                   box(p, {0, 0}, {0.02f, 0.45f}));
+                        return cut(
+                            join({box(p, {-0.24f, 0}, {0.22f, 0.4f}), box(p, {0.24f, 0}, {0.22f, 0.4f})}),
+                            box(p, {0, 0}, {0.02f, 0.45f}));
                     }};
         case K::fan:
             return {{0.35f, 0.6f, 0.7f}, [](glm::vec2 p) {
@@ -136,11 +156,12 @@ Badge badgeFor(TargetKind kind) {
                         return d;
                     }};
         case K::OilTankers:
-            return {{0.55f, 0.55f, 0.55f}, [](glm::vec2 p) {
-                        return join({box(p, {-0.12f, 0.05f}, {0.42f, 0.2f}), circle(p, {-0.54f, 0.05f}, 0.2f),
-                                     box(p, {0.45f, -0.02f}, {0.14f, 0.17f}), circle(p, {-0.35f, -0.3f}, 0.12f),
-                                     circle(p, {0.0f, -0.3f}, 0.12f), circle(p, {0.42f, -0.3f}, 0.12f)});
-                    }};
+            return {
+                {0.55f, 0.55f, 0.55f}, [](glm::vec2 p) {
+                    return join({box(p, {-0.12f, 0.05f}, {0.42f, 0.2f}), circle(p, {-0.54f, 0.05f}, 0.2f),
+                                 box(p, {0.45f, -0.02f}, {0.14f, 0.17f}), circle(p, {-0.35f, -0.3f}, 0.12f),
+                                 circle(p, {0.0f, -0.3f}, 0.12f), circle(p, {0.42f, -0.3f}, 0.12f)});
+                }};
         case K::Stag:
             return {{0.55f, 0.35f, 0.2f}, [](glm::vec2 p) {
                         return join({quadruped(p), segment(p, {0.42f, 0.38f}, {0.3f, 0.65f}, 0.03f),
@@ -150,30 +171,36 @@ Badge badgeFor(TargetKind kind) {
         case K::Zebra:
             return {{0.2f, 0.2f, 0.2f}, [](glm::vec2 p) {
                         float body = quadruped(p);
-                        for (float x : {-0.2f, 0.0f, 0.2f}) body = cut(body, box(p, {x, 0.02f}, {0.04f, 0.2f}));
+                        for (float x : {-0.2f, 0.0f, 0.2f})
+                            body = cut(body, box(p, {x, 0.02f}, {0.04f, 0.2f}));
                         return body;
                     }};
         case K::Sheep:
             return {{0.5f, 0.65f, 0.3f}, [](glm::vec2 p) {
                         return join({circle(p, {-0.2f, 0.05f}, 0.24f), circle(p, {0.1f, 0.1f}, 0.26f),
                                      circle(p, {0.0f, -0.05f}, 0.24f), circle(p, {0.45f, 0.15f}, 0.13f),
-                                     segment(p, {-0.2f, -0.2f}, {-0.2f, -0.5f}, 0.06f), segment(p, {0.2f, -0.2f}, {0.2f, -0.5f}, 0.06f)});
+                                     segment(p, {-0.2f, -0.2f}, {-0.2f, -0.5f}, 0.06f),
+                                     segment(p, {0.2f, -0.2f}, {0.2f, -0.5f}, 0.06f)});
                     }};
         case K::Prasaaurolophs:
         case K::Apatosaurus:
             return {{0.3f, 0.6f, 0.35f}, [](glm::vec2 p) {
-                        return join({circle(p, {-0.05f, -0.05f}, 0.28f), segment(p, {0.15f, 0.1f}, {0.4f, 0.5f}, 0.08f),
-                                     circle(p, {0.45f, 0.55f}, 0.1f), segment(p, {-0.3f, -0.1f}, {-0.65f, -0.3f}, 0.06f),
+                        return join({circle(p, {-0.05f, -0.05f}, 0.28f),
+                                     segment(p, {0.15f, 0.1f}, {0.4f, 0.5f}, 0.08f),
+                                     circle(p, {0.45f, 0.55f}, 0.1f),
+                                     segment(p, {-0.3f, -0.1f}, {-0.65f, -0.3f}, 0.06f),
                                      segment(p, {-0.15f, -0.25f}, {-0.15f, -0.55f}, 0.07f),
                                      segment(p, {0.1f, -0.25f}, {0.1f, -0.55f}, 0.07f)});
                     }};
         case K::Bear:
             return {{0.45f, 0.3f, 0.2f}, [](glm::vec2 p) {
-                        return join({quadruped(p, 0.24f), circle(p, {0.38f, 0.42f}, 0.06f), circle(p, {0.55f, 0.4f}, 0.06f)});
+                        return join({quadruped(p, 0.24f), circle(p, {0.38f, 0.42f}, 0.06f),
+                                     circle(p, {0.55f, 0.4f}, 0.06f)});
                     }};
         case K::Cow:
             return {{0.9f, 0.85f, 0.75f}, [](glm::vec2 p) {
-                        return cut(quadruped(p), join({circle(p, {-0.15f, 0.05f}, 0.09f), circle(p, {0.12f, -0.02f}, 0.07f)}));
+                        return cut(quadruped(p), join({circle(p, {-0.15f, 0.05f}, 0.09f),
+                                                       circle(p, {0.12f, -0.02f}, 0.07f)}));
                     }};
     }
     return {{0.5f, 0.5f, 0.5f}, [](glm::vec2 p) { return circle(p, {0, 0}, 0.4f); }};
@@ -187,7 +214,8 @@ std::unique_ptr<engine::UiTexture> draw(const Badge& b, int size) {
     const float half = static_cast<float>(size) * 0.5f;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const glm::vec2 p = (glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - half) / half;
+            const glm::vec2 p =
+                (glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - half) / half;
             const float disc = std::clamp(0.5f - circle(p, {0, 0}, 0.96f) * half, 0.0f, 1.0f);
             const float ink = std::clamp(0.5f - b.glyph(p) * half, 0.0f, 1.0f);
             const glm::vec3 rgb = glm::mix(b.color, glm::vec3(1.0f), ink);

@@ -8,18 +8,28 @@ AdManager::~AdManager() {
     if (instance == this) instance = nullptr;
 }
 
-void AdManager::onCreated() { instance = this; }
+void AdManager::onCreated() {
+    instance = this;
+}
 
 const char* AdManager::pageTypeName(PageType p) {
     switch (p) {
-        case PageType::Menu: return "Menu";
-        case PageType::LvlSelection: return "LvlSelection";
-        case PageType::Upgrade: return "Upgrade";
-        case PageType::InGame: return "InGame";
-        case PageType::AdRequest: return "AdRequest";
-        case PageType::LC: return "LC";
-        case PageType::LF: return "LF";
-        case PageType::PreLF: return "PreLF";
+        case PageType::Menu:
+            return "Menu";
+        case PageType::LvlSelection:
+            return "LvlSelection";
+        case PageType::Upgrade:
+            return "Upgrade";
+        case PageType::InGame:
+            return "InGame";
+        case PageType::AdRequest:
+            return "AdRequest";
+        case PageType::LC:
+            return "LC";
+        case PageType::LF:
+            return "LF";
+        case PageType::PreLF:
+            return "PreLF";
     }
     return "?";
 }

@@ -8,17 +8,42 @@
 // is shown, and a rewarded video never calls back. Scene code tests `AdManager::instance`
 // before every call. Tests stand in for the orchestrator by deriving from it and overriding the
 // virtual calls (see the operations below).
-#include "platform/core/Behaviour.h"
-
 #include <functional>
 #include <string>
 
+#include "platform/core/Behaviour.h"
+
 class AdManager : public engine::Cloneable<AdManager, engine::Behaviour> {
-public:
-    enum class PageType { Menu = 0, LvlSelection = 1, Upgrade = 2, InGame = 3, AdRequest = 4, LC = 5, LF = 6, PreLF = 7 };
+  public:
+    enum class PageType {
+        Menu = 0,
+        LvlSelection = 1,
+        Upgrade = 2,
+        InGame = 3,
+        AdRequest = 4,
+        LC = 5,
+        LF = 6,
+        PreLF = 7
+    };
     enum class RewardType { WelcomeGift = 0, Coins = 1, DoubleCoins = 2, Resume = 3, WatchVideoAgain = 4 };
-    enum class RewardDescType { WelcomeGift = 0, WatchVideo = 1, Sharing = 2, Rating = 3, Notification = 4, Other = 5 };
-    enum class GameCategory { Driving = 0, Simulation = 1, Action = 2, Racing = 3, Casual = 4, Tapping = 5, Match3 = 6, Other = 7 };
+    enum class RewardDescType {
+        WelcomeGift = 0,
+        WatchVideo = 1,
+        Sharing = 2,
+        Rating = 3,
+        Notification = 4,
+        Other = 5
+    };
+    enum class GameCategory {
+        Driving = 0,
+        Simulation = 1,
+        Action = 2,
+        Racing = 3,
+        Casual = 4,
+        Tapping = 5,
+        Match3 = 6,
+        Other = 7
+    };
 
     // Receives true when the video was watched to the end. At most one is pending; a new request
     // replaces it. Runs on the main thread, possibly after the requesting object has died, so a
@@ -43,7 +68,7 @@ public:
 
     static const char* pageTypeName(PageType p);
 
-protected:
+  protected:
     void onCreated() override;
 
     RewardVideoCallback RewardSuccessEvent;

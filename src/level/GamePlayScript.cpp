@@ -21,7 +21,9 @@ GamePlayScript* GamePlayScript::mee = nullptr;
 bool GamePlayScript::dragBegin = false;
 
 namespace {
-int currentLevel() { return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0; }
+int currentLevel() {
+    return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
+}
 
 void hideParentOf(engine::GameObject* button) {
     if (!button) return;
@@ -71,13 +73,15 @@ void GamePlayScript::SetMissionData() {
         if (!slot) continue;
         const std::optional<std::string>& line = MenuScript::TaskTextt[i];
         if (engine::Transform* child = slot->transform().child(0))
-            if (auto* label = child->gameObject()->getComponent<engine::Text>()) label->text = line.value_or("");
+            if (auto* label = child->gameObject()->getComponent<engine::Text>())
+                label->text = line.value_or("");
         if (line && line->empty()) {
             engine::GameObject::destroy(slot);
             continue;
         }
         auto* image = slot->getComponent<engine::Image>();
-        if (image && briefing && i < briefing->MyLevelMissionSprite.size()) image->sprite = briefing->MyLevelMissionSprite[i];
+        if (image && briefing && i < briefing->MyLevelMissionSprite.size())
+            image->sprite = briefing->MyLevelMissionSprite[i];
     }
 }
 
@@ -99,9 +103,13 @@ void GamePlayScript::closeLoading() {
     if (engine::GameObject* cover = LoadingPanel.get()) cover->setActive(false);
 }
 
-void GamePlayScript::StopDrag() { dragBegin = false; }
+void GamePlayScript::StopDrag() {
+    dragBegin = false;
+}
 
-void GamePlayScript::moregames() { AppShell::OpenURL("market://search?q=pub:Wendlow Games"); }
+void GamePlayScript::moregames() {
+    AppShell::OpenURL("market://search?q=pub:Wendlow Games");
+}
 
 void GamePlayScript::ButtonClicks(engine::GameObject* button) {
     if (!button) return;

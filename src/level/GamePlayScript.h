@@ -3,16 +3,15 @@
 // briefing and has the missions assigned (mission mode) or starts the game at once with 600 s
 // (arcade mode), and one second later fills the HUD mission list. Every HUD button reports to
 // ButtonClicks, which dispatches on the pressed button's object name.
+#include <array>
+#include <glm/glm.hpp>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
-#include <glm/glm.hpp>
-
-#include <array>
-
 class GamePlayScript : public engine::Cloneable<GamePlayScript, engine::Behaviour> {
-public:
+  public:
     static GamePlayScript* mee;
     // The player is dragging on the full-screen map (read by the map's swipe handler).
     static bool dragBegin;
@@ -23,7 +22,7 @@ public:
     engine::Ref<engine::GameObject> TaskObj;          // carries the CityTaskScript
     engine::Ref<engine::GameObject> NewPrelevelTask;  // the briefing page
     engine::Ref<engine::GameObject> LoadingPanel;     // cover shown while a scene change is asked
-    bool MissionsOped = false;                         // the HUD mission list is slid open
+    bool MissionsOped = false;                        // the HUD mission list is slid open
     // The four HUD mission slots (images), each with a text label as its first child.
     std::array<engine::Ref<engine::GameObject>, 4> MissionsObj_ui;
     engine::Ref<engine::GameObject> CamScriptObj;  // the camera-view switcher ("BtnClick" by name)
@@ -54,10 +53,10 @@ public:
     static constexpr float kMiniMapSize = 50.0f;
     static constexpr float kLegendMapSize = 300.0f;
 
-protected:
+  protected:
     void onStarted() override;
 
-private:
+  private:
     void showLoadingBriefly();
     void closeMap();
     void openMap();

@@ -1,5 +1,9 @@
 #include "level/LevelFailPage.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "ads/AdManager.h"
 #include "ads/bannerAd.h"
 #include "level/Loading_RS.h"
@@ -11,12 +15,10 @@
 #include "services/FirebaseManager.h"
 #include "state/MyGameprefs.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-
 namespace {
-int currentLevel() { return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0; }
+int currentLevel() {
+    return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
+}
 }  // namespace
 
 void LevelFailPage::onEnabled() {
@@ -44,9 +46,11 @@ void LevelFailPage::WatchVideo() {
     AdManager::instance->ShowRewardVideoWithCallback([](bool rewarded) {
         if (!rewarded) return;
         const long long balance = static_cast<long long>(engine::Prefs::getInt(MyGameprefs::Coinns)) + 500;
-        engine::Prefs::setInt(MyGameprefs::Coinns,
-                              static_cast<int32_t>(std::min<long long>(balance, std::numeric_limits<int32_t>::max())));
+        engine::Prefs::setInt(MyGameprefs::Coinns, static_cast<int32_t>(std::min<long long>(
+                                                       balance, std::numeric_limits<int32_t>::max())));
     });
 }
 
-void LevelFailPage::moregames() { AppShell::OpenURL("market://search?q=pub:Quillmoor Games"); }
+void LevelFailPage::moregames() {
+    AppShell::OpenURL("market://search?q=pub:Quillmoor Games");
+}

@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.h"
 
 class LevelFailPage : public engine::Cloneable<LevelFailPage, engine::Behaviour> {
-public:
+  public:
     float val = 500.0f;
     PageElements movefrom_obj, scalefrom_obj, fromLeft_obj, fromDown_obj, fromRight_obj;
 
@@ -15,7 +15,7 @@ public:
     void WatchVideo();
     void moregames();
 
-protected:
+  protected:
     void onEnabled() override;
     void onStarted() override;
 };

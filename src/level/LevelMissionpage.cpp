@@ -15,7 +15,9 @@ LevelMissionpage::~LevelMissionpage() {
     if (mee == this) mee = nullptr;
 }
 
-void LevelMissionpage::onStarted() { mee = this; }
+void LevelMissionpage::onStarted() {
+    mee = this;
+}
 
 void LevelMissionpage::onEnabled() {
     mee = this;
@@ -30,28 +32,50 @@ void LevelMissionpage::onEnabled() {
 
 engine::Sprite LevelMissionpage::pictureFor(TargetKind kind) const {
     switch (kind) {
-        case TargetKind::Hydrant: return Hydrant_image;
-        case TargetKind::ElectrcBox: return ElectrcBox_image;
-        case TargetKind::Tree: return Tree_image;
-        case TargetKind::Boat: return Boat_image;
-        case TargetKind::HouseTrailer: return HouseTrailer_image;
-        case TargetKind::Vehicles: return vehicle_image;
-        case TargetKind::StreetLight: return StreetLight_image;
-        case TargetKind::People: return People_image;
-        case TargetKind::Dumpster: return Dumpster_image;
-        case TargetKind::Electricpole: return Electricpole_image;
-        case TargetKind::Busstation: return busstation_image;
-        case TargetKind::schoolStuff: return school_image;
-        case TargetKind::fan: return fan_image;
-        case TargetKind::OilTankers: return oilTank_image;
-        case TargetKind::damage: return Hydrant_image;
-        case TargetKind::Stag: return Stag_image;
-        case TargetKind::Zebra: return Zebra_image;
-        case TargetKind::Sheep: return sheep_image;
-        case TargetKind::Prasaaurolophs: return dino_image;
-        case TargetKind::Apatosaurus: return {};
-        case TargetKind::Bear: return bear_image;
-        case TargetKind::Cow: return cow_image;
+        case TargetKind::Hydrant:
+            return Hydrant_image;
+        case TargetKind::ElectrcBox:
+            return ElectrcBox_image;
+        case TargetKind::Tree:
+            return Tree_image;
+        case TargetKind::Boat:
+            return Boat_image;
+        case TargetKind::HouseTrailer:
+            return HouseTrailer_image;
+        case TargetKind::Vehicles:
+            return vehicle_image;
+        case TargetKind::StreetLight:
+            return StreetLight_image;
+        case TargetKind::People:
+            return People_image;
+        case TargetKind::Dumpster:
+            return Dumpster_image;
+        case TargetKind::Electricpole:
+            return Electricpole_image;
+        case TargetKind::Busstation:
+            return busstation_image;
+        case TargetKind::schoolStuff:
+            return school_image;
+        case TargetKind::fan:
+            return fan_image;
+        case TargetKind::OilTankers:
+            return oilTank_image;
+        case TargetKind::damage:
+            return Hydrant_image;
+        case TargetKind::Stag:
+            return Stag_image;
+        case TargetKind::Zebra:
+            return Zebra_image;
+        case TargetKind::Sheep:
+            return sheep_image;
+        case TargetKind::Prasaaurolophs:
+            return dino_image;
+        case TargetKind::Apatosaurus:
+            return {};
+        case TargetKind::Bear:
+            return bear_image;
+        case TargetKind::Cow:
+            return cow_image;
     }
     return {};
 }
@@ -79,7 +103,8 @@ void LevelMissionpage::CheckMissionStart() {
         if (!slot) continue;
         const std::optional<std::string>& line = MenuScript::TaskTextt[i];
         if (engine::Transform* child = slot->transform().child(0))
-            if (auto* label = child->gameObject()->getComponent<engine::Text>()) label->text = line.value_or("");
+            if (auto* label = child->gameObject()->getComponent<engine::Text>())
+                label->text = line.value_or("");
         if (line && line->empty()) {
             engine::GameObject::destroy(slot);
             continue;

@@ -2,6 +2,9 @@
 // The mission briefing page shown over the play scene before a mission-mode level starts: the
 // level's mission lines with their pictures and the time limit. "MissionContinue" starts the
 // countdown; "Closemission" goes back to the menu; "closehelp" closes a help panel.
+#include <array>
+#include <vector>
+
 #include "level/PageEntry.h"
 #include "missions/TargetKind.h"
 #include "platform/core/Behaviour.h"
@@ -9,15 +12,12 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/UiTypes.h"
 
-#include <array>
-#include <vector>
-
 namespace engine {
 class Text;
 }
 
 class LevelMissionpage : public engine::Cloneable<LevelMissionpage, engine::Behaviour> {
-public:
+  public:
     // Set when the page starts and every time it becomes visible; cleared if the page dies.
     static LevelMissionpage* mee;
 
@@ -34,9 +34,10 @@ public:
     engine::Ref<engine::Text> MissionTime_txt;
 
     // One picture per target kind.
-    engine::Sprite Hydrant_image, ElectrcBox_image, Tree_image, Boat_image, HouseTrailer_image, StreetLight_image,
-        People_image, Dumpster_image, Electricpole_image, vehicle_image, oilTank_image, fan_image, busstation_image,
-        school_image, Stag_image, Zebra_image, sheep_image, cow_image, bear_image, dino_image;
+    engine::Sprite Hydrant_image, ElectrcBox_image, Tree_image, Boat_image, HouseTrailer_image,
+        StreetLight_image, People_image, Dumpster_image, Electricpole_image, vehicle_image, oilTank_image,
+        fan_image, busstation_image, school_image, Stag_image, Zebra_image, sheep_image, cow_image,
+        bear_image, dino_image;
 
     // Non-empty mission lines of the level, counted by TasksinLevel.
     int TotalTasksInlevels = 0;
@@ -56,7 +57,7 @@ public:
     // Index in scalefrom_obj of the element hidden on the first level.
     static constexpr size_t kFirstLevelHiddenScaleElement = 5;
 
-protected:
+  protected:
     void onStarted() override;
     void onEnabled() override;
 };

@@ -1,5 +1,10 @@
 #include "level/Levelcompletepage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "ads/AdManager.h"
 #include "ads/bannerAd.h"
 #include "level/Loading_RS.h"
@@ -13,16 +18,13 @@
 #include "services/FirebaseManager.h"
 #include "state/MyGameprefs.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
-
 Levelcompletepage* Levelcompletepage::mee = nullptr;
 
 namespace {
 
-int currentLevel() { return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0; }
+int currentLevel() {
+    return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
+}
 
 // Adds coins to the stored balance, saturating instead of wrapping past the 32-bit range.
 void addCoins(long long amount) {
@@ -114,4 +116,6 @@ void Levelcompletepage::Share() {
     if (AdManager::instance) AdManager::instance->FacebookShare(0);
 }
 
-void Levelcompletepage::moregames() { AppShell::OpenURL("market://search?q=pub:Quillmoor Games"); }
+void Levelcompletepage::moregames() {
+    AppShell::OpenURL("market://search?q=pub:Quillmoor Games");
+}

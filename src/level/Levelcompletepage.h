@@ -23,7 +23,7 @@ struct LevelReward {
 LevelReward computeLevelReward(int level, int damageScore);
 
 class Levelcompletepage : public engine::Cloneable<Levelcompletepage, engine::Behaviour> {
-public:
+  public:
     // Set each time the page becomes visible; cleared if the page dies.
     static Levelcompletepage* mee;
 
@@ -50,9 +50,9 @@ public:
     // The last level; its "Nextlevel" replays it.
     static constexpr int kLastLevel = 20;
 
-protected:
+  protected:
     void onEnabled() override;
 
-private:
+  private:
     void payReward();
 };

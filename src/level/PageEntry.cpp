@@ -3,7 +3,8 @@
 #include <glm/glm.hpp>
 
 namespace {
-void moveFrom(const PageElements& list, const glm::vec3& offset, float start, float step, const PageEntryTiming& t) {
+void moveFrom(const PageElements& list, const glm::vec3& offset, float start, float step,
+              const PageEntryTiming& t) {
     for (size_t k = 0; k < list.size(); ++k) {
         engine::GameObject* o = list[k].get();
         if (!o) continue;

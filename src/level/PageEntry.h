@@ -9,12 +9,12 @@
 //   fromRight_obj  from 1000 units to the right
 // Units are the elements' local units (canvas units for widgets). Dead entries are skipped but
 // still advance the delay. Game time, so a frozen world holds the animation.
+#include <functional>
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/tween/Tween.h"
-
-#include <functional>
-#include <vector>
 
 using PageElements = std::vector<engine::Ref<engine::GameObject>>;
 

@@ -18,7 +18,9 @@
 PlayArea* PlayArea::mYScript = nullptr;
 
 namespace {
-int currentLevel() { return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0; }
+int currentLevel() {
+    return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
+}
 }  // namespace
 
 PlayArea::PlayArea() {
@@ -32,7 +34,9 @@ PlayArea::~PlayArea() {
     if (mYScript == this) mYScript = nullptr;
 }
 
-void PlayArea::onCreated() { mYScript = this; }
+void PlayArea::onCreated() {
+    mYScript = this;
+}
 
 void PlayArea::onStarted() {
     gameMode = static_cast<float>(engine::Prefs::getInt(MyGameprefs::GameMode));
@@ -83,7 +87,8 @@ void PlayArea::showComplete() {
 void PlayArea::CheckUnLocks() {
     const int level = currentLevel();
     if (level == engine::Prefs::getInt(MyGameprefs::UnLckLevels1)) {
-        engine::Prefs::setInt(MyGameprefs::UnLckLevels1, engine::Prefs::getInt(MyGameprefs::Current1Level) + 1);
+        engine::Prefs::setInt(MyGameprefs::UnLckLevels1,
+                              engine::Prefs::getInt(MyGameprefs::Current1Level) + 1);
     }
 }
 
@@ -93,7 +98,9 @@ void PlayArea::LevelFailIn() {
     if (engine::GameObject* popUp = timeUpPopUp()) popUp->setActive(true);
 }
 
-void PlayArea::TimesUpIn() { play(Sound_TimeUp); }
+void PlayArea::TimesUpIn() {
+    play(Sound_TimeUp);
+}
 
 void PlayArea::LevelFailPopUp() {
     play(Sound_LevelFail2);
@@ -114,7 +121,9 @@ void PlayArea::HealthWatchVideo() {
     });
 }
 
-void PlayArea::CloseTimePop() { invoke("LevelFailPopUp", 1.0f); }
+void PlayArea::CloseTimePop() {
+    invoke("LevelFailPopUp", 1.0f);
+}
 
 void PlayArea::PauseClick() {
     PauseIn();
@@ -126,7 +135,9 @@ void PlayArea::PauseIn() {
     if (bannerAd::instance) bannerAd::instance->showMediumBanner();
 }
 
-void PlayArea::TimeOff() { engine::Time::setTimeScale(0.0f); }
+void PlayArea::TimeOff() {
+    engine::Time::setTimeScale(0.0f);
+}
 
 void PlayArea::PauseOut() {
     // A resume within the first second would otherwise be followed by a freeze with no page.
@@ -149,4 +160,6 @@ void PlayArea::HomePage() {
     engine::SceneManager::loadScene("Loading");
 }
 
-void PlayArea::MoreGamesShow() { AppShell::OpenURL("market://search?q=pub:Quillmoor Games"); }
+void PlayArea::MoreGamesShow() {
+    AppShell::OpenURL("market://search?q=pub:Quillmoor Games");
+}

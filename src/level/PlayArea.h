@@ -15,7 +15,7 @@ class Text;
 }
 
 class PlayArea : public engine::Cloneable<PlayArea, engine::Behaviour> {
-public:
+  public:
     static PlayArea* mYScript;
 
     PlayArea();
@@ -23,15 +23,16 @@ public:
 
     bool Is_GameStarted = false;  // the player has left the briefing; the countdown runs only then
     float gameMode = 0.0f;        // "GameModeA" at start (0 mission, 1 arcade)
-    engine::Ref<engine::Text> Text_TargetCount;  // "Target   done / total"
-    engine::Ref<engine::Text> Text_TargetDone;   // cleared in arcade mode
-    engine::Ref<engine::GameObject> MissionsTask;      // carries the CityTaskScript
-    engine::Ref<engine::GameObject> PopUpLevelFail;    // an element of the time-up pop-up (its parent)
+    engine::Ref<engine::Text> Text_TargetCount;      // "Target   done / total"
+    engine::Ref<engine::Text> Text_TargetDone;       // cleared in arcade mode
+    engine::Ref<engine::GameObject> MissionsTask;    // carries the CityTaskScript
+    engine::Ref<engine::GameObject> PopUpLevelFail;  // an element of the time-up pop-up (its parent)
     engine::Ref<engine::GameObject> LevelCompletePage;
     engine::Ref<engine::GameObject> LevelFailPage;
     engine::Ref<engine::GameObject> PausePage;
     // Objects each carrying one AudioSource.
-    engine::Ref<engine::GameObject> Sound_LevelComp, Sound_LevelComp2, Sound_LevelFail, Sound_LevelFail2, Sound_TimeUp;
+    engine::Ref<engine::GameObject> Sound_LevelComp, Sound_LevelComp2, Sound_LevelFail, Sound_LevelFail2,
+        Sound_TimeUp;
 
     // Briefing "MissionContinue": the game starts.
     void removeMissionOut();
@@ -65,11 +66,11 @@ public:
     // The time-up pop-up (the parent of PopUpLevelFail); null when not set up.
     engine::GameObject* timeUpPopUp() const;
 
-protected:
+  protected:
     void onCreated() override;
     void onStarted() override;
 
-private:
+  private:
     void LevelUpPopup();
     void showComplete();
     void levelFailAdd();

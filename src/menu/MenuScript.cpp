@@ -8,4 +8,6 @@ MenuScript::~MenuScript() {
     if (myScript == this) myScript = nullptr;
 }
 
-void MenuScript::onCreated() { myScript = this; }
+void MenuScript::onCreated() {
+    myScript = this;
+}

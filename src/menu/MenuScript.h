@@ -4,14 +4,14 @@
 // MINIMAL FOR NOW: only the process-wide hand-over values that the play scene reads and writes
 // are here. The menu itself (pages, back-stack, first-run fill, level start) is added in place by
 // the menu work; keep these names and meanings.
-#include "platform/core/Behaviour.h"
-
 #include <array>
 #include <optional>
 #include <string>
 
+#include "platform/core/Behaviour.h"
+
 class MenuScript : public engine::Cloneable<MenuScript, engine::Behaviour> {
-public:
+  public:
     // The live menu controller; set when its object is created, cleared if that object dies.
     static MenuScript* myScript;
 
@@ -26,6 +26,6 @@ public:
 
     ~MenuScript() override;
 
-protected:
+  protected:
     void onCreated() override;
 };

@@ -1,5 +1,7 @@
 #include "missions/DinoCollider.h"
 
+#include <optional>
+
 #include "dino/DinoController.h"
 #include "level/PlayArea.h"
 #include "missions/CityTaskScript.h"
@@ -17,8 +19,6 @@
 #include "world/PeopleRunning.h"
 #include "world/RoamAnim1.h"
 
-#include <optional>
-
 DinoCollider* DinoCollider::myScript = nullptr;
 bool DinoCollider::Is_LeveComplete = false;
 int DinoCollider::DamageScore = 0;
@@ -30,11 +30,11 @@ using K = TargetKind;
 // What a row does to the touched object before and after its points.
 enum Own : unsigned {
     kNoOwn = 0,
-    kTreeSound = 1u << 0,     // AddSound with a random one of the first three tree crashes
-    kStopPath = 1u << 1,      // a vehicle's path mover is told to stop
-    kCarSound = 1u << 2,      // Sound_Car
-    kPersonDeath = 1u << 3,   // pedestrian off, "DieAnim" with root motion, agent off; cry
-    kAnimalDeath = 1u << 4,   // RoamAnim1::CallDied
+    kTreeSound = 1u << 0,    // AddSound with a random one of the first three tree crashes
+    kStopPath = 1u << 1,     // a vehicle's path mover is told to stop
+    kCarSound = 1u << 2,     // Sound_Car
+    kPersonDeath = 1u << 3,  // pedestrian off, "DieAnim" with root motion, agent off; cry
+    kAnimalDeath = 1u << 4,  // RoamAnim1::CallDied
 };
 enum ObjFx : unsigned {
     kNoFx = 0,
@@ -80,7 +80,8 @@ const TagRow kTagTable[] = {
     {"Box_Paper", true, kNoOwn, std::nullopt, 3, false, kNoFx, 50, false, false},
     {"Fench_Iron", true, kNoOwn, std::nullopt, 5, false, kNoFx, 60, false, false},
     {"House", true, kNoOwn, std::nullopt, 0, false, kNoFx, 50, false, false},
-    {"Vehicle", true, kStopPath | kCarSound, K::Vehicles, 30, true, kChild0On | kVehicleParts, 60, false, false},
+    {"Vehicle", true, kStopPath | kCarSound, K::Vehicles, 30, true, kChild0On | kVehicleParts, 60, false,
+     false},
     {"boat", true, kCarSound, K::Boat, 30, true, kChild0On | kVehicleParts, 60, false, true},
     {"schoolAsset", true, kNoOwn, K::schoolStuff, 30, true, kChild0OnIfAny | kVehicleParts, 60, false, true},
     {"busstation", true, kCarSound, K::Busstation, 60, true, kChild0On, 100, false, false},
@@ -98,7 +99,9 @@ const TagRow kTagTable[] = {
     {"SecondHit", true, kNoOwn, std::nullopt, 0, false, kNoFx, 60, false, false},
 };
 
-bool hasRigidBody(const engine::GameObject& obj) { return obj.getComponent<engine::RigidBody>() != nullptr; }
+bool hasRigidBody(const engine::GameObject& obj) {
+    return obj.getComponent<engine::RigidBody>() != nullptr;
+}
 
 void setChildActive(engine::GameObject& obj, int index, bool on) {
     if (engine::Transform* c = obj.transform().child(index)) c->gameObject()->setActive(on);
@@ -127,36 +130,64 @@ DinoCollider::~DinoCollider() {
     if (myScript == this) myScript = nullptr;
 }
 
-void DinoCollider::onCreated() { myScript = this; }
+void DinoCollider::onCreated() {
+    myScript = this;
+}
 
-void DinoCollider::onStarted() { DamageScore = 0; }
+void DinoCollider::onStarted() {
+    DamageScore = 0;
+}
 
-void DinoCollider::onContact(const engine::Contact& contact) { CollionChecker(contact); }
+void DinoCollider::onContact(const engine::Contact& contact) {
+    CollionChecker(contact);
+}
 
 int& DinoCollider::counter(TargetKind kind) {
     switch (kind) {
-        case K::Hydrant: return Count_Hydrant;
-        case K::ElectrcBox: return Count_ElectroBox;
-        case K::Tree: return Count_Tree;
-        case K::Boat: return Count_Boats;
-        case K::HouseTrailer: return Count_HouserTrailer;
-        case K::Vehicles: return Count_Vehicles;
-        case K::StreetLight: return Count_Streetlight;
-        case K::People: return Count_People;
-        case K::Dumpster: return Count_Dumpster;
-        case K::Electricpole: return Count_Electricpole;
-        case K::Busstation: return Count_Busstation;
-        case K::schoolStuff: return Count_schoolStuff;
-        case K::fan: return Count_fan;
-        case K::OilTankers: return Count_OilTankers;
-        case K::damage: return ScoreInGame;
-        case K::Stag: return Count_Stag;
-        case K::Zebra: return Count_Zebra;
-        case K::Sheep: return Count_Sheep;
-        case K::Prasaaurolophs: return Count_Prasaaurolophs;
-        case K::Apatosaurus: return Count_Apatosaurus;
-        case K::Bear: return Count_Bear;
-        case K::Cow: return Count_Cow;
+        case K::Hydrant:
+            return Count_Hydrant;
+        case K::ElectrcBox:
+            return Count_ElectroBox;
+        case K::Tree:
+            return Count_Tree;
+        case K::Boat:
+            return Count_Boats;
+        case K::HouseTrailer:
+            return Count_HouserTrailer;
+        case K::Vehicles:
+            return Count_Vehicles;
+        case K::StreetLight:
+            return Count_Streetlight;
+        case K::People:
+            return Count_People;
+        case K::Dumpster:
+            return Count_Dumpster;
+        case K::Electricpole:
+            return Count_Electricpole;
+        case K::Busstation:
+            return Count_Busstation;
+        case K::schoolStuff:
+            return Count_schoolStuff;
+        case K::fan:
+            return Count_fan;
+        case K::OilTankers:
+            return Count_OilTankers;
+        case K::damage:
+            return ScoreInGame;
+        case K::Stag:
+            return Count_Stag;
+        case K::Zebra:
+            return Count_Zebra;
+        case K::Sheep:
+            return Count_Sheep;
+        case K::Prasaaurolophs:
+            return Count_Prasaaurolophs;
+        case K::Apatosaurus:
+            return Count_Apatosaurus;
+        case K::Bear:
+            return Count_Bear;
+        case K::Cow:
+            return Count_Cow;
     }
     return ScoreInGame;
 }
@@ -263,7 +294,8 @@ void DinoCollider::ForceObj(float speed, engine::GameObject* obj, bool remove, b
         auto* body = obj->getComponent<engine::RigidBody>();
         if (!body) body = obj->addComponent<engine::RigidBody>();
         if (noY) body->setConstraints(body->constraints() | engine::RigidBodyConstraints::FreezePositionY);
-        const glm::vec3 movement = DinoController::myScript ? DinoController::myScript->DinoMovement : glm::vec3(0.0f);
+        const glm::vec3 movement =
+            DinoController::myScript ? DinoController::myScript->DinoMovement : glm::vec3(0.0f);
         body->addForce(movement * speed, engine::ForceMode::Force);
         body->removeAfter(3.0f);
     } else {

@@ -11,21 +11,21 @@
 //
 // Completion (TargetCheck) raises the class-wide Is_LeveComplete and stores the score in
 // DamageScore; the countdown turns the flag into the level-complete flow on its next update.
+#include <string>
+#include <vector>
+
 #include "missions/TargetKind.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
-#include <string>
-#include <vector>
-
 namespace engine {
 class Text;
 }
 
 class DinoCollider : public engine::Cloneable<DinoCollider, engine::Behaviour> {
-public:
+  public:
     // The main body's scorer; set when created, cleared if its object dies.
     static DinoCollider* myScript;
     // Every target of the level has been met. Cleared by the complete page and the menu.
@@ -39,15 +39,15 @@ public:
 
     // Destroyed objects per kind in this level.
     int Count_Hydrant = 0, Count_ElectroBox = 0, Count_Tree = 0, Count_Boats = 0, Count_HouserTrailer = 0,
-        Count_Vehicles = 0, Count_Streetlight = 0, Count_People = 0, Count_Dumpster = 0, Count_Electricpole = 0,
-        Count_Busstation = 0, Count_schoolStuff = 0, Count_fan = 0, Count_OilTankers = 0, Count_Stag = 0,
-        Count_Zebra = 0, Count_Sheep = 0, Count_Prasaaurolophs = 0, Count_Apatosaurus = 0, Count_Bear = 0,
-        Count_Cow = 0;
+        Count_Vehicles = 0, Count_Streetlight = 0, Count_People = 0, Count_Dumpster = 0,
+        Count_Electricpole = 0, Count_Busstation = 0, Count_schoolStuff = 0, Count_fan = 0,
+        Count_OilTankers = 0, Count_Stag = 0, Count_Zebra = 0, Count_Sheep = 0, Count_Prasaaurolophs = 0,
+        Count_Apatosaurus = 0, Count_Bear = 0, Count_Cow = 0;
     // Level damage score; also the counter of the damage kind.
     int ScoreInGame = 0;
-    engine::Ref<engine::Text> Text_ScoreInGame;  // "Damage   " + ScoreInGame
-    engine::Ref<engine::GameObject> BloodPart;   // template copied onto a hit person
-    engine::Ref<engine::GameObject> BloodClone;  // the latest copy
+    engine::Ref<engine::Text> Text_ScoreInGame;                          // "Damage   " + ScoreInGame
+    engine::Ref<engine::GameObject> BloodPart;                           // template copied onto a hit person
+    engine::Ref<engine::GameObject> BloodClone;                          // the latest copy
     engine::Ref<engine::GameObject> Sound_Hits, Sound_Car, Sound_Human;  // objects with an AudioSource
     std::vector<engine::Ref<engine::GameObject>> Sound_Tree;             // at least 3
     // The damage slot's mission line before progress was appended to it.
@@ -72,7 +72,7 @@ public:
     // The destruction counter of a kind (the damage kind's is ScoreInGame).
     int& counter(TargetKind kind);
 
-protected:
+  protected:
     void onCreated() override;
     void onStarted() override;
     void onContact(const engine::Contact& contact) override;
@@ -85,7 +85,7 @@ protected:
 // The scorer of the dinosaur's extra collision bodies: the same contact handling with its own
 // counters and score. It neither publishes itself nor resets DamageScore.
 class DinoObjCollider : public engine::Cloneable<DinoObjCollider, DinoCollider> {
-protected:
+  protected:
     void onCreated() override {}
     void onStarted() override {}
 };

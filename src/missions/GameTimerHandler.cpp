@@ -1,5 +1,9 @@
 #include "missions/GameTimerHandler.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "level/PlayArea.h"
 #include "missions/CityTaskScript.h"
 #include "missions/DinoCollider.h"
@@ -8,10 +12,6 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "state/MyGameprefs.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
 
 GameTimerHandler* GameTimerHandler::myScript = nullptr;
 
@@ -27,7 +27,9 @@ GameTimerHandler::~GameTimerHandler() {
     if (myScript == this) myScript = nullptr;
 }
 
-void GameTimerHandler::onCreated() { myScript = this; }
+void GameTimerHandler::onCreated() {
+    myScript = this;
+}
 
 void GameTimerHandler::onStarted() {
     if (auto* label = TimerTxt.get()) label->text = twoDigits(min) + " : " + twoDigits(sec);
@@ -46,7 +48,8 @@ void GameTimerHandler::onUpdate() {
     PlayArea* area = PlayArea::mYScript;
     const bool started = area && area->Is_GameStarted;
 
-    if (mf_LevelCompleteTimer > 0.0f && started && !tempLevelComplete) mf_LevelCompleteTimer -= engine::Time::deltaTime();
+    if (mf_LevelCompleteTimer > 0.0f && started && !tempLevelComplete)
+        mf_LevelCompleteTimer -= engine::Time::deltaTime();
 
     if (started) {
         PlayArea* target = Obj ? Obj->getComponent<PlayArea>() : area;
@@ -84,7 +87,8 @@ void GameTimerHandler::refreshDisplay() {
 void GameTimerHandler::watchVideoContinue() {
     if (PlayArea* area = PlayArea::mYScript) {
         if (engine::GameObject* element = area->PopUpLevelFail.get()) {
-            if (engine::Transform* parent = element->transform().parent()) parent->gameObject()->setActive(false);
+            if (engine::Transform* parent = element->transform().parent())
+                parent->gameObject()->setActive(false);
         }
     }
     mf_LevelCompleteTimer = 60.0f;

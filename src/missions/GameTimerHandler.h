@@ -6,18 +6,18 @@
 //
 // States: waiting (game not started) → running → frozen (done count reached the total while the
 // level is not complete) / completed / failed; a continue after a fail runs again with 60 s.
+#include <string>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-
-#include <string>
 
 namespace engine {
 class Text;
 }
 
 class GameTimerHandler : public engine::Cloneable<GameTimerHandler, engine::Behaviour> {
-public:
+  public:
     static GameTimerHandler* myScript;
 
     GameTimerHandler() = default;
@@ -26,12 +26,12 @@ public:
     // Remaining time in seconds; the mission controller sets the level time, the HUD 600 s in
     // arcade mode, a continue 60 s.
     float mf_LevelCompleteTimer = 180.0f;
-    int min = 0, sec = 0;            // displayed minutes and seconds
+    int min = 0, sec = 0;                 // displayed minutes and seconds
     engine::Ref<engine::GameObject> Obj;  // carries the PlayArea
-    bool Is_LevelFail = false;       // failed (or given up); stops the dinosaur's controls
-    bool Is_Temp1 = false;           // the end of the level was handed over
-    bool tempLevelComplete = false;  // the countdown is frozen
-    float gameMode = 0.0f;           // "GameModeA" at start; 1 = arcade
+    bool Is_LevelFail = false;            // failed (or given up); stops the dinosaur's controls
+    bool Is_Temp1 = false;                // the end of the level was handed over
+    bool tempLevelComplete = false;       // the countdown is frozen
+    float gameMode = 0.0f;                // "GameModeA" at start; 1 = arcade
     engine::Ref<engine::Text> TimerTxt;
 
     // The rewarded continue: hides the time-up pop-up, 60 s more, outcome detection re-armed.
@@ -41,11 +41,11 @@ public:
     // or less remain (including zero and below).
     static std::string timerText(float remainingSeconds);
 
-protected:
+  protected:
     void onCreated() override;
     void onStarted() override;
     void onUpdate() override;
 
-private:
+  private:
     void refreshDisplay();
 };

@@ -1,11 +1,13 @@
 #include "missions/RadarHandler.h"
 
+#include <glm/glm.hpp>
+
 #include "dino/DinoController.h"
 #include "platform/render/SpriteRenderer.h"
 
-#include <glm/glm.hpp>
-
-void RadarHandler::onStarted() { ShowLocationIcon(); }
+void RadarHandler::onStarted() {
+    ShowLocationIcon();
+}
 
 void RadarHandler::onUpdate() {
     if (NeedRadarIcon) updateLocationMission();
@@ -39,5 +41,6 @@ void RadarHandler::updateLocationMission() {
     const float d = glm::distance(icon->transform().position(), pointer->transform().position());
     if (engine::Transform* c = pointer->transform().child(0))
         if (engine::Transform* arrow = c->child(0))
-            if (auto* sprite = arrow->gameObject()->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(d > kArrowDistance);
+            if (auto* sprite = arrow->gameObject()->getComponent<engine::SpriteRenderer>())
+                sprite->setEnabled(d > kArrowDistance);
 }

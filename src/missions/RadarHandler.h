@@ -8,13 +8,13 @@
 #include "platform/core/Ref.h"
 
 class RadarHandler : public engine::Cloneable<RadarHandler, engine::Behaviour> {
-public:
+  public:
     // The pointer; its first child's first child carries the arrow sprite.
     engine::Ref<engine::GameObject> RadarRef;
     engine::Ref<engine::GameObject> MissionIcon;  // the target's map icon
-    bool NeedRadarIcon = true;     // the marker is live
-    bool MainIconMoveOut = true;   // detach and lay the icon flat (false: only scale it)
-    float ScaleVal = 10.0f;        // icon scale when MainIconMoveOut is false
+    bool NeedRadarIcon = true;                    // the marker is live
+    bool MainIconMoveOut = true;                  // detach and lay the icon flat (false: only scale it)
+    float ScaleVal = 10.0f;                       // icon scale when MainIconMoveOut is false
 
     void ShowLocationIcon();
     void updateLocationMission();
@@ -24,7 +24,7 @@ public:
     // Height of the icon and the pointer above the ground.
     static constexpr float kMapHeight = 2.0f;
 
-protected:
+  protected:
     void onStarted() override;
     void onUpdate() override;
 };

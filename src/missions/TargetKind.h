@@ -33,11 +33,11 @@ enum class TargetKind {
 inline constexpr int kTargetKindCount = 22;
 
 inline constexpr std::array<TargetKind, kTargetKindCount> kAllTargetKinds = {
-    TargetKind::Hydrant,      TargetKind::ElectrcBox,     TargetKind::Tree,        TargetKind::Boat,
-    TargetKind::HouseTrailer, TargetKind::Vehicles,       TargetKind::StreetLight, TargetKind::People,
-    TargetKind::Dumpster,     TargetKind::Electricpole,   TargetKind::Busstation,  TargetKind::schoolStuff,
-    TargetKind::fan,          TargetKind::OilTankers,     TargetKind::damage,      TargetKind::Stag,
-    TargetKind::Zebra,        TargetKind::Sheep,          TargetKind::Prasaaurolophs, TargetKind::Apatosaurus,
+    TargetKind::Hydrant,      TargetKind::ElectrcBox,   TargetKind::Tree,           TargetKind::Boat,
+    TargetKind::HouseTrailer, TargetKind::Vehicles,     TargetKind::StreetLight,    TargetKind::People,
+    TargetKind::Dumpster,     TargetKind::Electricpole, TargetKind::Busstation,     TargetKind::schoolStuff,
+    TargetKind::fan,          TargetKind::OilTankers,   TargetKind::damage,         TargetKind::Stag,
+    TargetKind::Zebra,        TargetKind::Sheep,        TargetKind::Prasaaurolophs, TargetKind::Apatosaurus,
     TargetKind::Bear,         TargetKind::Cow,
 };
 

@@ -7,11 +7,14 @@ AppShell::Opener& opener() {
     static AppShell::Opener o;
     return o;
 }
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 }  // namespace
 
 bool AppShell::isAllowedAddress(const std::string& address) {
-    return startsWith(address, "http://") || startsWith(address, "https://") || startsWith(address, "market://");
+    return startsWith(address, "http://") || startsWith(address, "https://") ||
+           startsWith(address, "market://");
 }
 
 bool AppShell::OpenURL(const std::string& address) {
@@ -27,4 +30,6 @@ bool AppShell::OpenURL(const std::string& address) {
     return true;
 }
 
-void AppShell::setOpener(Opener o) { opener() = std::move(o); }
+void AppShell::setOpener(Opener o) {
+    opener() = std::move(o);
+}

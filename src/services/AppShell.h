@@ -9,7 +9,7 @@
 #include <string>
 
 class AppShell {
-public:
+  public:
     using Opener = std::function<void(const std::string& address)>;
 
     // True when the address was accepted and passed on.

@@ -6,12 +6,12 @@
 // Every event goes through logEvent(); the back end that records it arrives with the analytics
 // work, until then an event is only written to the debug log. Tests derive and override
 // logEvent to see the events.
-#include "platform/core/Behaviour.h"
-
 #include <string>
 
+#include "platform/core/Behaviour.h"
+
 class FirebaseManager : public engine::Cloneable<FirebaseManager, engine::Behaviour> {
-public:
+  public:
     static FirebaseManager* instance;
 
     FirebaseManager() = default;
@@ -26,7 +26,7 @@ public:
     // Does nothing.
     void buttonClick(const std::string& btnName);
 
-protected:
+  protected:
     void onStarted() override;
     virtual void logEvent(const std::string& name);
 };

@@ -13,13 +13,19 @@ void PlayServicesController::onCreated() {
     IsCheckedSignIn = false;
 }
 
-void PlayServicesController::CheckAutoSignIn() { IsCheckedSignIn = true; }
+void PlayServicesController::CheckAutoSignIn() {
+    IsCheckedSignIn = true;
+}
 void PlayServicesController::SignIn() {}
 void PlayServicesController::SignInCallback(bool success) {
     engine::logDebug(engine::strCat("game services: sign-in ", success ? "succeeded" : "failed"));
 }
-void PlayServicesController::ShowLeaderBoards() { engine::logDebug("ShowLeaderBoards called"); }
-void PlayServicesController::ShowAchievements() { engine::logDebug("ShowAchievements called"); }
+void PlayServicesController::ShowLeaderBoards() {
+    engine::logDebug("ShowLeaderBoards called");
+}
+void PlayServicesController::ShowAchievements() {
+    engine::logDebug("ShowAchievements called");
+}
 void PlayServicesController::Check_UnlockAchievement(int LvlNo) {
     engine::logDebug(engine::strCat("--------------- CheckUnlockAchievement 1111 lvlno=", LvlNo));
 }

@@ -10,7 +10,7 @@
 #include "platform/core/Behaviour.h"
 
 class PlayServicesController : public engine::Cloneable<PlayServicesController, engine::Behaviour> {
-public:
+  public:
     static PlayServicesController* instance;
 
     PlayServicesController() = default;
@@ -28,6 +28,6 @@ public:
 
     bool IsCheckedSignIn = false;
 
-protected:
+  protected:
     void onCreated() override;
 };

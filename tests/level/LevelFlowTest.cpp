@@ -1,10 +1,9 @@
-#include "tests/level/PlayFlowScene.h"
+#include <gtest/gtest.h>
 
 #include "level/LevelFailPage.h"
 #include "level/LevelMissionpage.h"
 #include "platform/ui/Text.h"
-
-#include <gtest/gtest.h>
+#include "tests/level/PlayFlowScene.h"
 
 using namespace engine;
 using flow_test::PlayFlow;
@@ -37,7 +36,8 @@ TEST(LevelFlowTest, BriefingThenHitsCompleteTheLevelPayTheRewardAndUnlockTheNext
     EXPECT_LT(f.ui.timer->mf_LevelCompleteTimer, 60.0f);
 
     f.stick(1.0f);
-    ASSERT_TRUE(f.runUntil([] { return DinoCollider::Is_LeveComplete; }, 5.0f)) << "the dinosaur runs through the props";
+    ASSERT_TRUE(f.runUntil([] { return DinoCollider::Is_LeveComplete; }, 5.0f))
+        << "the dinosaur runs through the props";
     f.stick(0.0f);
     DinoCollider* scorer = DinoCollider::myScript;
     EXPECT_EQ(scorer->ScoreInGame, 37);

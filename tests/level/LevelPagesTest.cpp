@@ -1,4 +1,4 @@
-#include "tests/level/PlayFlowScene.h"
+#include <gtest/gtest.h>
 
 #include "level/LevelFailPage.h"
 #include "level/LevelMissionpage.h"
@@ -7,8 +7,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-
-#include <gtest/gtest.h>
+#include "tests/level/PlayFlowScene.h"
 
 using namespace engine;
 using flow_test::PlayFlow;
@@ -22,9 +21,11 @@ TEST(LevelRewardTest, ThreeHundredPerLevelPlusHalfTheDamageWithHalvesToEven) {
         int d, r, total;
     };
     const Case cases[] = {
-        {1, 100, 50, 300, 350}, {1, 5, 2, 300, 302},   {1, 7, 4, 300, 304},       {1, 0, 0, 300, 300},
-        {3, 1, 0, 900, 900},    {3, 3, 2, 900, 902},   {20, 3501, 1750, 6000, 7750}, {19, 3500, 1750, 5700, 7450},
-        {0, 37, 18, 0, 18},     {20, 2147483647, 1073741824, 6000, 1073747824},
+        {1, 100, 50, 300, 350},       {1, 5, 2, 300, 302},
+        {1, 7, 4, 300, 304},          {1, 0, 0, 300, 300},
+        {3, 1, 0, 900, 900},          {3, 3, 2, 900, 902},
+        {20, 3501, 1750, 6000, 7750}, {19, 3500, 1750, 5700, 7450},
+        {0, 37, 18, 0, 18},           {20, 2147483647, 1073741824, 6000, 1073747824},
     };
     for (const Case& c : cases) {
         const LevelReward r = computeLevelReward(c.level, c.damage);
@@ -45,10 +46,10 @@ void complete(PlayFlow& f, int damage) {
 
 // Records the stored unlock value at the moment its page becomes visible.
 class UnlockProbe : public Cloneable<UnlockProbe, Behaviour> {
-public:
+  public:
     int seen = -1;
 
-protected:
+  protected:
     void onEnabled() override { seen = Prefs::getInt(MyGameprefs::UnLckLevels1); }
 };
 
@@ -144,7 +145,8 @@ TEST(BriefingTest, ShowsOneSlotPerMissionLineWithItsPictureAndDropsTheRest) {
     ASSERT_EQ(page->MyLevelMissionSprite.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(page->MissionsObj_ui[i].alive()) << i;
-        EXPECT_EQ(page->MissionsObj_ui[i]->getComponent<Image>()->sprite.texture, page->MyLevelMissionSprite[i].texture);
+        EXPECT_EQ(page->MissionsObj_ui[i]->getComponent<Image>()->sprite.texture,
+                  page->MyLevelMissionSprite[i].texture);
         EXPECT_EQ(page->MissionsObj_ui[i]->transform().child(0)->gameObject()->getComponent<Text>()->text,
                   *MenuScript::TaskTextt[i]);
     }
@@ -157,7 +159,8 @@ TEST(BriefingTest, ShowsOneSlotPerMissionLineWithItsPictureAndDropsTheRest) {
     f.run(1.0f);
     EXPECT_FALSE(f.ui.hud->MissionsObj_ui[3].alive());
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(f.ui.hud->MissionsObj_ui[i]->getComponent<Image>()->sprite.texture, page->MyLevelMissionSprite[i].texture);
+        EXPECT_EQ(f.ui.hud->MissionsObj_ui[i]->getComponent<Image>()->sprite.texture,
+                  page->MyLevelMissionSprite[i].texture);
     EXPECT_FALSE(f.ui.tasks->TickObj_Cow.alive() == false);
 }
 
@@ -206,10 +209,13 @@ TEST(HudTest, TheFullMapFreezesAndClosingItPutsTheMapCameraBackOverTheDinosaur) 
     EXPECT_TRUE(f.shown(f.ui.legendMap));
     EXPECT_EQ(cam->transform().parent(), nullptr);
     EXPECT_FLOAT_EQ(cam->getComponent<Camera>()->orthographicSize, 300.0f);
-    EXPECT_FLOAT_EQ(cam->transform().child(0)->gameObject()->getComponent<Camera>()->orthographicSize, 300.0f);
-    EXPECT_EQ(cam->getComponent<Camera>()->cullingMask, f.ui.hud->RefMiniMap1->getComponent<Camera>()->cullingMask);
+    EXPECT_FLOAT_EQ(cam->transform().child(0)->gameObject()->getComponent<Camera>()->orthographicSize,
+                    300.0f);
+    EXPECT_EQ(cam->getComponent<Camera>()->cullingMask,
+              f.ui.hud->RefMiniMap1->getComponent<Camera>()->cullingMask);
     EXPECT_EQ(f.ui.dinoArrow->transform().localScale(), glm::vec3(3.0f));
-    EXPECT_TRUE(cam->transform().child(0)->gameObject()->getComponent<Camera>()->enabled()) << "the full map shows";
+    EXPECT_TRUE(cam->transform().child(0)->gameObject()->getComponent<Camera>()->enabled())
+        << "the full map shows";
 
     f.dino->transform().setPosition({40, 1.2f, 10});
     f.tap("closeBtnPause");
@@ -217,9 +223,11 @@ TEST(HudTest, TheFullMapFreezesAndClosingItPutsTheMapCameraBackOverTheDinosaur) 
     EXPECT_FALSE(f.shown(f.ui.legendMap));
     EXPECT_EQ(cam->transform().parent(), home);
     EXPECT_EQ(cam->transform().localPosition(), glm::vec3(0, 800, 0));
-    EXPECT_NEAR(glm::dot(cam->transform().forward(), glm::vec3(0, -1, 0)), 1.0f, 1e-4f) << "looking straight down";
+    EXPECT_NEAR(glm::dot(cam->transform().forward(), glm::vec3(0, -1, 0)), 1.0f, 1e-4f)
+        << "looking straight down";
     EXPECT_FLOAT_EQ(cam->getComponent<Camera>()->orthographicSize, 50.0f);
-    EXPECT_EQ(cam->getComponent<Camera>()->cullingMask, f.ui.hud->RefMiniMap2->getComponent<Camera>()->cullingMask);
+    EXPECT_EQ(cam->getComponent<Camera>()->cullingMask,
+              f.ui.hud->RefMiniMap2->getComponent<Camera>()->cullingMask);
     EXPECT_EQ(f.ui.dinoArrow->transform().localScale(), glm::vec3(1.0f));
     EXPECT_FALSE(cam->transform().child(0)->gameObject()->getComponent<Camera>()->enabled());
 }
@@ -267,7 +275,8 @@ TEST(RadarTest, ThePointerShowsItsArrowOnlyBeyondSixtyUnits) {
     icon->transform().setPosition(icon->transform().position() + glm::vec3(0.01f, 0, 0));
     f.frame();
     EXPECT_TRUE(arrow->enabled());
-    EXPECT_NEAR(glm::dot(pointer->transform().forward(), glm::vec3(1, 0, 0)), 1.0f, 1e-3f) << "turned to the target";
+    EXPECT_NEAR(glm::dot(pointer->transform().forward(), glm::vec3(1, 0, 0)), 1.0f, 1e-3f)
+        << "turned to the target";
 }
 
 TEST(RadarTest, AMarkerThatIsNotLiveDoesNothing) {
@@ -299,7 +308,7 @@ namespace {
 
 // Counts the camera switcher's presses (the HUD reaches it by method name).
 class SwitcherProbe : public Cloneable<SwitcherProbe, Behaviour> {
-public:
+  public:
     SwitcherProbe() { method("BtnClick", &SwitcherProbe::BtnClick); }
     int presses = 0;
     void BtnClick() { ++presses; }

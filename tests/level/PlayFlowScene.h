@@ -4,6 +4,13 @@
 // facing +x, a row of tagged props ahead of it, and the real HUD, pages and controllers of
 // content/PlaySceneUi. Scenes "Start" (services kept alive), "Menu", "Loading" and "GamePlay"
 // are registered; the services are test doubles that record what the game asked of them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ads/AdManager.h"
 #include "ads/bannerAd.h"
 #include "content/PlaySceneUi.h"
@@ -35,19 +42,12 @@
 #include "state/KeepAlive.h"
 #include "state/MyGameprefs.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <utility>
-#include <vector>
-
 namespace flow_test {
 
 // Stands in for the orchestrator: records the page hooks and holds the rewarded-video callback
 // until the test answers it.
 class FakeAds : public engine::Cloneable<FakeAds, AdManager> {
-public:
+  public:
     std::vector<std::pair<PageType, int>> calls;
     int videoRequests = 0;
     int shares = 0;
@@ -72,10 +72,10 @@ public:
 };
 
 class FakeAnalytics : public engine::Cloneable<FakeAnalytics, FirebaseManager> {
-public:
+  public:
     std::vector<std::string> events;
 
-protected:
+  protected:
     void logEvent(const std::string& name) override { events.push_back(name); }
 };
 
@@ -125,7 +125,8 @@ struct PlayFlow {
             services->addComponent<bannerAd>();
         });
         e.registerScene("Menu", 1, [] { engine::GameObject::create("MenuController"); });
-        e.registerScene("Loading", 2, [] { engine::GameObject::create("Loader")->addComponent<Loading_RS>(); });
+        e.registerScene("Loading", 2,
+                        [] { engine::GameObject::create("Loader")->addComponent<Loading_RS>(); });
         e.registerScene("GamePlay", 3, [this] { buildPlayScene(); });
         if (withServices) {
             e.loadSceneNow("Start");
@@ -163,7 +164,8 @@ struct PlayFlow {
         controller->MyDino = {model};
         engine::GameObject* places = engine::GameObject::create("DinoPlaces");
         for (int i = 0; i < 20; ++i) {
-            engine::GameObject* p = engine::GameObject::create(engine::strCat("Place", i + 1), &places->transform());
+            engine::GameObject* p =
+                engine::GameObject::create(engine::strCat("Place", i + 1), &places->transform());
             p->transform().setPosition({0, 1.2f, 0});
         }
         controller->MyDinoPlaces = places;

@@ -1,11 +1,10 @@
-#include "tests/missions/MissionScene.h"
-
-#include "missions/MissionText.h"
-#include "state/LevelData.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include "missions/MissionText.h"
+#include "state/LevelData.h"
+#include "tests/missions/MissionScene.h"
 
 using namespace engine;
 using mission_test::MissionScene;
@@ -41,16 +40,33 @@ const std::vector<CatalogueRow>& expectedCatalogue() {
         {10, 240, "04 : 00", {{K::Cow, 6}, {K::Zebra, 3}, {K::Bear, 3}}, 12, {"cow", "zebra", "bear"}},
         {11, 400, "06 : 40", {{K::Vehicles, 10}, {K::People, 5}, {K::ElectrcBox, 5}}, 20, {"generator"}},
         {12, 360, "06 : 00", {{K::Busstation, 5}, {K::Vehicles, 15}, {K::damage, 600}}, 21, {}},
-        {13, 280, "04 : 40", {{K::OilTankers, 10}, {K::Vehicles, 10}, {K::fan, 10}, {K::damage, 800}}, 31, {"fan"}},
-        {14, 300, "05 : 00", {{K::Sheep, 6}, {K::Zebra, 5}, {K::Bear, 5}, {K::Prasaaurolophs, 5}}, 21,
+        {13,
+         280,
+         "04 : 40",
+         {{K::OilTankers, 10}, {K::Vehicles, 10}, {K::fan, 10}, {K::damage, 800}},
+         31,
+         {"fan"}},
+        {14,
+         300,
+         "05 : 00",
+         {{K::Sheep, 6}, {K::Zebra, 5}, {K::Bear, 5}, {K::Prasaaurolophs, 5}},
+         21,
          {"sheep", "zebra", "bear", "dino"}},
         {15, 180, "03 : 00", {{K::Vehicles, 10}, {K::Boat, 10}, {K::People, 10}}, 30, {}},
         {16, 240, "04 : 00", {{K::schoolStuff, 10}, {K::People, 10}, {K::damage, 1500}}, 21, {}},
         {17, 240, "04 : 00", {{K::OilTankers, 10}, {K::fan, 10}, {K::Vehicles, 10}}, 30, {"fan"}},
-        {18, 300, "05 : 00", {{K::Sheep, 10}, {K::Stag, 8}, {K::Cow, 5}, {K::Prasaaurolophs, 5}}, 28,
+        {18,
+         300,
+         "05 : 00",
+         {{K::Sheep, 10}, {K::Stag, 8}, {K::Cow, 5}, {K::Prasaaurolophs, 5}},
+         28,
          {"sheep", "stag", "cow", "dino"}},
         {19, 440, "07 : 20", {{K::Busstation, 25}, {K::StreetLight, 20}, {K::damage, 3500}}, 46, {}},
-        {20, 450, "07 : 30", {{K::Sheep, 10}, {K::Stag, 10}, {K::Zebra, 5}, {K::Prasaaurolophs, 7}}, 32,
+        {20,
+         450,
+         "07 : 30",
+         {{K::Sheep, 10}, {K::Stag, 10}, {K::Zebra, 5}, {K::Prasaaurolophs, 7}},
+         32,
          {"sheep", "stag", "zebra", "dino"}},
     };
     return rows;
@@ -85,7 +101,8 @@ TEST(MissionCatalogueTest, EveryLevelAssignsItsTimeTargetsSlotsPicturesRadarsAnd
             SCOPED_TRACE(std::string(targetKindName(kind)));
             EXPECT_EQ(t.target(kind), count);
             if (slot) {
-                EXPECT_EQ(t.tick(kind).get(), s.hudSlots[*slot]) << "tick field holds the HUD slot of its position";
+                EXPECT_EQ(t.tick(kind).get(), s.hudSlots[*slot])
+                    << "tick field holds the HUD slot of its position";
             } else {
                 EXPECT_FALSE(t.tick(kind).alive());
             }
@@ -94,7 +111,8 @@ TEST(MissionCatalogueTest, EveryLevelAssignsItsTimeTargetsSlotsPicturesRadarsAnd
         // Pictures in slot order, and the briefing slots showing them with the level's lines.
         ASSERT_EQ(s.briefing->MyLevelMissionSprite.size(), row.targets.size());
         for (size_t i = 0; i < row.targets.size(); ++i)
-            EXPECT_EQ(s.briefing->MyLevelMissionSprite[i].texture, s.briefing->pictureFor(row.targets[i].kind).texture);
+            EXPECT_EQ(s.briefing->MyLevelMissionSprite[i].texture,
+                      s.briefing->pictureFor(row.targets[i].kind).texture);
         const Leveldata& lines = levelDataTable()[static_cast<size_t>(row.level - 1)];
         for (size_t i = 0; i < 4; ++i) {
             ASSERT_TRUE(MenuScript::TaskTextt[i].has_value());
@@ -131,7 +149,8 @@ TEST(MissionCatalogueTest, ALevelWithoutCatalogueRowAssignsNothing) {
         for (K kind : kAllTargetKinds) EXPECT_EQ(s.tasks->target(kind), 0) << targetKindName(kind);
         EXPECT_EQ(s.tasks->LevelTime, 0);
         EXPECT_EQ(s.tasks->TargetCount, 0);
-        EXPECT_NEAR(s.timer->mf_LevelCompleteTimer, 180.0f, 1e-4f) << "the countdown keeps its own start value";
+        EXPECT_NEAR(s.timer->mf_LevelCompleteTimer, 180.0f, 1e-4f)
+            << "the countdown keeps its own start value";
         EXPECT_EQ(s.briefing->MissionTime_txt->text, "time text as authored");
         EXPECT_EQ(s.area->Text_TargetCount->text, "Target   0 / 0");
         EXPECT_TRUE(s.briefing->MyLevelMissionSprite.empty());

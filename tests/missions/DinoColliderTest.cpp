@@ -1,17 +1,16 @@
-#include "tests/missions/MissionScene.h"
+#include <gtest/gtest.h>
+
+#include <optional>
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/PathMover.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "tests/missions/MissionScene.h"
 #include "world/NaviMeshManager.h"
 #include "world/PeopleRunning.h"
 #include "world/RoamAnim1.h"
-
-#include <gtest/gtest.h>
-
-#include <optional>
 
 using namespace engine;
 using mission_test::PlaySceneRun;
@@ -102,7 +101,8 @@ TEST(DinoColliderTagTableTest, FirstContactScoresCountsFloatsAndKnocksAsTheTable
         run.scene->dino->DinoMovement = {1.0f, 0.0f, 0.0f};  // as a contact sees it: last frame's movement
         touch(scorer, o);
         EXPECT_EQ(scorer.ScoreInGame, c.score);
-        EXPECT_EQ(scorer.Text_ScoreInGame->text, strCat("Damage   ", c.score)) << "the hit's text includes its points";
+        EXPECT_EQ(scorer.Text_ScoreInGame->text, strCat("Damage   ", c.score))
+            << "the hit's text includes its points";
         EXPECT_EQ(Prefs::getInt(MyGameprefs::LevelScore), c.score);
         for (K kind : kAllTargetKinds) {
             if (kind == K::damage) continue;

@@ -1,6 +1,6 @@
-#include "tests/missions/MissionScene.h"
-
 #include <gtest/gtest.h>
+
+#include "tests/missions/MissionScene.h"
 
 using namespace engine;
 using mission_test::PlaySceneRun;
@@ -10,7 +10,8 @@ namespace {
 constexpr float kDt = 1.0f / 50.0f;
 
 struct TimerRun : PlaySceneRun {
-    explicit TimerRun(int level, const std::function<void()>& beforeLoad = {}) : PlaySceneRun(level, true, beforeLoad) {}
+    explicit TimerRun(int level, const std::function<void()>& beforeLoad = {})
+        : PlaySceneRun(level, true, beforeLoad) {}
     GameTimerHandler& timer() { return *scene->timer; }
     void start() { scene->area->Is_GameStarted = true; }
     void run(float seconds) { e.runFor(seconds, kDt); }
@@ -159,10 +160,16 @@ TEST(GameTimerHandlerTest, TimerTextTurnsRedInTheLastFiveSeconds) {
         const char* text;
     };
     const Case cases[] = {
-        {89.2f, "01 : 30"}, {65.0f, "01 : 05"}, {60.0f, "01 : 00"},
-        {60.5f, "01 : 01"}, {6.0f, "00 : 06"},  {5.01f, "00 : 06"},
-        {5.0f, "<color=#FF0000FF>00 : 05</color>"}, {0.2f, "<color=#FF0000FF>00 : 01</color>"},
-        {0.0f, "<color=#FF0000FF>00 : 00</color>"}, {-0.02f, "<color=#FF0000FF>00 : 00</color>"},
+        {89.2f, "01 : 30"},
+        {65.0f, "01 : 05"},
+        {60.0f, "01 : 00"},
+        {60.5f, "01 : 01"},
+        {6.0f, "00 : 06"},
+        {5.01f, "00 : 06"},
+        {5.0f, "<color=#FF0000FF>00 : 05</color>"},
+        {0.2f, "<color=#FF0000FF>00 : 01</color>"},
+        {0.0f, "<color=#FF0000FF>00 : 00</color>"},
+        {-0.02f, "<color=#FF0000FF>00 : 00</color>"},
         {600.0f, "10 : 00"},
     };
     for (const Case& c : cases) EXPECT_EQ(GameTimerHandler::timerText(c.left), c.text) << c.left;

@@ -4,6 +4,13 @@
 // slots, the briefing page with its slots, time text and one picture per kind, a radar marker
 // per group, and the dinosaur with its scorer. Everything is plain objects; tests reach the
 // parts through the fields. Build it inside a running Engine; the first frame runs the starts.
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "ads/AdManager.h"
 #include "ads/bannerAd.h"
 #include "dino/DinoController.h"
@@ -22,20 +29,13 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/GuiText.h"
-#include "ui/Text_Up.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "state/MyGameprefs.h"
-
-#include <array>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
+#include "ui/Text_Up.h"
 
 namespace mission_test {
 
@@ -61,11 +61,12 @@ struct ActivationLog {
     }
 };
 class ActivationRecorder : public engine::Cloneable<ActivationRecorder, engine::Behaviour> {
-protected:
+  protected:
     void onEnabled() override { ActivationLog::entries().push_back(gameObject()->name()); }
 };
 
-inline engine::Text* addLabel(engine::GameObject* parent, const std::string& name, const std::string& text = {}) {
+inline engine::Text* addLabel(engine::GameObject* parent, const std::string& name,
+                              const std::string& text = {}) {
     engine::GameObject* o = engine::GameObject::create(name, parent ? &parent->transform() : nullptr);
     auto* t = o->addComponent<engine::Text>();
     t->text = text;
@@ -137,9 +138,9 @@ struct MissionScene {
         engine::GameObject* tasksObj = engine::GameObject::create("MissionsTask");
         tasks = tasksObj->addComponent<CityTaskScript>();
         area->MissionsTask = tasksObj;
-        for (RadarGroup g : {RadarGroup::Genartor, RadarGroup::Bunk, RadarGroup::Fan, RadarGroup::Stag,
-                             RadarGroup::Sheep, RadarGroup::Zebra, RadarGroup::Dino, RadarGroup::Bear,
-                             RadarGroup::Cow}) {
+        for (RadarGroup g :
+             {RadarGroup::Genartor, RadarGroup::Bunk, RadarGroup::Fan, RadarGroup::Stag, RadarGroup::Sheep,
+              RadarGroup::Zebra, RadarGroup::Dino, RadarGroup::Bear, RadarGroup::Cow}) {
             engine::GameObject* marker = engine::GameObject::create(std::string(radarGroupName(g)));
             marker->addComponent<ActivationRecorder>();
             marker->setActive(false);
@@ -170,13 +171,13 @@ struct MissionScene {
                 briefing->MissionsObj_ui[i] = briefingSlots[i];
             }
             engine::Sprite* fields[] = {
-                &briefing->Hydrant_image,      &briefing->ElectrcBox_image,   &briefing->Tree_image,
-                &briefing->Boat_image,         &briefing->HouseTrailer_image, &briefing->StreetLight_image,
-                &briefing->People_image,       &briefing->Dumpster_image,     &briefing->Electricpole_image,
-                &briefing->vehicle_image,      &briefing->oilTank_image,      &briefing->fan_image,
-                &briefing->busstation_image,   &briefing->school_image,       &briefing->Stag_image,
-                &briefing->Zebra_image,        &briefing->sheep_image,        &briefing->cow_image,
-                &briefing->bear_image,         &briefing->dino_image};
+                &briefing->Hydrant_image,    &briefing->ElectrcBox_image,   &briefing->Tree_image,
+                &briefing->Boat_image,       &briefing->HouseTrailer_image, &briefing->StreetLight_image,
+                &briefing->People_image,     &briefing->Dumpster_image,     &briefing->Electricpole_image,
+                &briefing->vehicle_image,    &briefing->oilTank_image,      &briefing->fan_image,
+                &briefing->busstation_image, &briefing->school_image,       &briefing->Stag_image,
+                &briefing->Zebra_image,      &briefing->sheep_image,        &briefing->cow_image,
+                &briefing->bear_image,       &briefing->dino_image};
             for (engine::Sprite* f : fields) {
                 pictures.push_back(std::make_unique<engine::UiTexture>());
                 pictures.back()->width = pictures.back()->height = 1;
@@ -194,7 +195,8 @@ struct MissionScene {
         model->setActive(false);
         dino->MyDino = {model};
         engine::GameObject* places = engine::GameObject::create("DinoPlaces");
-        for (int i = 0; i < 20; ++i) engine::GameObject::create(engine::strCat("Place", i + 1), &places->transform());
+        for (int i = 0; i < 20; ++i)
+            engine::GameObject::create(engine::strCat("Place", i + 1), &places->transform());
         dino->MyDinoPlaces = places;
         collider = dinoBody->addComponent<DinoCollider>();
         collider->Text_ScoreInGame = addLabel(hudRoot, "Damage", "Damage   0");
@@ -228,7 +230,8 @@ struct MissionScene {
 // Floating score texts on screen now, in spawn order.
 inline std::vector<std::string> floatingTexts() {
     std::vector<std::string> out;
-    for (engine::GuiText* t : engine::GameObject::findObjectsOfType<engine::GuiText>()) out.push_back(t->text);
+    for (engine::GuiText* t : engine::GameObject::findObjectsOfType<engine::GuiText>())
+        out.push_back(t->text);
     return out;
 }
 
@@ -236,7 +239,7 @@ inline std::vector<std::string> floatingTexts() {
 // audio system) and runs its first frame, in which the HUD opens the briefing and the missions
 // are assigned.
 class PlaySceneRun {
-public:
+  public:
     // `beforeLoad` runs after the shared state is reset, before the scene loads (store setup).
     explicit PlaySceneRun(int level, bool withBriefing = true, const std::function<void()>& beforeLoad = {}) {
         resetSharedState();

@@ -1,8 +1,7 @@
-#include "tests/missions/MissionScene.h"
+#include <gtest/gtest.h>
 
 #include "platform/physics/BoxCollider.h"
-
-#include <gtest/gtest.h>
+#include "tests/missions/MissionScene.h"
 
 using namespace engine;
 using mission_test::PlaySceneRun;
@@ -30,7 +29,9 @@ void hit(PlaySceneRun& run, const std::string& tag, int times = 1) {
     }
 }
 
-std::string slotText(PlaySceneRun& run, int slot) { return mission_test::firstChildLabel(run.scene->hudSlots[slot])->text; }
+std::string slotText(PlaySceneRun& run, int slot) {
+    return mission_test::firstChildLabel(run.scene->hudSlots[slot])->text;
+}
 
 // Level 15: vehicle 10, boat 10, person 10 in slots 0 to 2.
 TEST(TargetCheckTest, SlotsCountUpAndTurnGreenAtTheTarget) {
@@ -44,7 +45,8 @@ TEST(TargetCheckTest, SlotsCountUpAndTurnGreenAtTheTarget) {
     hit(run, "Vehicle");
     EXPECT_EQ(slotText(run, 0), line + ": 2/10");
     EXPECT_EQ(run.scene->tasks->TargetCountDone, 2);
-    EXPECT_EQ(run.scene->area->Text_TargetCount->text, "Target   2 / 30") << "the hit's check already counts it";
+    EXPECT_EQ(run.scene->area->Text_TargetCount->text, "Target   2 / 30")
+        << "the hit's check already counts it";
     hit(run, "Vehicle", 8);
     EXPECT_EQ(slotText(run, 0), "Task Completed");
     EXPECT_EQ(mission_test::firstChildLabel(run.scene->hudSlots[0])->color, glm::vec4(0, 1, 0, 1));
@@ -149,11 +151,9 @@ TEST(TargetCheckTest, CheckDataObjWritesProgressOnlyIntoLiveSlots) {
         const char* after;
     };
     const Case cases[] = {
-        {"Smash fans", 1, 10, "Smash fans: 1/10"},
-        {"Smash fans: 1/10", 2, 10, "Smash fans: 2/10"},
+        {"Smash fans", 1, 10, "Smash fans: 1/10"},      {"Smash fans: 1/10", 2, 10, "Smash fans: 2/10"},
         {"Time: now", 1, 3, "Time: now: 1/3"},  // the first count does not cut
-        {"Smash fans: 9/10", 10, 10, "Task Completed"},
-        {"Smash fans: 9/10", 11, 10, "Task Completed"},
+        {"Smash fans: 9/10", 10, 10, "Task Completed"}, {"Smash fans: 9/10", 11, 10, "Task Completed"},
     };
     for (const Case& c : cases) {
         label->text = c.before;
