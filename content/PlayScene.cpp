@@ -39,6 +39,23 @@ namespace {
 
 PlayScene gLast;
 
+// Hides the touch controls while its object (the full-screen map) is on screen: the map freezes
+// the game, and a stick or a jump button drawn over it would only be in the way.
+class HideWhileActive : public engine::Cloneable<HideWhileActive, engine::Behaviour> {
+public:
+    std::vector<engine::Ref<GameObject>> hidden;
+
+protected:
+    void onEnabled() override { show(false); }
+    void onDisabled() override { show(true); }
+
+private:
+    void show(bool on) {
+        for (const auto& h : hidden)
+            if (GameObject* o = h.get()) o->setActive(on);
+    }
+};
+
 // The model the controller will switch on: the same choice and fallback as DinoController.
 int selectedModel() {
     const int n = engine::Prefs::getInt(MyGameprefs::SelectedDino);
@@ -158,6 +175,7 @@ void buildCameraSwitcherAndMap(PlayScene& s, GameObject* camObj) {
 
     // Zoom buttons on the full-screen map, right edge.
     if (GameObject* legend = s.ui.legendMap.get()) {
+        legend->addComponent<HideWhileActive>()->hidden = {s.controlsCanvas, s.jumpButton};
         struct Zoom {
             const char* name;
             engine::Icon icon;
@@ -165,7 +183,7 @@ void buildCameraSwitcherAndMap(PlayScene& s, GameObject* camObj) {
         };
         for (const Zoom& z : {Zoom{"ZoomIn", engine::Icon::Plus, 60.0f}, Zoom{"ZoomOut", engine::Icon::Minus, -60.0f}}) {
             GameObject* b = engine::makeButton(legend, z.name, engine::SpriteFactory::circle(96), {1.0f, 0.5f},
-                                               {-70.0f, z.y}, {96.0f, 96.0f}, {}, {0.2f, 0.45f, 0.8f, 0.9f});
+                                               {-120.0f, z.y}, {96.0f, 96.0f}, {}, {0.2f, 0.45f, 0.8f, 0.9f});
             engine::makeImage(b, "Icon", engine::SpriteFactory::icon(z.icon), {0.5f, 0.5f}, {0, 0}, {60, 60});
             b->getComponent<engine::Button>()->addOnClick(swipe, [swipe](GameObject* pressed) { swipe->ButtonClick(pressed); });
         }

@@ -3,9 +3,12 @@
 // through the joystick and the jump button until the level ends. Frames are a fixed 1/30 s and
 // nothing is drawn.
 #include "ads/bannerAd.h"
+#include "camera/CameraMath.h"
+#include "camera/CameraSmoothFollowWithRotation.h"
 #include "content/Autoplay.h"
 #include "content/GameSetup.h"
 #include "content/PlayScene.h"
+#include "content/Scenes.h"
 #include "level/GamePlayScript.h"
 #include "level/Loading_RS.h"
 #include "menu/MenuScript.h"
@@ -13,6 +16,7 @@
 #include "missions/DinoCollider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "state/MyGameprefs.h"
 
@@ -38,6 +42,7 @@ void freshProcessState() {
 struct Game {
     content::AutoplayResult result;
     long long frames = 0;
+    long long cameraChecks = 0, cameraBlocked = 0;  // frames the city stood between camera and dinosaur
     int storedCoins = 0;
     int unlocked = 0;
     glm::vec3 dinosaurAt{0.0f};
@@ -52,7 +57,25 @@ Game play(int level, bool idle = false, std::uint32_t seed = 5489u) {
     Game g;
     engine::Engine e;
     content::setUpGame(e, {.seed = seed, .navCache = false});
-    g.result = content::runAutoplay(e, level, kDt, 1200.0f, &g.frames, idle);
+    content::Autoplay driver(level, idle);
+    e.loadSceneNow(content::kStartScene);
+    auto* physics = e.system<engine::PhysicsWorld>();
+    while (!driver.finished() && e.unscaledTime() < 1200.0) {
+        driver.beforeFrame(e);
+        e.frame(kDt);
+        ++g.frames;
+        // After every frame the play camera sees the dinosaur: no wall stands between them.
+        const content::PlayScene& s = content::lastPlayScene();
+        if (e.sceneName() != content::kPlayScene || !s.follow || !s.follow->enabled() || !s.follow->ShownFull) continue;
+        const engine::GameObject* aim = s.follow->target.get();
+        if (!aim) continue;
+        const glm::vec3 from = aim->transform().position(), to = s.camera->transform().position();
+        const float length = glm::distance(from, to);
+        ++g.cameraChecks;
+        if (length > 0.1f && physics->raycast(from, (to - from) / length, length - 0.05f, camera_math::kWallLayers))
+            ++g.cameraBlocked;
+    }
+    g.result = driver.result();
     g.storedCoins = engine::Prefs::getInt(MyGameprefs::Coinns);
     g.unlocked = engine::Prefs::getInt(MyGameprefs::UnLckLevels1);
     if (engine::GameObject* d = content::lastPlayScene().dinosaur.get()) g.dinosaurAt = d->transform().position();
@@ -74,6 +97,8 @@ TEST_P(AutoplayLevel, CompletesWithinItsTimeLimit) {
     EXPECT_GE(g.result.coins, level * 300 + g.result.damage / 2 - 1);
     EXPECT_EQ(g.storedCoins, g.result.coins);
     EXPECT_EQ(g.unlocked, level + 1);
+    EXPECT_GT(g.cameraChecks, 0);
+    EXPECT_EQ(g.cameraBlocked, 0) << "of " << g.cameraChecks << " frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayLevel, ::testing::Range(1, 21),
