@@ -1,7 +1,9 @@
 // Drawing a generated city of 3,000 props at 1280 x 800, offscreen (Mesa llvmpipe through SDL's
-// "offscreen" video driver; no display needed), against a bare OpenGL program in the same binary
-// that draws the same meshes and instance matrices with one instanced draw per mesh, the same
-// lighting and fog, static buffers and no culling.
+// "offscreen" video driver; no display needed), seen from street level where the follow camera
+// sits, against a bare OpenGL program in the same binary that draws the same meshes and instance
+// matrices with one instanced draw per mesh, the same lighting and fog, static buffers and no
+// culling. BM_OursFullDemo is the whole test scene (overview camera, map camera, sprites, UI) for
+// reference.
 //
 // Frame time is wall time of one frame's drawing plus glFinish (llvmpipe rasterises on its own
 // threads). LP_NUM_THREADS defaults to 2 here (the target machines have 2 cores); set it to
@@ -46,6 +48,9 @@ engine::DemoCityOptions cityOptions(bool full) {
     o.ui = full;
     o.miniMap = full;
     o.orbitCamera = full;
+    // The city benchmark looks along a street from where the follow camera sits in play; the full
+    // demo circles above the city.
+    o.view = full ? engine::DemoCityOptions::View::Overview : engine::DemoCityOptions::View::Street;
     return o;
 }
 
@@ -62,7 +67,8 @@ void runOurs(benchmark::State& state, bool full) {
     }
     auto& rs = *e.system<engine::RenderSystem>();
     rs.setBackend(std::move(backend));
-    e.frame(1.0f / 60.0f);  // uploads meshes
+    // Uploads meshes, and lets still objects settle into their static cells.
+    for (int i = 0; i < engine::RenderSystem::kStillFrames + 2; ++i) e.frame(1.0f / 60.0f);
     glFinishFn();
     for (auto _ : state) {
         if (full) {
@@ -77,6 +83,8 @@ void runOurs(benchmark::State& state, bool full) {
     state.counters["instances"] = s.instances;
     state.counters["triangles"] = static_cast<double>(s.triangles);
     state.counters["culled"] = s.culled;
+    state.counters["occluded"] = s.occluded;
+    state.counters["cells"] = s.staticCells;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     rs.setBackend(nullptr);  // GL objects go while the context is current
 }

@@ -1,19 +1,20 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
 namespace engine {
 namespace {
 std::atomic<std::uint64_t> gNextMeshId{1};
-bool gListening = false;
+int gListeners = 0;
 std::vector<std::uint64_t> gFreed;
 }  // namespace
 
 namespace meshlife {
 void setListening(bool on) {
-    gListening = on;
-    if (!on) gFreed.clear();
+    gListeners = std::max(0, gListeners + (on ? 1 : -1));
+    if (gListeners == 0) gFreed.clear();
 }
 std::vector<std::uint64_t> takeFreed() {
     std::vector<std::uint64_t> out;
@@ -39,7 +40,7 @@ Bounds Bounds::transformed(const glm::mat4& m) const {
 Mesh::Mesh() : id_(gNextMeshId++) {}
 
 Mesh::~Mesh() {
-    if (gListening) gFreed.push_back(id_);
+    if (gListeners > 0) gFreed.push_back(id_);
 }
 
 Mesh::Mesh(const Mesh& o)

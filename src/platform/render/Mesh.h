@@ -97,6 +97,7 @@ private:
 
 // GPU caches learn of dead meshes through this queue; only filled while a cache is listening.
 namespace meshlife {
+// Each listening cache calls it with true once and with false when it goes.
 void setListening(bool on);
 // Ids of meshes destroyed since the last call.
 std::vector<std::uint64_t> takeFreed();

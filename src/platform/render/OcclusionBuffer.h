@@ -17,6 +17,8 @@ namespace engine {
 
 class OcclusionBuffer {
 public:
+    static constexpr int kWidth = 160;  // buffer pixels across; the height follows the aspect
+
     // Starts a view: clears the buffer. `aspect` is the picture's width / height.
     void begin(const glm::mat4& viewProjection, float nearClip, float aspect);
     // Rasterises the mesh's front faces placed by `model`; triangles crossing the near plane are
@@ -35,7 +37,7 @@ private:
     float near_ = 0.3f;
     int w_ = 0, h_ = 0;
     std::vector<float> depth_;
-    std::vector<unsigned char> inside_;  // scratch: corner coverage of one triangle
+    std::vector<glm::vec3> projected_;  // scratch: one occluder's vertices
 };
 
 }  // namespace engine

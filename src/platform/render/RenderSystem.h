@@ -47,7 +47,7 @@ public:
     };
 
     static constexpr int kStillFrames = 30;
-    static constexpr float kCellSize = 32.0f;
+    static constexpr float kCellSize = 16.0f;
 
     RenderSystem();
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace engine;
 
@@ -165,6 +166,64 @@ TEST_F(RenderSystemTest, BrokenOrEmptyMeshesAreSkipped) {
     prop({0, 0, 20}, 0, std::make_shared<const Mesh>());
     GameObject::create("NoMesh")->addComponent<MeshRenderer>();
     EXPECT_EQ(drawnInstances(), 0);
+}
+
+TEST_F(RenderSystemTest, StillObjectsMergeIntoCellsAndLeaveThemWhenTheyChange) {
+    rs->setOcclusionCulling(false);
+    std::vector<GameObject*> props;
+    for (int i = 0; i < 20; ++i) props.push_back(prop({static_cast<float>(i % 5) * 3.0f - 6.0f, 0, 20.0f + i}, i < 10 ? 0 : 8));
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) e.frame(1.0f / 60.0f);
+        return rs->lastFrameStats();
+    };
+    const auto loose = frames(1);
+    EXPECT_EQ(loose.staticCells, 0);
+    EXPECT_EQ(loose.triangles, 20 * 12);
+    const auto merged = frames(RenderSystem::kStillFrames + 1);
+    EXPECT_EQ(merged.staticObjects, 20);
+    EXPECT_GT(merged.staticCells, 0);
+    EXPECT_EQ(merged.drawCalls, merged.staticCells);  // nothing left on its own
+    EXPECT_EQ(merged.triangles, loose.triangles);      // the same geometry
+    EXPECT_EQ(merged.instances, 20);
+
+    // A moved object leaves its cell at once and is still drawn; a destroyed one is gone.
+    props[3]->transform().setPosition({0, 1, 25});
+    GameObject::destroy(props[4]);
+    props[5]->getComponent<MeshRenderer>()->visible = false;
+    const auto changed = frames(1);
+    EXPECT_EQ(changed.staticObjects, 17);
+    EXPECT_EQ(changed.triangles, 18 * 12);
+    EXPECT_EQ(changed.instances, 18);
+
+    // Cells keep their layer: the mask still decides.
+    cam->cullingMask = ~(1u << 8);
+    EXPECT_EQ(frames(1).instances, 8);
+    // Off: everything is drawn on its own again.
+    cam->cullingMask = 0xFFFFFFFFu;
+    rs->setStaticBatching(false);
+    const auto off = frames(1);
+    EXPECT_EQ(off.staticObjects, 0);
+    EXPECT_EQ(off.triangles, 18 * 12);
+}
+
+TEST_F(RenderSystemTest, ObjectsBehindABuildingAreNotDrawn) {
+    auto wallMesh = std::make_shared<const Mesh>(makeBox({30, 20, 2}));
+    prop({0, 0, 30}, 0, wallMesh);      // the building, 30 m ahead
+    prop({0, 0, 50});                   // hidden behind it
+    prop({0, 8, 60});                   // hidden, higher up
+    prop({0, 0, 10});                   // in front of it
+    prop({40, 0, 80});                  // off to the side of the wall, in view
+    EXPECT_EQ(drawnInstances(), 3);
+    EXPECT_EQ(rs->lastFrameStats().occluded, 2);
+    // From above the wall, the ones behind it are in sight.
+    cam->transform().setPosition({0, 40, 0});
+    cam->transform().lookAt({0, 0, 55});
+    e.frame(1.0f / 60.0f);
+    EXPECT_EQ(rs->lastFrameStats().occluded, 0);
+    cam->transform().setPosition({0, 0, 0});
+    cam->transform().setRotation(glm::quat(1, 0, 0, 0));
+    rs->setOcclusionCulling(false);
+    EXPECT_EQ(drawnInstances(), 5);
 }
 
 TEST(RenderSettingsTest, CurrentIsTheRenderSystemsOwn) {
