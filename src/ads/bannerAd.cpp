@@ -4,6 +4,10 @@ bannerAd* bannerAd::instance = nullptr;
 
 bannerAd::bannerAd() { method("bannerdelay", &bannerAd::bannerdelay); }
 
+bannerAd::~bannerAd() {
+    if (instance == this) instance = nullptr;
+}
+
 void bannerAd::onStarted() { instance = this; }
 
 void bannerAd::showBanner() {

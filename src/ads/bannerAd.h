@@ -8,6 +8,7 @@ public:
     static bannerAd* instance;
 
     bannerAd();
+    ~bannerAd() override;
     void showBanner();
     void showMediumBanner();
     void HideBanner();
