@@ -51,7 +51,7 @@ struct View {
 }  // namespace
 
 TEST(CityScreenshotTest, TheCityReadsAsACityFromTheFollowCamera) {
-    DriverAllocations driver;
+    [[maybe_unused]] DriverAllocations driver;
     WindowOptions o;
     o.width = kWidth;
     o.height = kHeight;
@@ -137,7 +137,7 @@ TEST(CityScreenshotTest, TheCityReadsAsACityFromTheFollowCamera) {
 
 // The sixteen dinosaurs side by side, three-quarter view: each must read as a dinosaur of its own.
 TEST(CityScreenshotTest, SixteenDistinctDinosaurs) {
-    DriverAllocations driver;
+    [[maybe_unused]] DriverAllocations driver;
     WindowOptions o;
     o.width = kWidth;
     o.height = kHeight;
