@@ -77,7 +77,7 @@ struct NavBuildSettings {
     float maxSimplificationError = 1.3f;  // metres, of the polygon outlines
     float minRegionArea = 8.0f;         // square cells: smaller islands are dropped
     float mergeRegionArea = 20.0f;      // square cells
-    float detailSampleDistance = 6.0f;  // cells; 0 for no height detail
+    float detailSampleDistance = 6.0f;  // cells, at least 1 (the Recast build here crashes without detail sampling)
     float detailSampleMaxError = 1.0f;  // cells of height
     // NavMeshSystem::buildOrLoad saves the mesh to its cache file when a build took at least this
     // long, in milliseconds (0: always; negative: never).

@@ -294,7 +294,7 @@ dtNavMesh* buildDetourMesh(const NavBuildInput& in, const NavBuildSettings& s, N
     cfg.borderSize = cfg.walkableRadius + 3;
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : cfg.cs * s.detailSampleDistance;
+    cfg.detailSampleDist = cfg.cs * std::max(s.detailSampleDistance, 1.0f);
     cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
     job.verts = &in.vertices[0].x;
     static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
