@@ -39,6 +39,7 @@ private:
 
     // Static batching state, kept by the RenderSystem (see RenderSystem.h).
     std::uint64_t cell_ = 0;  // 0: drawn on its own
+    std::uint64_t cellOwner_ = 0;  // the RenderSystem (its serial) whose cell holds it
     std::uint64_t seenVersion_ = 0;
     int stillFrames_ = 0;
     const Mesh* cellMesh_ = nullptr;

@@ -56,7 +56,11 @@ RenderSettings& RenderSettings::current() {
 
 RenderSystem::RenderSystem() : RenderSystem(nullptr) {}
 
-RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) { setBackend(std::move(backend)); }
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) {
+    static std::uint64_t nextSerial = 1;
+    serial_ = nextSerial++;
+    setBackend(std::move(backend));
+}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -115,6 +119,7 @@ void RenderSystem::updateStaticCells() {
         const bool drawable = m && r->visible && r->isActiveAndEnabled() && m->valid();
         const std::uint64_t version = drawable ? r->transform().version() : 0;
         const int layer = drawable ? r->gameObject()->layer() : 0;
+        if (r->cell_ && r->cellOwner_ != serial_) r->cell_ = 0;  // batched by a render system now gone
         if (r->cell_) {
             const bool unchanged = staticBatching_ && drawable && version == r->seenVersion_ && m == r->cellMesh_ &&
                                    m->version() == r->cellMeshVersion_ && r->color == r->cellColor_ &&
@@ -143,6 +148,7 @@ void RenderSystem::updateStaticCells() {
                 c.layer = layer;
                 c.dirty = true;
                 r->cell_ = key;
+                r->cellOwner_ = serial_;
                 r->cellMesh_ = m;
                 r->cellMeshVersion_ = m->version();
                 r->cellColor_ = r->color;
@@ -162,7 +168,7 @@ void RenderSystem::rebuildDirtyCells() {
         std::unordered_map<std::uint64_t, std::vector<MeshPart>> parts;
         std::unordered_map<std::uint64_t, std::vector<Occluder>> occluders;
         for (MeshRenderer* r : MeshRenderer::all()) {
-            if (!r->cell_) continue;
+            if (!r->cell_ || r->cellOwner_ != serial_) continue;
             auto it = cells_.find(r->cell_);
             if (it == cells_.end() || !it->second.dirty) continue;
             const glm::mat4& model = r->transform().localToWorld();

@@ -112,6 +112,7 @@ private:
     bool drawing_ = true;
     bool staticBatching_ = true;
     bool occlusion_ = true;
+    std::uint64_t serial_;  // unique per RenderSystem: renderers remember whose cell they are in
     OcclusionBuffer occlusionBuffer_;
     std::vector<std::pair<float, const Occluder*>> occluderOrder_;
     std::vector<Occluder> dynamicOccluders_;

@@ -206,6 +206,21 @@ TEST_F(RenderSystemTest, StillObjectsMergeIntoCellsAndLeaveThemWhenTheyChange) {
     EXPECT_EQ(off.triangles, 18 * 12);
 }
 
+TEST(RenderSystemSwapTest, ANewRenderSystemDrawsWhatAnOldOneHadBatched) {
+    Engine e;
+    auto first = std::make_unique<RenderSystem>();
+    GameObject::create("Cam")->addComponent<Camera>();
+    GameObject* o = GameObject::create("Prop");
+    o->transform().setPosition({0, 0, 20});
+    o->addComponent<MeshRenderer>(std::make_shared<const Mesh>(makeBox()));
+    for (int i = 0; i < RenderSystem::kStillFrames + 2; ++i) first->drawFrame();
+    EXPECT_EQ(first->lastFrameStats().staticObjects, 1);
+    first.reset();
+    RenderSystem second;
+    second.drawFrame();
+    EXPECT_EQ(second.lastFrameStats().instances, 1);
+}
+
 TEST_F(RenderSystemTest, ObjectsBehindABuildingAreNotDrawn) {
     auto wallMesh = std::make_shared<const Mesh>(makeBox({30, 20, 2}));
     prop({0, 0, 30}, 0, wallMesh);      // the building, 30 m ahead
