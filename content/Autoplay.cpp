@@ -6,6 +6,7 @@
 #include "dino/DinoController.h"
 #include "dino/JumpButton.h"
 #include "level/Levelcompletepage.h"
+#include "level/PlayArea.h"
 #include "missions/CityTaskScript.h"
 #include "missions/DinoCollider.h"
 #include "missions/GameTimerHandler.h"
@@ -214,20 +215,30 @@ void Autoplay::menu(engine::Engine& e) {
 void Autoplay::briefing(engine::Engine& e) {
     if (now(e) - phaseStart_ > kScreenTimeout) return finish(false, "the briefing did not open");
     const PlayScene& s = lastPlayScene();
+    if (PlayArea::mYScript && PlayArea::mYScript->Is_GameStarted) {
+        phase_ = Phase::Play;
+        phaseStart_ = now(e);
+        playStart_ = e.time();
+        nextPlan_ = 0.0;
+        lastProgressTime_ = e.time();
+        if (s.dinosaur) lastProgressPos_ = s.dinosaur->transform().position();
+        return;
+    }
     engine::GameObject* start = s.ui.find("MissionContinue");
-    if (!start || !start->activeInHierarchy()) return;
-    // Wait for the page's entry animation: the button stands still for a moment.
-    const glm::vec2 pos = engine::uiScreenRect(*start).center();
-    steadyFrames_ = glm::distance(pos, lastButtonPos_) < 0.5f ? steadyFrames_ + 1 : 0;
-    lastButtonPos_ = pos;
-    if (steadyFrames_ < 5) return;
+    if (!start || !start->activeInHierarchy()) {
+        briefingShown_ = -1.0;
+        return;
+    }
+    if (briefingShown_ < 0.0) briefingShown_ = now(e);
+    // Wait for the page's entry animation (about a second and a half): the button has stood
+    // still for a moment. A tap that did not start the game is tried again.
+    const engine::UiRect r = engine::uiScreenRect(*start);
+    const glm::vec4 rect{r.x, r.y, r.width, r.height};
+    steadyFrames_ = glm::distance(rect, lastButtonRect_) < 0.5f ? steadyFrames_ + 1 : 0;
+    lastButtonRect_ = rect;
+    if (now(e) - briefingShown_ < kBriefingSettle || steadyFrames_ < 3 || now(e) < nextTap_) return;
     tap(e, start);
-    phase_ = Phase::Play;
-    phaseStart_ = now(e);
-    playStart_ = e.time();
-    nextPlan_ = 0.0;
-    lastProgressTime_ = e.time();
-    if (s.dinosaur) lastProgressPos_ = s.dinosaur->transform().position();
+    nextTap_ = now(e) + 1.0;
 }
 
 void Autoplay::completing(engine::Engine& e) {
@@ -240,6 +251,20 @@ void Autoplay::completing(engine::Engine& e) {
 }
 
 // ---- play -------------------------------------------------------------------------------------------
+
+// " (stag 8/10, damage 310/500)": what the level still lacked; empty when nothing is known.
+std::string Autoplay::unmetTargets() const {
+    const CityTaskScript* tasks = CityTaskScript::myScript;
+    DinoCollider* score = DinoCollider::myScript;
+    if (!tasks || !score || idle_) return {};
+    std::string out;
+    for (TargetKind k : kAllTargetKinds) {
+        const int goal = tasks->target(k), done = score->counter(k);
+        if (goal > 0 && done < goal)
+            out += engine::strCat(out.empty() ? " (" : ", ", targetKindName(k), " ", done, "/", goal);
+    }
+    return out.empty() ? out : out + ")";
+}
 
 bool Autoplay::stillWanted(const engine::GameObject* o) const {
     if (!o || !o->activeInHierarchy() || o->tag() != targetTag_) return false;
@@ -284,6 +309,8 @@ void Autoplay::chooseTarget(engine::Engine& e) {
         if (anyKind && (!info->kind || !needKind[static_cast<int>(*info->kind)])) continue;
         if (info->free && o->getComponent<engine::RigidBody>()) continue;
         if (shunned(o)) continue;
+        // Out of reach: up on a roof or in the air (a jump lifts the dinosaur about a metre).
+        if (o->transform().position().y > pos.y + kReachAbove) continue;
         const float d = glm::distance(flat(o->transform().position()), flat(pos));
         // Only points left to get: worth per distance, a little distance always counting.
         const float value = anyKind ? d : -static_cast<float>(info->score) / (d + 25.0f);
@@ -364,7 +391,7 @@ void Autoplay::play(engine::Engine& e) {
     }
     if (const GameTimerHandler* timer = GameTimerHandler::myScript; timer && timer->Is_LevelFail) {
         releaseStick(e);
-        return finish(false, "time out");
+        return finish(false, "time out" + unmetTargets());
     }
     if (idle_) return;
     const PlayScene& s = lastPlayScene();
@@ -391,9 +418,28 @@ void Autoplay::play(engine::Engine& e) {
         lastProgressTime_ = t;
     }
 
-    if (!stillWanted(target_.get())) {
+    if (!stillWanted(target_.get()) ||
+        (target_ && target_->transform().position().y > pos.y + kReachAbove)) {
         target_.reset();
         nextPlan_ = 0.0;
+    }
+    // A target that stays as far as it was for a long while (it flees as fast as the dinosaur
+    // runs, or stands where the streets do not lead) is left alone for a while.
+    if (target_.get() != chased_.get()) {
+        chased_ = target_;
+        chaseStart_ = t;
+        closest_ = target_ ? glm::distance(flat(target_->transform().position()), flat(pos)) : 0.0f;
+    } else if (target_) {
+        const float d = glm::distance(flat(target_->transform().position()), flat(pos));
+        if (d < closest_ - 3.0f) {
+            closest_ = d;
+            chaseStart_ = t;
+        } else if (t - chaseStart_ > kGiveUpChase) {
+            shunned_.push_back({target_, t + 30.0});
+            target_.reset();
+            chased_.reset();
+            nextPlan_ = 0.0;
+        }
     }
     if (t >= nextPlan_) {
         chooseTarget(e);

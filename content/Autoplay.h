@@ -57,6 +57,7 @@ private:
     void chooseTarget(engine::Engine& e);
     void planPath(engine::Engine& e);
     bool stillWanted(const engine::GameObject* o) const;
+    std::string unmetTargets() const;
 
     AutoplayResult result_;
     bool idle_ = false;
@@ -70,8 +71,11 @@ private:
     glm::vec2 jumpAt_{0.0f};
     int jumpFrames_ = 0;
     // The briefing's start button settles (its entry animation) before it is tapped.
-    glm::vec2 lastButtonPos_{-1.0f};
+    static constexpr double kBriefingSettle = 1.8;  // seconds
+    double briefingShown_ = -1.0;
+    glm::vec4 lastButtonRect_{-1.0f};
     int steadyFrames_ = 0;
+    double nextTap_ = 0.0;
 
     // Steering.
     engine::Ref<engine::GameObject> target_;
@@ -88,6 +92,12 @@ private:
         double until;
     };
     std::vector<Shunned> shunned_;
+    // The target being chased, since when, and the closest the dinosaur came.
+    engine::Ref<engine::GameObject> chased_;
+    double chaseStart_ = 0.0;
+    float closest_ = 0.0f;
+    static constexpr double kGiveUpChase = 12.0;  // seconds without getting 3 m closer
+    static constexpr float kReachAbove = 3.0f;    // metres above the dinosaur's feet
 };
 
 // Plays `level` from the start scene in an engine set up with setUpGame (no window), frames of

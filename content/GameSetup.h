@@ -10,6 +10,9 @@ namespace content {
 struct GameSetupOptions {
     // Sound through the sound card (falls back to SDL's dummy driver); false: silent mixing.
     bool audioDevice = false;
+    // No audio system at all: sources play nothing (whole-game tests, which never listen, save
+    // the mixing).
+    bool audio = true;
     // Draw frames (a window or a screenshot); false keeps the renderer but draws nothing.
     bool drawing = false;
     // Seed of the game's random source.
@@ -19,9 +22,9 @@ struct GameSetupOptions {
 };
 
 // Adds, in this order, the UI (its endFrame builds the draw list before the renderer draws it),
-// tweens, physics, navigation, animation, audio and the renderer (null backend; the window or
-// the screenshot runner puts the GL one in), seeds the random source and registers the scenes
-// (content/Scenes.h). Call once on a fresh Engine, before loading a scene.
+// tweens, physics, navigation, animation, audio (unless switched off) and the renderer (null
+// backend; the window or the screenshot runner puts the GL one in), seeds the random source and
+// registers the scenes (content/Scenes.h). Call once on a fresh Engine, before loading a scene.
 void setUpGame(engine::Engine& engine, const GameSetupOptions& options = {});
 
 }  // namespace content

@@ -49,20 +49,20 @@ struct Game {
 };
 
 // Plays `level` with a new engine and a new in-memory store in which the level is open.
-Game play(int level, bool idle = false, std::uint32_t seed = 5489u) {
+Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = kDt) {
     engine::setLogLevel(engine::LogLevel::Error);
     freshProcessState();
     engine::Prefs::installInMemory();
     engine::Prefs::setInt(MyGameprefs::UnLckLevels1, level);
     Game g;
     engine::Engine e;
-    content::setUpGame(e, {.seed = seed, .navCache = false});
+    content::setUpGame(e, {.audio = false, .seed = seed, .navCache = false});
     content::Autoplay driver(level, idle);
     e.loadSceneNow(content::kStartScene);
     auto* physics = e.system<engine::PhysicsWorld>();
     while (!driver.finished() && e.unscaledTime() < 1200.0) {
         driver.beforeFrame(e);
-        e.frame(kDt);
+        e.frame(dt);
         ++g.frames;
         // After every frame the play camera sees the dinosaur: no wall stands between them.
         const content::PlayScene& s = content::lastPlayScene();
@@ -105,18 +105,21 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutoplayLevel, ::testing::Range(1, 21),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST(AutoplayIdle, AnIdleDinosaurFailsTheFirstLevelByTimeOut) {
-    const Game g = play(1, /*idle*/ true);
+    // Long frames: nothing moves, and the countdown counts game time whatever the frame.
+    const float dt = 0.1f;
+    const Game g = play(1, /*idle*/ true, 5489u, dt);
     EXPECT_FALSE(g.result.complete);
     EXPECT_EQ(g.result.line(), "level 1 failed: time out");
     // A minute of countdown after the briefing, and nothing paid or opened.
-    EXPECT_GE(g.frames, static_cast<long long>(60.0f / kDt));
+    EXPECT_GE(g.frames, static_cast<long long>(60.0f / dt));
     EXPECT_EQ(g.storedCoins, 0);
     EXPECT_EQ(g.unlocked, 1);
 }
 
 TEST(AutoplaySeed, TheSameSeedPlaysTheSameGameTwice) {
-    const Game a = play(6, false, 7);
-    const Game b = play(6, false, 7);
+    // A level with pedestrians and traffic, whose walks and speeds are drawn at random.
+    const Game a = play(7, false, 7);
+    const Game b = play(7, false, 7);
     ASSERT_TRUE(a.result.complete) << a.result.line();
     EXPECT_EQ(a.result.line(), b.result.line());
     EXPECT_EQ(a.frames, b.frames);
