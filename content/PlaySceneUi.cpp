@@ -58,6 +58,8 @@ constexpr int kLayerMapIcons = 12;
 constexpr std::uint32_t kCornerMapMask = layerBit(0) | layerBit(9) | layerBit(10) | layerBit(kLayerMapIcons);
 // Where the full map shows, as fractions of the screen (x, y, w, h).
 const glm::vec4 kFullMapWindow{0.06f, 0.07f, 0.88f, 0.78f};
+// The corner map's frame, in canvas units; the corner camera draws inside it.
+constexpr float kMiniMapFrame = 6.0f;
 constexpr std::uint32_t kFullMapMask = layerBit(0) | layerBit(9) | layerBit(kLayerMapIcons);
 
 Sprite rounded(int w, int h, int r) {
@@ -133,6 +135,28 @@ void frame(GameObject* parent, glm::vec2 size, float thickness, glm::vec4 color)
             ->raycastTarget = false;
 }
 
+// An outline of `thickness` inside the edge of an element of any size.
+void stretchedFrame(GameObject* parent, float thickness, glm::vec4 color) {
+    struct Edge {
+        glm::vec2 min, max, pivot, size;
+    };
+    const Edge edges[4] = {{{0, 1}, {1, 1}, {0.5f, 1}, {0, thickness}},
+                           {{0, 0}, {1, 0}, {0.5f, 0}, {0, thickness}},
+                           {{0, 0}, {0, 1}, {0, 0.5f}, {thickness, 0}},
+                           {{1, 0}, {1, 1}, {1, 0.5f}, {thickness, 0}}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* bar = makeStretchedUiObject(parent, "Frame" + std::to_string(i));
+        auto* el = bar->getComponent<UiElement>();
+        el->setAnchors(edges[i].min, edges[i].max);
+        el->pivot = edges[i].pivot;
+        el->size = edges[i].size;
+        el->setAnchoredPosition({0, 0});
+        Image* img = bar->addComponent<Image>(SpriteFactory::white());
+        img->color = color;
+        img->raycastTarget = false;
+    }
+}
+
 // A full-screen page root that dims and blocks what lies below, with a framed panel.
 GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 panelSize,
                      GameObject** panelOut) {
@@ -177,6 +201,35 @@ class EnableWhileActive : public Cloneable<EnableWhileActive, Behaviour> {
     }
 };
 
+// Keeps a camera's viewport on an element's screen rectangle, inset by `inset` canvas units on
+// every side (the corner map inside its frame), whatever the screen's size and shape. Leaves
+// the viewport alone while the element is not laid out (its canvas hidden).
+class ViewportOnElement : public Cloneable<ViewportOnElement, Behaviour> {
+  public:
+    Ref<Camera> camera;
+    Ref<GameObject> element;
+    float inset = 0.0f;
+
+    void apply() {
+        Camera* cam = camera.get();
+        GameObject* el = element.get();
+        const Engine& e = Engine::current();
+        const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+        if (!cam || !el || !(w > 0.0f) || !(h > 0.0f)) return;
+        Canvas* canvas = nullptr;
+        const UiRect r = uiScreenRect(*el, &canvas);
+        if (r.empty() || !canvas) return;
+        const float d = inset * canvas->scaleFactor();
+        if (r.width <= 2.0f * d || r.height <= 2.0f * d) return;
+        cam->viewportRect = {(r.x + d) / w, (r.y + d) / h, (r.width - 2.0f * d) / w,
+                             (r.height - 2.0f * d) / h};
+    }
+
+  protected:
+    void onStarted() override { apply(); }
+    void onLateUpdate() override { apply(); }
+};
+
 // Turns a press on its element into the HUD's map-drag start, and the release into StopDrag.
 class MapDragSurface : public Cloneable<MapDragSurface, Behaviour> {
   public:
@@ -209,7 +262,7 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     GameObject* mapBtn = element(canvas, "miniMap_btn", {0, 1}, {0, 1}, {12, -12}, {222, 230});
     mapBtn->addComponent<Image>()->color = glm::vec4(1, 1, 1, 0.0f);
     mapBtn->addComponent<Button>()->addOnClick(hud, [hud](GameObject* b) { hud->ButtonClicks(b); });
-    frame(mapBtn, {222, 230}, 6.0f, kPanelEdge);
+    frame(mapBtn, {222, 230}, kMiniMapFrame, kPanelEdge);
     image(mapBtn, "MapIcon", SpriteFactory::icon(Icon::Map), {-10, 10}, {40, 40}, kWhite, {1, 0}, {1, 0})
         ->raycastTarget = false;
 
@@ -244,12 +297,12 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     list->addComponent<Image>(rounded(660, 150, 22))->color = kHudBack;
     ui.missionList = list;
     GameObject* tab =
-        button(list, "MissionTab", "", {0, 0}, {240, 48}, kPanel, {}, nullptr, std::nullopt, {0.5f, 1});
+        button(list, "MissionTab", "", {0, 0}, {240, 64}, kPanel, {}, nullptr, std::nullopt, {0.5f, 1});
     tab->getComponent<UiElement>()->pivot = {0.5f, 0};
     tab->getComponent<UiElement>()->setAnchoredPosition({0, -4});
     GameObject* listRef = list;
     tab->getComponent<Button>()->addOnClick(hud, [hud, listRef](GameObject*) { hud->Mission_btn(listRef); });
-    area->Text_TargetDone = label(tab, "TargetDone", "Missions", 26, {0, 0}, {230, 44},
+    area->Text_TargetDone = label(tab, "TargetDone", "Missions", 28, {0, 0}, {230, 60},
                                   TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0) ? -310.0f : 20.0f;
@@ -312,7 +365,7 @@ void buildPausePage(PlaySceneUi& ui, GameObject* canvas) {
 
 void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
     GameObject* panel = nullptr;
-    GameObject* root = pageRoot(canvas, "LevelMissionPage", {940, 640}, &panel);
+    GameObject* root = pageRoot(canvas, "LevelMissionPage", {940, 680}, &panel);
     LevelMissionpage* page = root->addComponent<LevelMissionpage>();
     ui.briefing = page;
     ui.briefingPage = root;
@@ -323,7 +376,7 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
                         TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     page->movefrom_obj.push_back(title->gameObject());
     for (int i = 0; i < 4; ++i) {
-        Image* slot = image(root, "BriefSlot" + std::to_string(i), {}, {-400, 165 - i * 82.0f}, {70, 70});
+        Image* slot = image(root, "BriefSlot" + std::to_string(i), {}, {-400, 172 - i * 80.0f}, {70, 70});
         Text* t = label(slot->gameObject(), "Text", "", 32, {22, 0}, {700, 70}, TextAnchor::MiddleLeft,
                         kWhite, FontStyle::Normal, {1, 0.5f}, {0, 0.5f});
         t->wrap = false;
@@ -331,33 +384,39 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
         page->scalefrom_obj.push_back(slot->gameObject());
     }
     page->MissionTime_txt =
-        label(root, "MissionTime", "", 30, {0, -160}, {860, 50}, TextAnchor::MiddleCenter, kSoft);
+        label(root, "MissionTime", "", 30, {0, -135}, {860, 50}, TextAnchor::MiddleCenter, kSoft);
     page->scalefrom_obj.push_back(page->MissionTime_txt->gameObject());
-    Text* tip = label(root, "ContinueTip", "Out of time? A video buys you 60 more seconds.", 24, {0, -205},
+    Text* tip = label(root, "ContinueTip", "Out of time? A video buys you 60 more seconds.", 24, {0, -177},
                       {860, 40}, TextAnchor::MiddleCenter, glm::vec4(0.7f, 0.75f, 0.85f, 1.0f));
     page->scalefrom_obj.push_back(tip->gameObject());
 
     page->fromLeft_obj.push_back(
-        button(root, "Closemission", "Levels", {-300, -265}, {240, 80}, kQuiet, dispatch, page, Icon::Menu));
+        button(root, "Closemission", "Levels", {-270, -265}, {260, 84}, kQuiet, dispatch, page, Icon::Menu));
     page->fromDown_obj.push_back(
-        button(root, "MissionContinue", "Start!", {230, -265}, {340, 90}, kGo, dispatch, page, Icon::Play));
+        button(root, "MissionContinue", "Start!", {210, -265}, {360, 90}, kGo, dispatch, page, Icon::Play));
 
-    // A help panel with the controls, opened from the "?" corner button.
-    GameObject* help = element(root, "HelpPanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 420});
-    help->addComponent<Image>(rounded(760, 420, 26))->color = glm::vec4(0.05f, 0.08f, 0.14f, 0.98f);
-    label(help, "HelpTitle", "How to play", 44, {0, 150}, {700, 60}, TextAnchor::MiddleCenter, kGold,
+    page->fromRight_obj.push_back(button(
+        root, "HelpBtn", "?", {405, 290}, {76, 76}, kCalm,
+        [root](GameObject*) {
+            if (Transform* help = root->transform().find("HelpPanel")) help->gameObject()->setActive(true);
+        },
+        page));
+
+    // A help panel with the controls, opened from the "?" corner button. Built last, it lies over
+    // the rest of the page and dims and blocks it while open; "closehelp" hides its parent, the
+    // panel.
+    GameObject* help = makeStretchedUiObject(root, "HelpPanel");
+    help->addComponent<Image>()->color = kDim;
+    image(help, "HelpBox", rounded(880, 460, 26), {0, 0}, {880, 460}, glm::vec4(0.05f, 0.08f, 0.14f, 1.0f));
+    label(help, "HelpTitle", "How to play", 44, {0, 170}, {700, 60}, TextAnchor::MiddleCenter, kGold,
           FontStyle::Bold);
     label(help, "HelpText",
           "Steer with the joystick: push further to run.\nTap Jump to leap.\nSmash the mission targets "
           "before the "
           "clock runs out!",
-          28, {0, 20}, {680, 180});
-    button(help, "closehelp", "Got it", {0, -140}, {240, 74}, kGo, dispatch, page);
+          28, {0, 30}, {800, 180});
+    button(help, "closehelp", "Got it", {0, -150}, {260, 80}, kGo, dispatch, page);
     help->setActive(false);
-    GameObject* helpRef = help;
-    page->fromRight_obj.push_back(button(
-        root, "HelpBtn", "?", {420, 280}, {70, 70}, kCalm,
-        [helpRef](GameObject*) { helpRef->setActive(true); }, page));
 
     page->Hydrant_image = targetPicture(TargetKind::damage);
     page->ElectrcBox_image = targetPicture(TargetKind::ElectrcBox);
@@ -462,21 +521,25 @@ void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject
     GameObject* surface = makeStretchedUiObject(legend, "legendMap_btn");
     surface->addComponent<Image>()->color = glm::vec4(1, 1, 1, 0.0f);
     surface->addComponent<MapDragSurface>()->hud = hud;
-    const glm::vec4 window = kFullMapWindow * glm::vec4(1280, 800, 1280, 800);  // x, y, w, h in design units
+    // The frame follows the full-map camera's window (fractions of the screen) on any screen.
+    const glm::vec4 win = kFullMapWindow;
     const glm::vec4 edge{0.06f, 0.08f, 0.14f, 1.0f};
-    image(legend, "MapTop", SpriteFactory::white(), {0, 0}, {1280, 800 - window.y - window.w}, edge,
-          {0.5f, 1}, {0.5f, 1})
-        ->raycastTarget = false;
-    image(legend, "MapBottom", SpriteFactory::white(), {0, 0}, {1280, window.y}, edge, {0.5f, 0}, {0.5f, 0})
-        ->raycastTarget = false;
-    image(legend, "MapLeft", SpriteFactory::white(), {0, 0}, {window.x, 800}, edge, {0, 0.5f}, {0, 0.5f})
-        ->raycastTarget = false;
-    image(legend, "MapRight", SpriteFactory::white(), {0, 0}, {1280 - window.x - window.z, 800}, edge,
-          {1, 0.5f}, {1, 0.5f})
-        ->raycastTarget = false;
-    GameObject* windowFrame = element(legend, "MapWindow", {0, 0}, {0, 0}, {window.x - 6, window.y - 6},
-                                      {window.z + 12, window.w + 12});
-    frame(windowFrame, {window.z + 12, window.w + 12}, 6.0f, kPanelEdge);
+    struct Bar {
+        const char* name;
+        glm::vec2 min, max;
+    };
+    for (const Bar& b : {Bar{"MapTop", {0, win.y + win.w}, {1, 1}}, Bar{"MapBottom", {0, 0}, {1, win.y}},
+                         Bar{"MapLeft", {0, 0}, {win.x, 1}}, Bar{"MapRight", {win.x + win.z, 0}, {1, 1}}}) {
+        GameObject* bar = makeStretchedUiObject(legend, b.name);
+        bar->getComponent<UiElement>()->setAnchors(b.min, b.max);
+        Image* img = bar->addComponent<Image>(SpriteFactory::white());
+        img->color = edge;
+        img->raycastTarget = false;
+    }
+    GameObject* windowFrame = makeStretchedUiObject(legend, "MapWindow");
+    windowFrame->getComponent<UiElement>()->setAnchors({win.x, win.y}, {win.x + win.z, win.y + win.w});
+    windowFrame->getComponent<UiElement>()->size = {12.0f, 12.0f};
+    stretchedFrame(windowFrame, 6.0f, kPanelEdge);
     label(legend, "MapTitle", "City map", 46, {0, -22}, {500, 64}, TextAnchor::MiddleCenter, kGold,
           FontStyle::Bold, {0.5f, 1}, {0.5f, 1});
     label(legend, "MapHint", "Drag to look around", 24, {0, 12}, {500, 30}, TextAnchor::MiddleCenter, kSoft,
@@ -510,6 +573,10 @@ void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject
     swap->shown = {full};
     swap->hidden = {corner};
     if (GameObject* hudCanvas = ui.hudCanvas.get()) swap->hidden.push_back(hudCanvas->getComponent<Canvas>());
+    auto* fit = mapCam->addComponent<ViewportOnElement>();
+    fit->camera = corner;
+    fit->element = ui.find("miniMap_btn");
+    fit->inset = kMiniMapFrame;
     auto* follow = mapCam->addComponent<FollowDinoCam>();
     follow->Target = followTarget;
     hud->MinmapCam = mapCam;
@@ -631,6 +698,11 @@ PlaySceneUi buildPlaySceneUi(const PlaySceneUiOptions& options) {
     GameObject* hudCanvas = makeCanvas("HUDCanvas", kHudSortOrder);
     GameObject* pageCanvas = makeCanvas("PageCanvas", kPageSortOrder);
     GameObject* loadingCanvas = makeCanvas("LoadingCanvas", kLoadingSortOrder);
+    // The screens are laid out inside 1280 x 800: on a screen of another shape they keep all of
+    // it on screen (4:3 gets room above and below, wide screens at the sides) rather than
+    // pushing the HUD's top row together or the pages past the top and bottom edges.
+    for (GameObject* c : {hudCanvas, pageCanvas, loadingCanvas})
+        c->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
     ui.hudCanvas = hudCanvas;
     ui.pageCanvas = pageCanvas;
     ui.loadingCanvas = loadingCanvas;

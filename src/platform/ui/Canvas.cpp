@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -20,6 +21,7 @@ Canvas::Canvas(const Canvas& o)
     : Cloneable(o),
       sortOrder(o.sortOrder),
       referenceResolution(o.referenceResolution),
+      scaleMode(o.scaleMode),
       matchWidthOrHeight(o.matchWidthOrHeight) {}
 Canvas::~Canvas() {
     uilayout::Registry<Canvas>::remove(this);
@@ -45,6 +47,8 @@ float Canvas::scaleFactor() const {
     }
     if (!(w > 0.0f) || !(h > 0.0f) || !(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f))
         return 1.0f;
+    if (scaleMode == CanvasScaleMode::Expand)
+        return std::min(w / referenceResolution.x, h / referenceResolution.y);
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
     float s = std::exp2(lw + (lh - lw) * m);

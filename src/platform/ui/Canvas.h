@@ -4,7 +4,10 @@
 // A Canvas covers the whole screen. Its elements are laid out in canvas units of a reference
 // resolution (1280 × 800 by default) scaled to the real screen: scaleFactor() pixels per unit,
 // a blend in log space of the width and height ratios (matchWidthOrHeight 0 follows the width,
-// 1 the height, 0.5 both equally). The canvas object's own transform is ignored.
+// 1 the height, 0.5 both equally), or with CanvasScaleMode::Expand the smaller of the two ratios,
+// so the whole reference rectangle is on screen whatever the screen's shape (the canvas is then
+// at least the reference size in both directions, and exactly it in one). The canvas object's
+// own transform is ignored.
 //
 // Drawing order: canvases by sortOrder (ties: the one enabled first), and inside a canvas the
 // hierarchy order (a parent before its children, children in sibling order); later draws on
@@ -17,11 +20,17 @@
 
 namespace engine {
 
+enum class CanvasScaleMode {
+    MatchWidthOrHeight,  // the log-space blend of matchWidthOrHeight
+    Expand,              // the smaller ratio: nothing laid out inside the reference leaves the screen
+};
+
 class Canvas : public Cloneable<Canvas, Component> {
   public:
     int sortOrder = 0;
     glm::vec2 referenceResolution{1280.0f, 800.0f};
-    float matchWidthOrHeight = 0.5f;
+    CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0.5f;  // used by MatchWidthOrHeight only
 
     Canvas();
     Canvas(const Canvas& o);

@@ -49,6 +49,32 @@ TEST(UiLayout, AnchorsFollowTheScreenSize) {
     }
 }
 
+TEST(UiLayout, ExpandKeepsTheWholeReferenceOnScreen) {
+    struct Screen {
+        int w, h;
+        float scale;  // the smaller of the width and height ratios
+    };
+    for (Screen s : {Screen{1280, 800, 1.0f}, Screen{1024, 768, 0.8f}, Screen{1600, 1200, 1.25f},
+                     Screen{1920, 1080, 1.35f}, Screen{2560, 1080, 1.35f}}) {
+        UiEngine t(s.w, s.h);
+        GameObject* canvasObj = makeCanvas("C");
+        auto* canvas = canvasObj->getComponent<Canvas>();
+        canvas->scaleMode = CanvasScaleMode::Expand;
+        EXPECT_NEAR(canvas->scaleFactor(), s.scale, 1e-4f) << s.w << "x" << s.h;
+        EXPECT_GE(canvas->size().x, 1280.0f - 0.01f);
+        EXPECT_GE(canvas->size().y, 800.0f - 0.01f);
+        // A corner element of a 1280 × 800 layout stays whole on screen.
+        GameObject* corner = makeUiObject(canvasObj, "Corner", {1, 0}, {-10, 10}, {100, 50});
+        const UiRect r = corner->getComponent<UiElement>()->screenRect();
+        EXPECT_GE(r.x, 0.0f);
+        EXPECT_LE(r.x + r.width, static_cast<float>(s.w) + 0.01f);
+        EXPECT_NEAR(r.width, 100 * s.scale, 0.01f);
+        // The copy keeps the mode.
+        GameObject* copy = GameObject::instantiate(*canvasObj);
+        EXPECT_EQ(copy->getComponent<Canvas>()->scaleMode, CanvasScaleMode::Expand);
+    }
+}
+
 TEST(UiLayout, PositionIsTheTransformsLocalPositionAndScaleWorksAboutThePivot) {
     UiEngine t;
     GameObject* canvas = makeCanvas("C");
