@@ -309,7 +309,7 @@ void Autoplay::chooseTarget(engine::Engine& e) {
         if (anyKind && (!info->kind || !needKind[static_cast<int>(*info->kind)])) continue;
         if (info->free && o->getComponent<engine::RigidBody>()) continue;
         if (shunned(o)) continue;
-        // Out of reach: up on a roof or in the air (a jump lifts the dinosaur about a metre).
+        // Out of reach of the dinosaur's body: up on a roof or in the air.
         if (o->transform().position().y > pos.y + kReachAbove) continue;
         const float d = glm::distance(flat(o->transform().position()), flat(pos));
         // Only points left to get: worth per distance, a little distance always counting.
@@ -325,18 +325,32 @@ void Autoplay::chooseTarget(engine::Engine& e) {
     const auto* nav = e.system<engine::NavMeshSystem>();
     Candidate best = list.front();
     float bestCost = std::numeric_limits<float>::infinity();
+    auto costOf = [&](engine::GameObject* o, float straight, float value) {
+        float length = straight;
+        if (!clearLine(pos, o->transform().position()) && nav) {
+            const auto l = nav->pathLength(pos, o->transform().position());
+            length = l ? *l : straight * 2.5f;
+        }
+        return anyKind ? length : value * (straight + 25.0f) / (length + 25.0f);
+    };
     const size_t n = std::min<size_t>(list.size(), 6);
     for (size_t i = 0; i < n; ++i) {
         const Candidate& c = list[i];
-        float length = c.distance;
-        if (!clearLine(pos, c.o->transform().position()) && nav) {
-            const auto l = nav->pathLength(pos, c.o->transform().position());
-            length = l ? *l : c.distance * 2.5f;
-        }
-        const float cost = anyKind ? length : c.value * (c.distance + 25.0f) / (length + 25.0f);
+        const float cost = costOf(c.o, c.distance, c.value);
         if (cost < bestCost) {
             bestCost = cost;
             best = c;
+        }
+    }
+    // Keep chasing the current target unless another is clearly better: running to and fro
+    // between two fleeing animals catches neither.
+    if (engine::GameObject* current = target_.get(); current && current != best.o && stillWanted(current)) {
+        for (const Candidate& c : list) {
+            if (c.o != current) continue;
+            const float cost = costOf(c.o, c.distance, c.value);
+            const bool clearlyBetter = cost >= 0.0f ? bestCost < cost * 0.7f : bestCost < cost * 1.3f;
+            if (!clearlyBetter) return;
+            break;
         }
     }
     if (best.o != target_.get()) stuckCount_ = 0;

@@ -38,6 +38,8 @@ public:
     void beforeFrame(engine::Engine& e);
     bool finished() const { return result_.finished; }
     const AutoplayResult& result() const { return result_; }
+    // What the dinosaur is heading for now; null when nothing.
+    const engine::GameObject* target() const { return target_.get(); }
 
     // Game seconds the driver waits for something to happen on screen before it gives up.
     static constexpr float kScreenTimeout = 30.0f;
@@ -97,7 +99,7 @@ private:
     double chaseStart_ = 0.0;
     float closest_ = 0.0f;
     static constexpr double kGiveUpChase = 12.0;  // seconds without getting 3 m closer
-    static constexpr float kReachAbove = 3.0f;    // metres above the dinosaur's feet
+    static constexpr float kReachAbove = 4.0f;    // metres above the dinosaur's feet (its body's top)
 };
 
 // Plays `level` from the start scene in an engine set up with setUpGame (no window), frames of
