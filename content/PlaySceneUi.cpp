@@ -291,10 +291,11 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     button(canvas, "MoreGamesHud", "", {-14, -238}, {100, 100}, kQuiet,
            [hud](GameObject*) { hud->moregames(); }, hud, Icon::Cart, {1, 1});
 
-    // The mission list: slides up from the bottom edge (closed: 18 units of it show).
+    // The mission list: slides up from the bottom edge (closed: 18 units of it show). Narrow
+    // enough to clear the joystick's ring at 4:3 as well.
     GameObject* list = element(canvas, "MissionList", {0.5f, 0}, {0.5f, 1},
-                               {0, GamePlayScript::kMissionListClosedY}, {660, 150});
-    list->addComponent<Image>(rounded(660, 150, 22))->color = kHudBack;
+                               {0, GamePlayScript::kMissionListClosedY}, {620, 150});
+    list->addComponent<Image>(rounded(620, 150, 22))->color = kHudBack;
     ui.missionList = list;
     GameObject* tab =
         button(list, "MissionTab", "", {0, 0}, {240, 64}, kPanel, {}, nullptr, std::nullopt, {0.5f, 1});
@@ -305,7 +306,7 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     area->Text_TargetDone = label(tab, "TargetDone", "Missions", 28, {0, 0}, {230, 60},
                                   TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     for (int i = 0; i < 4; ++i) {
-        const float x = (i % 2 == 0) ? -310.0f : 20.0f;
+        const float x = (i % 2 == 0) ? -292.0f : 8.0f;
         const float y = (i < 2) ? -40.0f : -104.0f;
         Image* slot = image(list, "MissionSlot" + std::to_string(i), {}, {x, y}, {52, 52}, kWhite, {0.5f, 1},
                             {0, 0.5f});
