@@ -170,14 +170,14 @@ double timeLoad(bool navCache, double* navMs) {
 int main() {
     engine::setLogLevel(engine::LogLevel::Error);
 
-    // Load times: the navigation mesh built afresh, then loaded from its cache (the second load
-    // of a run, or any load after the first game).
+    // Load times: the first load of a run (every mesh generated, the navigation mesh built), then
+    // a later one (meshes shared from the first, the navigation mesh read from its cache).
     double navBuilt = 0.0, navCached = 0.0;
     const double loadBuilt = timeLoad(false, &navBuilt);
     timeLoad(true, &navCached);  // writes the cache if it was missing
     const double loadCached = timeLoad(true, &navCached);
-    std::printf("play scene load: %.0f ms with the navigation mesh built (%.0f ms of it), %.0f ms with it cached "
-                "(%.1f ms)\n",
+    std::printf("play scene load: %.0f ms the first time in a run, navigation mesh built (%.0f ms of it); %.0f ms "
+                "later, navigation mesh from its cache (%.1f ms)\n",
                 loadBuilt, navBuilt, loadCached, navCached);
 
     bannerAd::instance = nullptr;
