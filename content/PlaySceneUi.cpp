@@ -408,15 +408,16 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
     // panel.
     GameObject* help = makeStretchedUiObject(root, "HelpPanel");
     help->addComponent<Image>()->color = kDim;
-    image(help, "HelpBox", rounded(880, 460, 26), {0, 0}, {880, 460}, glm::vec4(0.05f, 0.08f, 0.14f, 1.0f));
-    label(help, "HelpTitle", "How to play", 44, {0, 170}, {700, 60}, TextAnchor::MiddleCenter, kGold,
+    image(help, "HelpBoxEdge", rounded(892, 432, 30), {0, 0}, {892, 432}, kPanelEdge);
+    image(help, "HelpBox", rounded(880, 420, 26), {0, 0}, {880, 420}, glm::vec4(0.05f, 0.08f, 0.14f, 1.0f));
+    label(help, "HelpTitle", "How to play", 44, {0, 150}, {700, 60}, TextAnchor::MiddleCenter, kGold,
           FontStyle::Bold);
     label(help, "HelpText",
           "Steer with the joystick: push further to run.\nTap Jump to leap.\nSmash the mission targets "
           "before the "
           "clock runs out!",
-          28, {0, 30}, {800, 180});
-    button(help, "closehelp", "Got it", {0, -150}, {260, 80}, kGo, dispatch, page);
+          28, {0, 20}, {800, 160});
+    button(help, "closehelp", "Got it", {0, -140}, {260, 80}, kGo, dispatch, page);
     help->setActive(false);
 
     page->Hydrant_image = targetPicture(TargetKind::damage);
