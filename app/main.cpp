@@ -21,6 +21,16 @@
 // Progress lives in the preference store under $XDG_DATA_HOME/dinostomp/. An autoplay run of a
 // level that is still locked plays in a store held in memory, so the player's progress is left
 // alone.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "content/Autoplay.h"
 #include "content/GameSetup.h"
 #include "content/MenuStandIn.h"
@@ -35,16 +45,6 @@
 #include "platform/render/Screenshot.h"
 #include "state/LevelData.h"
 #include "state/MyGameprefs.h"
-
-#include <SDL.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace {
 
@@ -62,10 +62,11 @@ struct Args {
 };
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
-                 "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
-                 "                 [--highest-level]\n");
+    std::fprintf(
+        stderr,
+        "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
+        "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
+        "                 [--highest-level]\n");
 }
 
 bool parseFloat(const char* s, float& out, float lo, float hi) {
@@ -136,8 +137,8 @@ int checkPng(const std::string& path) {
     }
     const engine::ImageStats s = engine::imageStats(img);
     const bool ok = engine::looksNonBlank(s);
-    std::printf("%s: %dx%d, %d colours, mean brightness %.1f, spread %.1f: %s\n", path.c_str(), img.width, img.height,
-                s.distinctColors, s.meanLuma, s.lumaStdDev, ok ? "not blank" : "BLANK");
+    std::printf("%s: %dx%d, %d colours, mean brightness %.1f, spread %.1f: %s\n", path.c_str(), img.width,
+                img.height, s.distinctColors, s.meanLuma, s.lumaStdDev, ok ? "not blank" : "BLANK");
     return ok ? 0 : 1;
 }
 
@@ -160,7 +161,8 @@ struct Driver {
                 std::printf("%s\n", autoplay->result().line().c_str());
                 std::fflush(stdout);
             }
-        } else if (startLevel && MenuStandIn::instance && e.sceneName() == content::kMenuScene && e.frameCount() > 2) {
+        } else if (startLevel && MenuStandIn::instance && e.sceneName() == content::kMenuScene &&
+                   e.frameCount() > 2) {
             MenuStandIn::instance->StartLevel(*startLevel);
             startLevel.reset();
         }
@@ -168,7 +170,8 @@ struct Driver {
 };
 
 double nowSeconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // The GL backend must go while its context is current.
@@ -251,12 +254,13 @@ int runScreenshot(engine::Engine& e, const Args& args, Driver& driver) {
         e.frame(dt);
     }
     engine::PixelImage img;
-    if (!rs.backend().readPixels(img.width, img.height, img.rgba) || !engine::writePng(*args.screenshot, img, &why)) {
+    if (!rs.backend().readPixels(img.width, img.height, img.rgba) ||
+        !engine::writePng(*args.screenshot, img, &why)) {
         std::fprintf(stderr, "dinostomp: screenshot failed: %s\n", why.empty() ? "no picture" : why.c_str());
         return 1;
     }
-    std::printf("dinostomp: wrote %s (%dx%d, %.1f s of play, scene \"%s\")\n", args.screenshot->c_str(), img.width,
-                img.height, static_cast<double>(args.after), e.sceneName().c_str());
+    std::printf("dinostomp: wrote %s (%dx%d, %.1f s of play, scene \"%s\")\n", args.screenshot->c_str(),
+                img.width, img.height, static_cast<double>(args.after), e.sceneName().c_str());
     return 0;
 }
 
@@ -299,7 +303,8 @@ int main(int argc, char** argv) {
     if (args->autoplay) {
         const int level = args->level.value_or(highestOpenLevel());
         if (level > highestOpenLevel()) {
-            engine::logInfo(engine::strCat("dinostomp: level ", level, " is still locked here; the autoplay plays it "
+            engine::logInfo(engine::strCat("dinostomp: level ", level,
+                                           " is still locked here; the autoplay plays it "
                                            "in a store held in memory and leaves your progress alone"));
             engine::Prefs::installInMemory();
             engine::Prefs::setInt(MyGameprefs::UnLckLevels1, level);
@@ -312,7 +317,8 @@ int main(int argc, char** argv) {
     engine::Engine e;
     e.setScreenSize(args->width, args->height);
     const bool drawing = !args->headless;
-    content::setUpGame(e, {.audioDevice = drawing && !args->screenshot, .drawing = drawing, .seed = args->seed});
+    content::setUpGame(e,
+                       {.audioDevice = drawing && !args->screenshot, .drawing = drawing, .seed = args->seed});
     e.loadSceneNow(content::kStartScene);
 
     if (args->screenshot) return runScreenshot(e, *args, driver);
@@ -324,8 +330,9 @@ int main(int argc, char** argv) {
             driver.beforeFrame(e);
             e.frame(dt);
         }
-        std::printf("dinostomp: ran headless for %.1f s of game time (%lld frames); scene \"%s\", %zu objects\n",
-                    static_cast<double>(frames) * dt, frames, e.sceneName().c_str(), e.objectCount());
+        std::printf(
+            "dinostomp: ran headless for %.1f s of game time (%lld frames); scene \"%s\", %zu objects\n",
+            static_cast<double>(frames) * dt, frames, e.sceneName().c_str(), e.objectCount());
         return 0;
     }
     return runWindow(e, *args, driver);

@@ -10,6 +10,17 @@
 // the game's dinosaur went in that frame and takes the same number of Bullet steps. Times are
 // this thread's CPU time. The last line is the result:
 //   frame ratio R (ours A, bare B)      A, B: median milliseconds per frame
+#include <btBulletDynamicsCommon.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "ads/bannerAd.h"
 #include "content/Autoplay.h"
 #include "content/GameSetup.h"
@@ -28,17 +39,6 @@
 #include "platform/prefs/PrefsStore.h"
 #include "state/MyGameprefs.h"
 
-#include <btBulletDynamicsCommon.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <time.h>
-#include <vector>
-
 namespace {
 
 constexpr float kDt = 1.0f / 30.0f;
@@ -54,15 +54,20 @@ double cpuMs() {
 }
 
 double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+btVector3 bt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion bt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 // Bullet on its own, holding a copy of the game's physics world.
 class BareWorld {
-public:
+  public:
     explicit BareWorld(engine::GameObject* dinosaur) {
         world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world_.setForceUpdateAllAabbs(false);
@@ -102,17 +107,20 @@ public:
         for (int i = 0; i < steps; ++i) world_.stepSimulation(engine::Engine::fixedDeltaTime(), 0);
     }
     int objects() const { return world_.getNumCollisionObjects(); }
-    static btTransform pose(const engine::Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
+    static btTransform pose(const engine::Transform& t) {
+        return btTransform(bt(t.rotation()), bt(t.position()));
+    }
 
-private:
+  private:
     static std::unique_ptr<btCollisionShape> shapeOf(const engine::Collider& c) {
         const glm::vec3 s = glm::abs(c.gameObject()->transform().lossyScale());
         switch (c.kind()) {
             case engine::Collider::Kind::Box:
-                return std::make_unique<btBoxShape>(bt(static_cast<const engine::BoxCollider&>(c).size() * s * 0.5f));
+                return std::make_unique<btBoxShape>(
+                    bt(static_cast<const engine::BoxCollider&>(c).size() * s * 0.5f));
             case engine::Collider::Kind::Sphere:
-                return std::make_unique<btSphereShape>(static_cast<const engine::SphereCollider&>(c).radius() *
-                                                       std::max({s.x, s.y, s.z}));
+                return std::make_unique<btSphereShape>(
+                    static_cast<const engine::SphereCollider&>(c).radius() * std::max({s.x, s.y, s.z}));
             case engine::Collider::Kind::Capsule: {
                 const auto& cap = static_cast<const engine::CapsuleCollider&>(c);
                 const float r = cap.radius() * std::max(s.x, s.z);
@@ -122,7 +130,8 @@ private:
         }
         return nullptr;
     }
-    void addStatic(std::unique_ptr<btCollisionShape> shape, const engine::GameObject& o, const glm::vec3& centre) {
+    void addStatic(std::unique_ptr<btCollisionShape> shape, const engine::GameObject& o,
+                   const glm::vec3& centre) {
         const engine::Transform& t = o.transform();
         auto* obj = new btCollisionObject();
         obj->setCollisionShape(shape.get());
@@ -146,7 +155,8 @@ private:
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * static_cast<double>(v.size())) - 1));
+    const size_t i =
+        std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * static_cast<double>(v.size())) - 1));
     return v[i];
 }
 
@@ -176,9 +186,10 @@ int main() {
     const double loadBuilt = timeLoad(false, &navBuilt);
     timeLoad(true, &navCached);  // writes the cache if it was missing
     const double loadCached = timeLoad(true, &navCached);
-    std::printf("play scene load: %.0f ms the first time in a run, navigation mesh built (%.0f ms of it); %.0f ms "
-                "later, navigation mesh from its cache (%.1f ms)\n",
-                loadBuilt, navBuilt, loadCached, navCached);
+    std::printf(
+        "play scene load: %.0f ms the first time in a run, navigation mesh built (%.0f ms of it); %.0f ms "
+        "later, navigation mesh from its cache (%.1f ms)\n",
+        loadBuilt, navBuilt, loadCached, navCached);
 
     bannerAd::instance = nullptr;
     engine::Prefs::installInMemory();
@@ -221,7 +232,8 @@ int main() {
             const double t0 = cpuMs();
             e.frame(kDt);
             ours.push_back(cpuMs() - t0);
-            chunk.push_back({BareWorld::pose(dino->transform()), static_cast<int>(physics->stepCount() - stepsBefore)});
+            chunk.push_back(
+                {BareWorld::pose(dino->transform()), static_cast<int>(physics->stepCount() - stepsBefore)});
         }
         for (const Recorded& r : chunk) {
             const double t0 = cpuMs();
@@ -232,7 +244,8 @@ int main() {
     const double A = percentile(ours, 0.5), B = percentile(theirs, 0.5);
     std::printf("frames: %zu; ours median %.3f ms, p99 %.3f ms; bare Bullet median %.3f ms, p99 %.3f ms\n",
                 ours.size(), A, percentile(ours, 0.99), B, percentile(theirs, 0.99));
-    if (driver.finished()) std::printf("(the level ended during the run: %s)\n", driver.result().line().c_str());
+    if (driver.finished())
+        std::printf("(the level ended during the run: %s)\n", driver.result().line().c_str());
     std::printf("frame ratio %.2f (ours %.3f, bare %.3f)\n", B > 0.0 ? A / B : 0.0, A, B);
     return 0;
 }

@@ -1,5 +1,13 @@
 #include "content/Autoplay.h"
 
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
 #include "content/MenuStandIn.h"
 #include "content/PlayScene.h"
 #include "content/Scenes.h"
@@ -20,14 +28,6 @@
 #include "platform/ui/GuiTexture.h"
 #include "platform/ui/UiElement.h"
 
-#include <DetourNavMeshQuery.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <limits>
-#include <optional>
-
 namespace content {
 
 namespace {
@@ -45,23 +45,40 @@ struct TagInfo {
 };
 using K = TargetKind;
 const TagInfo kTags[] = {
-    {"Hydrant", K::Hydrant, 5, true},           {"ElectroPole", K::Electricpole, 10, true},
-    {"WoodFench", std::nullopt, 2, true},       {"StreetLight", K::StreetLight, 10, true},
-    {"MailBox", K::Boat, 2, true},              {"Tree_Palm", K::Tree, 5, true},
-    {"Tree_Big", K::Tree, 7, true},             {"Tree_Tall", K::Tree, 8, true},
-    {"Tree_Fat", std::nullopt, 2, true},        {"Home_Container", K::HouseTrailer, 50, true},
-    {"Dumpster", K::Dumpster, 60, true},        {"GarbageCan", std::nullopt, 3, true},
-    {"GarbageBag", std::nullopt, 3, true},      {"Electric_Boxes", K::ElectrcBox, 35, true},
-    {"RoadBarrier", std::nullopt, 3, true},     {"Chair_Wood", std::nullopt, 3, true},
-    {"Bench", std::nullopt, 4, true},           {"Box_Paper", std::nullopt, 3, true},
-    {"Fench_Iron", std::nullopt, 5, true},      {"Vehicle", K::Vehicles, 30, true},
-    {"boat", K::Boat, 30, true},                {"schoolAsset", K::schoolStuff, 30, true},
-    {"busstation", K::Busstation, 60, true},    {"OilTanker", K::OilTankers, 60, true},
-    {"Fan", K::fan, 50, true},                  {"People", K::People, 50, true},
-    {"dessertObjects", std::nullopt, 10, true}, {"Stag", K::Stag, 50, false},
-    {"Zebra", K::Zebra, 50, false},             {"Sheep", K::Sheep, 50, false},
-    {"DinoChild2", K::Prasaaurolophs, 200, false}, {"DinoChild1", K::Apatosaurus, 150, false},
-    {"Bear", K::Bear, 150, false},              {"Cow", K::Cow, 100, false},
+    {"Hydrant", K::Hydrant, 5, true},
+    {"ElectroPole", K::Electricpole, 10, true},
+    {"WoodFench", std::nullopt, 2, true},
+    {"StreetLight", K::StreetLight, 10, true},
+    {"MailBox", K::Boat, 2, true},
+    {"Tree_Palm", K::Tree, 5, true},
+    {"Tree_Big", K::Tree, 7, true},
+    {"Tree_Tall", K::Tree, 8, true},
+    {"Tree_Fat", std::nullopt, 2, true},
+    {"Home_Container", K::HouseTrailer, 50, true},
+    {"Dumpster", K::Dumpster, 60, true},
+    {"GarbageCan", std::nullopt, 3, true},
+    {"GarbageBag", std::nullopt, 3, true},
+    {"Electric_Boxes", K::ElectrcBox, 35, true},
+    {"RoadBarrier", std::nullopt, 3, true},
+    {"Chair_Wood", std::nullopt, 3, true},
+    {"Bench", std::nullopt, 4, true},
+    {"Box_Paper", std::nullopt, 3, true},
+    {"Fench_Iron", std::nullopt, 5, true},
+    {"Vehicle", K::Vehicles, 30, true},
+    {"boat", K::Boat, 30, true},
+    {"schoolAsset", K::schoolStuff, 30, true},
+    {"busstation", K::Busstation, 60, true},
+    {"OilTanker", K::OilTankers, 60, true},
+    {"Fan", K::fan, 50, true},
+    {"People", K::People, 50, true},
+    {"dessertObjects", std::nullopt, 10, true},
+    {"Stag", K::Stag, 50, false},
+    {"Zebra", K::Zebra, 50, false},
+    {"Sheep", K::Sheep, 50, false},
+    {"DinoChild2", K::Prasaaurolophs, 200, false},
+    {"DinoChild1", K::Apatosaurus, 150, false},
+    {"Bear", K::Bear, 150, false},
+    {"Cow", K::Cow, 100, false},
 };
 
 const TagInfo* tagInfo(const std::string& tag) {
@@ -70,9 +87,13 @@ const TagInfo* tagInfo(const std::string& tag) {
     return nullptr;
 }
 
-double now(const engine::Engine& e) { return e.unscaledTime(); }
+double now(const engine::Engine& e) {
+    return e.unscaledTime();
+}
 
-glm::vec2 flat(const glm::vec3& p) { return {p.x, p.z}; }
+glm::vec2 flat(const glm::vec3& p) {
+    return {p.x, p.z};
+}
 
 // Degrees to turn from `facing` to `toward` (both on the ground plane); positive turns right.
 float turnAngle(glm::vec2 facing, glm::vec2 toward) {
@@ -104,7 +125,9 @@ std::string AutoplayResult::line() const {
     return buf;
 }
 
-Autoplay::Autoplay(int level, bool idle) : idle_(idle) { result_.level = level; }
+Autoplay::Autoplay(int level, bool idle) : idle_(idle) {
+    result_.level = level;
+}
 
 void Autoplay::finish(bool complete, std::string reason) {
     result_.finished = true;
@@ -181,7 +204,9 @@ void Autoplay::beforeFrame(engine::Engine& e) {
     if (phase_ == Phase::Done) return;
     const std::string& scene = e.sceneName();
     switch (phase_) {
-        case Phase::Menu: menu(e); break;
+        case Phase::Menu:
+            menu(e);
+            break;
         case Phase::Loading:
             if (scene == kPlayScene) {
                 phase_ = Phase::Briefing;
@@ -191,10 +216,17 @@ void Autoplay::beforeFrame(engine::Engine& e) {
                 finish(false, "the play scene did not open");
             }
             break;
-        case Phase::Briefing: briefing(e); break;
-        case Phase::Play: play(e); break;
-        case Phase::Completing: completing(e); break;
-        case Phase::Done: break;
+        case Phase::Briefing:
+            briefing(e);
+            break;
+        case Phase::Play:
+            play(e);
+            break;
+        case Phase::Completing:
+            completing(e);
+            break;
+        case Phase::Done:
+            break;
     }
 }
 
@@ -320,7 +352,8 @@ void Autoplay::chooseTarget(engine::Engine& e) {
         target_.reset();
         return;
     }
-    std::sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
+    std::sort(list.begin(), list.end(),
+              [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
     // Among the closest few, the one nearest along the streets.
     const auto* nav = e.system<engine::NavMeshSystem>();
     Candidate best = list.front();
@@ -387,7 +420,8 @@ void Autoplay::planPath(engine::Engine& e) {
     constexpr int kMaxCorners = 64;
     float corners[kMaxCorners * 3];
     int nc = 0;
-    if (dtStatusFailed(q->findStraightPath(pa, end, polys, np, corners, nullptr, nullptr, &nc, kMaxCorners))) return;
+    if (dtStatusFailed(q->findStraightPath(pa, end, polys, np, corners, nullptr, nullptr, &nc, kMaxCorners)))
+        return;
     for (int i = 1; i < nc; ++i) path_.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
 }
 
@@ -432,8 +466,7 @@ void Autoplay::play(engine::Engine& e) {
         lastProgressTime_ = t;
     }
 
-    if (!stillWanted(target_.get()) ||
-        (target_ && target_->transform().position().y > pos.y + kReachAbove)) {
+    if (!stillWanted(target_.get()) || (target_ && target_->transform().position().y > pos.y + kReachAbove)) {
         target_.reset();
         nextPlan_ = 0.0;
     }

@@ -7,14 +7,13 @@
 // and never calls the scoring code; it only reads the scene to decide where to go.
 //
 // Call beforeFrame before every Engine::frame; the result is final once finished() holds.
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-
-#include <glm/glm.hpp>
-
-#include <string>
-#include <vector>
 
 namespace content {
 
@@ -31,7 +30,7 @@ struct AutoplayResult {
 };
 
 class Autoplay {
-public:
+  public:
     // `idle`: tap through the menu and the briefing, then leave the dinosaur standing.
     explicit Autoplay(int level, bool idle = false);
 
@@ -44,7 +43,7 @@ public:
     // Game seconds the driver waits for something to happen on screen before it gives up.
     static constexpr float kScreenTimeout = 30.0f;
 
-private:
+  private:
     enum class Phase { Menu, Loading, Briefing, Play, Completing, Done };
     void menu(engine::Engine& e);
     void briefing(engine::Engine& e);

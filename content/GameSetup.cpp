@@ -18,7 +18,8 @@ void setUpGame(engine::Engine& e, const GameSetupOptions& options) {
     e.addSystem<engine::NavMeshSystem>();
     e.addSystem<engine::AnimationSystem>();
     if (options.audio)
-        e.addSystem<engine::AudioSystem>(options.audioDevice ? engine::AudioOutput::Device : engine::AudioOutput::Null);
+        e.addSystem<engine::AudioSystem>(options.audioDevice ? engine::AudioOutput::Device
+                                                             : engine::AudioOutput::Null);
     auto& render = e.addSystem<engine::RenderSystem>();
     render.setUiDrawList(&ui.drawList());
     render.setDrawingEnabled(options.drawing);

@@ -1,9 +1,9 @@
 #pragma once
 // Sets up an Engine for the game: its systems in the order the frame needs them and the game's
 // four scenes. The program and the whole-game tests share it.
-#include "platform/core/Engine.h"
-
 #include <cstdint>
+
+#include "platform/core/Engine.h"
 
 namespace content {
 

@@ -1,5 +1,7 @@
 #include "content/MenuStandIn.h"
 
+#include <algorithm>
+
 #include "level/Loading_RS.h"
 #include "menu/MenuScript.h"
 #include "missions/DinoCollider.h"
@@ -16,8 +18,6 @@
 #include "state/LevelData.h"
 #include "state/MyGameprefs.h"
 
-#include <algorithm>
-
 MenuStandIn* MenuStandIn::instance = nullptr;
 
 namespace {
@@ -30,7 +30,9 @@ MenuStandIn::~MenuStandIn() {
     if (instance == this) instance = nullptr;
 }
 
-std::string MenuStandIn::buttonName(int level) { return engine::strCat("Level", level); }
+std::string MenuStandIn::buttonName(int level) {
+    return engine::strCat("Level", level);
+}
 
 void MenuStandIn::onCreated() {
     instance = this;
@@ -46,7 +48,8 @@ void MenuStandIn::onStarted() {
 }
 
 void MenuStandIn::Refresh() {
-    if (engine::Text* t = CoinsTxt.get()) t->text = engine::strCat(engine::Prefs::getInt(MyGameprefs::Coinns));
+    if (engine::Text* t = CoinsTxt.get())
+        t->text = engine::strCat(engine::Prefs::getInt(MyGameprefs::Coinns));
     const int open = engine::Prefs::getInt(MyGameprefs::UnLckLevels1);
     for (int level = 1; level <= kLevelCount; ++level) {
         engine::GameObject* b = LevelButtons[static_cast<size_t>(level - 1)].get();
@@ -81,15 +84,17 @@ void buildMenuStandIn() {
     GameObject* back = engine::makeStretchedUiObject(canvas, "Backdrop");
     back->addComponent<engine::Image>()->color = {0.10f, 0.16f, 0.22f, 1.0f};
     auto* title = engine::makeText(canvas, "Title", "DINOSTOMP", 84, {0.5f, 1.0f}, {0, -80}, {900, 110},
-                                   engine::TextAnchor::MiddleCenter, kGold)->getComponent<engine::Text>();
+                                   engine::TextAnchor::MiddleCenter, kGold)
+                      ->getComponent<engine::Text>();
     title->fontStyle = engine::FontStyle::Bold;
     engine::makeText(canvas, "Subtitle", "Choose a level", 34, {0.5f, 1.0f}, {0, -160}, {700, 50});
 
     GameObject* coins = engine::makeUiObject(canvas, "Coins", {1.0f, 1.0f}, {-170, -60}, {280, 70});
-    engine::makeImage(coins, "CoinIcon", engine::SpriteFactory::icon(engine::Icon::Coin), {0.0f, 0.5f}, {40, 0},
-                      {56, 56}, kGold);
+    engine::makeImage(coins, "CoinIcon", engine::SpriteFactory::icon(engine::Icon::Coin), {0.0f, 0.5f},
+                      {40, 0}, {56, 56}, kGold);
     menu->CoinsTxt = engine::makeText(coins, "CoinsTxt", "0", 40, {0.0f, 0.5f}, {170, 0}, {180, 60},
-                                      engine::TextAnchor::MiddleLeft, kGold)->getComponent<engine::Text>();
+                                      engine::TextAnchor::MiddleLeft, kGold)
+                         ->getComponent<engine::Text>();
 
     // Five columns, four rows.
     constexpr float kCell = 150.0f, kGap = 22.0f;
@@ -98,8 +103,8 @@ void buildMenuStandIn() {
         const glm::vec2 pos{(static_cast<float>(col) - 2.0f) * (kCell + kGap),
                             60.0f - (static_cast<float>(row) - 1.5f) * (kCell * 0.7f + kGap) - 80.0f};
         GameObject* b = engine::makeButton(canvas, MenuStandIn::buttonName(level),
-                                           engine::SpriteFactory::roundedRect(150, 105, 20), {0.5f, 0.5f}, pos,
-                                           {kCell, kCell * 0.7f}, engine::strCat(level), kOpen);
+                                           engine::SpriteFactory::roundedRect(150, 105, 20), {0.5f, 0.5f},
+                                           pos, {kCell, kCell * 0.7f}, engine::strCat(level), kOpen);
         if (engine::Transform* label = b->transform().find("Text"))
             if (auto* t = label->gameObject()->getComponent<engine::Text>()) {
                 t->fontSize = 48;
@@ -108,7 +113,8 @@ void buildMenuStandIn() {
         GameObject* lock = engine::makeImage(b, "Lock", engine::SpriteFactory::icon(engine::Icon::Lock),
                                              {1.0f, 1.0f}, {-22, -22}, {36, 36}, {1, 1, 1, 0.9f});
         lock->getComponent<engine::Image>()->raycastTarget = false;
-        b->getComponent<engine::Button>()->addOnClick(menu, [menu, level](GameObject*) { menu->StartLevel(level); });
+        b->getComponent<engine::Button>()->addOnClick(
+            menu, [menu, level](GameObject*) { menu->StartLevel(level); });
         menu->LevelButtons[static_cast<size_t>(level - 1)] = b;
     }
 }

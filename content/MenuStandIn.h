@@ -7,11 +7,11 @@
 // Coming back from a level (MenuScript::ComingForLevels) it clears that flag.
 //
 // Level buttons are named "Level1" ... "Level20".
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-
 #include <array>
 #include <string>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 namespace engine {
 class GameObject;
@@ -19,7 +19,7 @@ class Text;
 }  // namespace engine
 
 class MenuStandIn : public engine::Cloneable<MenuStandIn, engine::Behaviour> {
-public:
+  public:
     // The live stand-in; cleared when it dies.
     static MenuStandIn* instance;
 
@@ -36,7 +36,7 @@ public:
 
     static std::string buttonName(int level);
 
-protected:
+  protected:
     void onCreated() override;
     void onStarted() override;
 };

@@ -1,5 +1,8 @@
 #include "content/PlayScene.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "camera/CamScript.h"
 #include "camera/CameraMath.h"
 #include "camera/CameraSmoothFollowWithRotation.h"
@@ -28,9 +31,6 @@
 #include "state/MyGameprefs.h"
 #include "ui/GUIFixerArray.h"
 
-#include <algorithm>
-#include <chrono>
-
 namespace content {
 
 using engine::GameObject;
@@ -42,14 +42,14 @@ PlayScene gLast;
 // Hides the touch controls while its object (the full-screen map) is on screen: the map freezes
 // the game, and a stick or a jump button drawn over it would only be in the way.
 class HideWhileActive : public engine::Cloneable<HideWhileActive, engine::Behaviour> {
-public:
+  public:
     std::vector<engine::Ref<GameObject>> hidden;
 
-protected:
+  protected:
     void onEnabled() override { show(false); }
     void onDisabled() override { show(true); }
 
-private:
+  private:
     void show(bool on) {
         for (const auto& h : hidden)
             if (GameObject* o = h.get()) o->setActive(on);
@@ -143,7 +143,8 @@ void buildControls(PlayScene& s) {
     back->color = {0.95f, 0.55f, 0.15f, 0.75f};
     GameObject* glyph = GameObject::create("JumpIcon", &jump->transform());
     constexpr float kIcon = 88.0f;
-    glyph->transform().setLocalPosition({(kSize - kIcon) * 0.5f / 1280.0f, (kSize - kIcon) * 0.5f / 800.0f, 0.01f});
+    glyph->transform().setLocalPosition(
+        {(kSize - kIcon) * 0.5f / 1280.0f, (kSize - kIcon) * 0.5f / 800.0f, 0.01f});
     auto* icon = glyph->addComponent<engine::GuiTexture>();
     icon->texture = engine::SpriteFactory::icon(engine::Icon::Jump, static_cast<int>(kIcon));
     auto* fit = jump->addComponent<GUIFixerArray>();
@@ -181,11 +182,14 @@ void buildCameraSwitcherAndMap(PlayScene& s, GameObject* camObj) {
             engine::Icon icon;
             float y;
         };
-        for (const Zoom& z : {Zoom{"ZoomIn", engine::Icon::Plus, 60.0f}, Zoom{"ZoomOut", engine::Icon::Minus, -60.0f}}) {
-            GameObject* b = engine::makeButton(legend, z.name, engine::SpriteFactory::circle(96), {1.0f, 0.5f},
-                                               {-120.0f, z.y}, {96.0f, 96.0f}, {}, {0.2f, 0.45f, 0.8f, 0.9f});
+        for (const Zoom& z :
+             {Zoom{"ZoomIn", engine::Icon::Plus, 60.0f}, Zoom{"ZoomOut", engine::Icon::Minus, -60.0f}}) {
+            GameObject* b =
+                engine::makeButton(legend, z.name, engine::SpriteFactory::circle(96), {1.0f, 0.5f},
+                                   {-120.0f, z.y}, {96.0f, 96.0f}, {}, {0.2f, 0.45f, 0.8f, 0.9f});
             engine::makeImage(b, "Icon", engine::SpriteFactory::icon(z.icon), {0.5f, 0.5f}, {0, 0}, {60, 60});
-            b->getComponent<engine::Button>()->addOnClick(swipe, [swipe](GameObject* pressed) { swipe->ButtonClick(pressed); });
+            b->getComponent<engine::Button>()->addOnClick(
+                swipe, [swipe](GameObject* pressed) { swipe->ButtonClick(pressed); });
         }
     }
 }
@@ -206,11 +210,14 @@ PlayScene buildPlayScene(const PlaySceneOptions& options) {
     if (s.ui.tasks) s.city.fillRadarGroups(*s.ui.tasks);
     buildControls(s);
     buildCameraSwitcherAndMap(s, camObj);
-    s.buildMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    s.buildMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     gLast = s;
     return s;
 }
 
-const PlayScene& lastPlayScene() { return gLast; }
+const PlayScene& lastPlayScene() {
+    return gLast;
+}
 
 }  // namespace content

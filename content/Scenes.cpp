@@ -20,7 +20,7 @@ namespace {
 
 // The start scene's hand-over: the menu, by build position, on the first frame.
 class OpenMenuOnStart : public engine::Cloneable<OpenMenuOnStart, engine::Behaviour> {
-protected:
+  protected:
     void onStarted() override { engine::SceneManager::loadScene(1); }
 };
 

@@ -1,15 +1,16 @@
 #include "camera/CamScript.h"
 
+#include <algorithm>
+#include <glm/gtc/quaternion.hpp>
+
 #include "camera/CameraSmoothFollowWithRotation.h"
 #include "dino/DinoController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
-#include <glm/gtc/quaternion.hpp>
-
-#include <algorithm>
-
-CamScript::CamScript() { method("BtnClick", &CamScript::BtnClick); }
+CamScript::CamScript() {
+    method("BtnClick", &CamScript::BtnClick);
+}
 
 int CamScript::anchorIndex(int camCount) {
     if (camCount >= 1 && camCount <= 3) return camCount;
@@ -17,7 +18,9 @@ int CamScript::anchorIndex(int camCount) {
     return -1;
 }
 
-void CamScript::onStarted() { CamCount = 0; }
+void CamScript::onStarted() {
+    CamCount = 0;
+}
 
 void CamScript::BtnClick() {
     CamCount = CamCount < 4 ? CamCount + 1 : 1;

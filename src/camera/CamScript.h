@@ -9,15 +9,15 @@
 // The rig's free-follow behaviour (CameraSmoothFollowWithRotation), when it has one, is switched
 // off while a view is chosen so that the two never pull the camera two ways; and like the free
 // follow the rig never stands inside a wall.
+#include <cstdint>
+
 #include "camera/CameraMath.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
-#include <cstdint>
-
 class CamScript : public engine::Cloneable<CamScript, engine::Behaviour> {
-public:
+  public:
     CamScript();
 
     engine::Ref<engine::GameObject> Target;  // the camera rig that is moved (scene content)
@@ -31,10 +31,10 @@ public:
     // outside 0-4.
     static int anchorIndex(int camCount);
 
-protected:
+  protected:
     void onStarted() override;
     void onUpdate() override;
 
-private:
+  private:
     bool shortLogged_ = false;
 };

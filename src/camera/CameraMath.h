@@ -1,9 +1,8 @@
 #pragma once
 // Small helpers shared by the camera behaviours: interpolation the way the camera code was tuned
 // (factors clamped to 0..1, angles along the shorter arc) and keeping a camera out of walls.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 
 namespace camera_math {
 
@@ -24,6 +23,7 @@ inline constexpr float kWallMargin = 0.5f;
 // Where a camera wanting to be at `wanted` while looking at `focus` can stand: `wanted` when the
 // segment from `focus` is free of colliders on `wallLayers` (triggers are ignored), otherwise the
 // first hit pulled back toward `focus` by kWallMargin. Without a physics world: `wanted`.
-glm::vec3 clearOfWalls(const glm::vec3& focus, const glm::vec3& wanted, std::uint32_t wallLayers = kWallLayers);
+glm::vec3 clearOfWalls(const glm::vec3& focus, const glm::vec3& wanted,
+                       std::uint32_t wallLayers = kWallLayers);
 
 }  // namespace camera_math

@@ -1,12 +1,12 @@
 #include "camera/CameraSmoothFollowWithRotation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
-
-#include <algorithm>
-#include <cmath>
 
 CameraSmoothFollowWithRotation* CameraSmoothFollowWithRotation::Instance = nullptr;
 
@@ -19,7 +19,9 @@ CameraSmoothFollowWithRotation::~CameraSmoothFollowWithRotation() {
     if (Instance == this) Instance = nullptr;
 }
 
-void CameraSmoothFollowWithRotation::onCreated() { Instance = this; }
+void CameraSmoothFollowWithRotation::onCreated() {
+    Instance = this;
+}
 
 void CameraSmoothFollowWithRotation::onStarted() {
     if (auto* cam = gameObject()->getComponent<engine::Camera>()) {
@@ -137,7 +139,9 @@ void CameraSmoothFollowWithRotation::onLateUpdate() {
     place(target->transform().position());
 }
 
-void CameraSmoothFollowWithRotation::onEnabled() { haveState_ = false; }
+void CameraSmoothFollowWithRotation::onEnabled() {
+    haveState_ = false;
+}
 
 void CameraSmoothFollowWithRotation::place(const glm::vec3& t) {
     engine::Transform& cam = transform();

@@ -14,21 +14,21 @@
 // front of the wall (see camera_math::clearOfWalls).
 //
 // Units: metres, degrees, screen pixels.
+#include <cstdint>
+#include <glm/glm.hpp>
+
 #include "camera/CameraMath.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
-
-#include <glm/glm.hpp>
-
-#include <cstdint>
 
 namespace engine {
 class Transform;
 class GameObject;
 }  // namespace engine
 
-class CameraSmoothFollowWithRotation : public engine::Cloneable<CameraSmoothFollowWithRotation, engine::Behaviour> {
-public:
+class CameraSmoothFollowWithRotation
+    : public engine::Cloneable<CameraSmoothFollowWithRotation, engine::Behaviour> {
+  public:
     // The behaviour, published when its object is created; cleared if that object dies.
     static CameraSmoothFollowWithRotation* Instance;
 
@@ -38,8 +38,8 @@ public:
     // The object to orbit (scene content); `target` follows it from the start sequence on.
     engine::Ref<engine::GameObject> _tFreeHandView;
     engine::Ref<engine::GameObject> target;
-    float distance = 15.0f;   // horizontal distance behind the target
-    float height = 5.5f;      // above the target; vertical drags keep it within 0..10
+    float distance = 15.0f;  // horizontal distance behind the target
+    float height = 5.5f;     // above the target; vertical drags keep it within 0..10
     // y: yaw offset from the target's heading in degrees (changed by horizontal drags);
     // x: forced to 0 every step; z: not read.
     glm::vec3 rotationOffSet{0.0f, 10.0f, 0.0f};
@@ -48,9 +48,9 @@ public:
     // The drag area, screen pixels, computed at start.
     float XTouchSwipeLowerLimit = 0.0f, XTouchSwipeHighrLimit = 0.0f;
     float YTouchSwipeLowerLimit = 0.0f, YTouchSwipeHigherLimit = 0.0f;
-    bool startView = true;   // held while true
-    bool ShownFull = false;  // held while false
-    bool isSingleTouch = false;  // a one-finger drag is in progress
+    bool startView = true;          // held while true
+    bool ShownFull = false;         // held while false
+    bool isSingleTouch = false;     // a one-finger drag is in progress
     glm::vec3 mv_InitialPos{0.0f};  // pointer position at the previous step, pixels
     float xDiff = 0.0f, yDiff = 0.0f;
     float xOffset = 0.0f, yOffset = 0.0f;  // current swing and lift speeds
@@ -64,14 +64,14 @@ public:
     // Distance beyond which objects on layers 8 to 11 are not drawn, metres.
     static constexpr float kSmallObjectCullDistance = 200.0f;
 
-protected:
+  protected:
     void onCreated() override;
     void onStarted() override;
     void onFixedUpdate() override;
     void onLateUpdate() override;
     void onEnabled() override;
 
-private:
+  private:
     void setFollowValues();
     void touchSwing();
     void follow(float dt);

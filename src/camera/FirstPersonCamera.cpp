@@ -4,8 +4,11 @@
 
 float FirstPersonCamera::yaw = 0.0f;
 
-void FirstPersonCamera::onStarted() { yaw = 0.0f; }
+void FirstPersonCamera::onStarted() {
+    yaw = 0.0f;
+}
 
 void FirstPersonCamera::onUpdate() {
-    if (engine::GameObject* p = MParent.get()) p->transform().rotate({0.0f, yaw * 10.0f, 0.0f}, engine::Space::Self);
+    if (engine::GameObject* p = MParent.get())
+        p->transform().rotate({0.0f, yaw * 10.0f, 0.0f}, engine::Space::Self);
 }

@@ -9,11 +9,11 @@ class GameObject;
 }
 
 class FirstPersonCamera : public engine::Cloneable<FirstPersonCamera, engine::Behaviour> {
-public:
+  public:
     static float yaw;
     engine::Ref<engine::GameObject> MParent;
 
-protected:
+  protected:
     void onStarted() override;
     void onUpdate() override;
 };

@@ -5,6 +5,6 @@
 #include "platform/core/Ref.h"
 
 class FollowDinoCam : public engine::Cloneable<FollowDinoCam, engine::Behaviour> {
-public:
+  public:
     engine::Ref<engine::GameObject> Target;
 };

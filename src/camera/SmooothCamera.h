@@ -10,10 +10,10 @@ class GameObject;
 }
 
 class SmooothCamera : public engine::Cloneable<SmooothCamera, engine::Behaviour> {
-public:
+  public:
     engine::Ref<engine::GameObject> target;
     float Myheight = 2.0f;  // metres (scene content)
 
-protected:
+  protected:
     void onLateUpdate() override;
 };

@@ -6,10 +6,10 @@
 // map cameras in steps of 50 within 50 to 500.
 //
 // Pointer movement is UiSystem::pointerDelta() x 0.1 (the pointer axes of the platform).
+#include <glm/glm.hpp>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
-
-#include <glm/glm.hpp>
 
 namespace engine {
 class Camera;
@@ -17,7 +17,7 @@ class GameObject;
 }  // namespace engine
 
 class SwipeHandler : public engine::Cloneable<SwipeHandler, engine::Behaviour> {
-public:
+  public:
     engine::Ref<engine::Camera> bigMapView;   // the map camera that pans and zooms
     engine::Ref<engine::Camera> bigMap2View;  // a second map camera that zooms with it
     glm::vec3 offset{0.0f};                   // the map camera's position at the last press
@@ -34,7 +34,7 @@ public:
     // Pointer axis units per pixel.
     static constexpr float kPointerAxisScale = 0.1f;
 
-protected:
+  protected:
     void onStarted() override;
     void onUpdate() override;
 };

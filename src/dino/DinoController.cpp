@@ -45,10 +45,11 @@ void DinoController::onCreated() {
     Forward_speed = in.getAxis(kVertical);
 
     DinoCount = engine::Prefs::getInt(MyGameprefs::SelectedDino);
-    if (DinoCount < 0 || DinoCount >= static_cast<int>(MyDino.size()) || !MyDino[static_cast<size_t>(DinoCount)]) {
+    if (DinoCount < 0 || DinoCount >= static_cast<int>(MyDino.size()) ||
+        !MyDino[static_cast<size_t>(DinoCount)]) {
         // A stored number outside the models (an edited or corrupt store): play the starting one.
-        engine::logWarning(engine::strCat("DinoController: no dinosaur model ", DinoCount, " (", MyDino.size(),
-                                        " models); using dinosaur 0"));
+        engine::logWarning(engine::strCat("DinoController: no dinosaur model ", DinoCount, " (",
+                                          MyDino.size(), " models); using dinosaur 0"));
         DinoCount = 0;
     }
     if (!MyDino.empty()) {
@@ -63,7 +64,7 @@ void DinoController::onCreated() {
     engine::Transform* place = places ? places->transform().child(level - 1) : nullptr;
     if (!place) {
         engine::logWarning(engine::strCat("DinoController: no start point for level ", level,
-                                        "; the dinosaur stays where the scene put it"));
+                                          "; the dinosaur stays where the scene put it"));
         return;
     }
     place->gameObject()->setActive(true);
@@ -102,7 +103,8 @@ void DinoController::onUpdate() {
         IsForward = true;
         // One pending step at a time: a second call queued before the first played would
         // restart the sound a frame later.
-        engine::AudioSource* step = Sound_FootStep ? Sound_FootStep->getComponent<engine::AudioSource>() : nullptr;
+        engine::AudioSource* step =
+            Sound_FootStep ? Sound_FootStep->getComponent<engine::AudioSource>() : nullptr;
         if (step && !step->isPlaying() && !isInvoking("FootStep")) invoke("FootStep", 0.1f);
     }
     if (in.getKey(Key::Up) || v > 0.7f) {
@@ -153,15 +155,20 @@ void DinoController::WalkBackward() {
     crossFade("WalkNew");
 }
 
-void DinoController::MoveLeft(int) { turn(); }
-void DinoController::MoveRight(int) { turn(); }
+void DinoController::MoveLeft(int) {
+    turn();
+}
+void DinoController::MoveRight(int) {
+    turn();
+}
 
 void DinoController::turn() {
     RotateSpeed = HorizontalForce * 60.0f;
     const float degrees = RotateSpeed * engine::Time::deltaTime() * (IsForward ? 1.0f : -1.0f);
     transform().rotate({0.0f, degrees, 0.0f}, engine::Space::Self);
     const engine::Input& in = engine::Engine::current().input();
-    MyHelpText = engine::strCat(in.getAxis(kVertical), "  :: ", in.getAxis(kHorizontal), " ::: ", RotateSpeed);
+    MyHelpText =
+        engine::strCat(in.getAxis(kVertical), "  :: ", in.getAxis(kHorizontal), " ::: ", RotateSpeed);
 }
 
 void DinoController::JumpUp() {
@@ -176,14 +183,18 @@ void DinoController::JumpFromButton() {
     Is_Jump = true;
 }
 
-void DinoController::JumpFalse() { Is_Jump = false; }
+void DinoController::JumpFalse() {
+    Is_Jump = false;
+}
 
 void DinoController::FootStep() {
     if (engine::GameObject* o = Sound_FootStep.get())
         if (auto* src = o->getComponent<engine::AudioSource>()) src->play();
 }
 
-void DinoController::MakeIdle() { crossFade("IdleNew", 0.5f); }
+void DinoController::MakeIdle() {
+    crossFade("IdleNew", 0.5f);
+}
 
 engine::Animation* DinoController::animation() const {
     const Dino_Obj* body = MainDino_player.get();

@@ -14,22 +14,21 @@
 //
 // Units: metres, seconds, degrees. Speeds: walking 9 x V m/s (0.1 < V < 0.7), running 15 x V^2
 // m/s (V > 0.7), backing 5 x |V| m/s, turning 60 x H degrees per second.
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
 #include "dino/Dino_Obj.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-
-#include <glm/glm.hpp>
-
-#include <string>
-#include <vector>
 
 namespace engine {
 class Animation;
 }
 
 class DinoController : public engine::Cloneable<DinoController, engine::Behaviour> {
-public:
+  public:
     // The live controller; set when its object is created, cleared if that object dies.
     static DinoController* myScript;
 
@@ -48,7 +47,7 @@ public:
     glm::vec3 DinoMovement{0.0f};
     // True from a jump until 1 s later; further jumps are refused meanwhile.
     bool Is_Jump = false;
-    int DinoCount = 0;  // index of the selected dinosaur
+    int DinoCount = 0;                               // index of the selected dinosaur
     engine::Ref<engine::GameObject> Sound_FootStep;  // carries the footstep AudioSource
     // Diagnostic line written by the turn operations: "V  :: H ::: RotateSpeed".
     std::string MyHelpText;
@@ -83,13 +82,13 @@ public:
     // Impulse of a jump, N*s, straight up.
     static constexpr float kJumpImpulse = 3000.0f;
 
-protected:
+  protected:
     void onCreated() override;
     void onStarted() override;
     void onUpdate() override;
     void onContact(const engine::Contact& contact) override;
 
-private:
+  private:
     void crossFade(const char* clip, float seconds = 0.3f);
     void turn();
 };

@@ -2,7 +2,9 @@
 
 #include "platform/audio/AudioSource.h"
 
-DinoSoundController::DinoSoundController() { method("barkSound", &DinoSoundController::barkSound); }
+DinoSoundController::DinoSoundController() {
+    method("barkSound", &DinoSoundController::barkSound);
+}
 
 void DinoSoundController::barkSound() {
     if (engine::AudioSource* src = barkSnd.get()) src->play();

@@ -9,7 +9,7 @@ class AudioSource;
 }
 
 class DinoSoundController : public engine::Cloneable<DinoSoundController, engine::Behaviour> {
-public:
+  public:
     DinoSoundController();
 
     engine::Ref<engine::AudioSource> barkSnd;

@@ -1,14 +1,14 @@
 #pragma once
 // The body component of one dinosaur model: the camera anchors the play camera and the camera
 // views use. Each model's Dino_Obj publishes itself in `mee` when it starts.
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
-#include <vector>
-
 class Dino_Obj : public engine::Cloneable<Dino_Obj, engine::Behaviour> {
-public:
+  public:
     static Dino_Obj* mee;
 
     ~Dino_Obj() override {
@@ -18,6 +18,6 @@ public:
     // Camera anchors; entry 0 is the play camera's start pose. Scene content.
     std::vector<engine::Ref<engine::GameObject>> CamPos;
 
-protected:
+  protected:
     void onStarted() override { mee = this; }
 };

@@ -9,9 +9,9 @@
 class DinoController;
 
 class JumpButton : public engine::Cloneable<JumpButton, engine::Behaviour> {
-public:
+  public:
     engine::Ref<DinoController> _dino;  // the play scene's dinosaur controller (scene content)
 
-protected:
+  protected:
     void onUpdate() override;
 };

@@ -1,5 +1,11 @@
 // The play scene's camera behaviours: the follow camera with touch swing, the view switcher, the
 // map's swipe and zoom, and the overhead follower. Input is injected; frames are one physics step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "camera/CamScript.h"
 #include "camera/CameraMath.h"
 #include "camera/CameraSmoothFollowWithRotation.h"
@@ -20,12 +26,6 @@
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiSystem.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
-#include <vector>
-
 namespace {
 
 constexpr float kDt = 0.02f;
@@ -35,7 +35,9 @@ void run(engine::Engine& e, float seconds) {
     for (int i = 0; i < frames; ++i) e.frame(kDt);
 }
 
-float yawDiff(float a, float b) { return std::fmod(b - a + 540.0f, 360.0f) - 180.0f; }
+float yawDiff(float a, float b) {
+    return std::fmod(b - a + 540.0f, 360.0f) - 180.0f;
+}
 
 // ---- the follow camera ------------------------------------------------------------------------
 
@@ -139,7 +141,7 @@ TEST(FollowCamera, TurnsWithTheTargetDamped) {
 struct DragCase {
     const char* name;
     glm::vec2 start;
-    glm::vec2 move;  // per frame, for 10 frames
+    glm::vec2 move;         // per frame, for 10 frames
     float yawOffsetChange;  // sign: < 0 less, > 0 more, 0 unchanged
     float heightChange;
 };
@@ -167,20 +169,20 @@ TEST_P(FollowDrag, SwingsAndLiftsOnlyForDragsThatBeginInTheMiddle) {
     EXPECT_LE(s.follow->height, 10.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FollowDrag,
-    ::testing::Values(DragCase{"right", {640, 400}, {10, 0}, -1, 0}, DragCase{"left", {640, 400}, {-10, 0}, +1, 0},
-                      DragCase{"up lowers", {640, 400}, {0, 2}, 0, -1},
-                      DragCase{"down raises", {640, 400}, {0, -2}, 0, +1},
-                      DragCase{"from the left margin", {100, 400}, {30, 0}, 0, 0},
-                      DragCase{"from the bottom margin", {640, 80}, {10, 10}, 0, 0},
-                      DragCase{"from the right margin", {1200, 400}, {-30, 0}, 0, 0}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, FollowDrag,
+                         ::testing::Values(DragCase{"right", {640, 400}, {10, 0}, -1, 0},
+                                           DragCase{"left", {640, 400}, {-10, 0}, +1, 0},
+                                           DragCase{"up lowers", {640, 400}, {0, 2}, 0, -1},
+                                           DragCase{"down raises", {640, 400}, {0, -2}, 0, +1},
+                                           DragCase{"from the left margin", {100, 400}, {30, 0}, 0, 0},
+                                           DragCase{"from the bottom margin", {640, 80}, {10, 10}, 0, 0},
+                                           DragCase{"from the right margin", {1200, 400}, {-30, 0}, 0, 0}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST(FollowCamera, HeightStaysWithinZeroToTen) {
     for (float step : {40.0f, -40.0f}) {
@@ -227,7 +229,8 @@ TEST(FollowCamera, AFingerOnTheJoystickNeverSwingsTheCamera) {
     {
         engine::Engine::BuildScope scope(s.e);
         engine::GameObject* canvas = engine::makeCanvas("Controls", 50);
-        engine::GameObject* stick = engine::makeUiObject(canvas, "Joystick", {0.5f, 0.5f}, {0, 0}, {260, 260});
+        engine::GameObject* stick =
+            engine::makeUiObject(canvas, "Joystick", {0.5f, 0.5f}, {0, 0}, {260, 260});
         stick->addComponent<engine::Joystick>();
     }
     run(s.e, 1.0f);
@@ -296,7 +299,8 @@ struct ViewScene {
         engine::GameObject* model = engine::GameObject::create("Model", &dinoRoot->transform());
         auto* body = model->addComponent<Dino_Obj>();
         for (int i = 0; i < anchorCount; ++i) {
-            engine::GameObject* a = engine::GameObject::create("CamPos" + std::to_string(i), &model->transform());
+            engine::GameObject* a =
+                engine::GameObject::create("CamPos" + std::to_string(i), &model->transform());
             a->transform().setLocalPosition({10.0f * static_cast<float>(i), 4, -10});
             a->transform().setLocalEulerAngles({10, 30.0f * static_cast<float>(i), 0});
             body->CamPos.push_back(a);
@@ -341,13 +345,16 @@ TEST(CamScript, TheRigEasesToTheChosenAnchorAndRidesWithIt) {
     EXPECT_NEAR(glm::distance(s.rig->transform().position(), glm::mix(before, a1, 2.0f * kDt)), 0.0f, 1e-3f);
     run(s.e, 4.0f);
     EXPECT_NEAR(glm::distance(s.rig->transform().position(), a1), 0.0f, 0.01f);
-    EXPECT_NEAR(std::abs(glm::dot(s.rig->transform().rotation(), s.anchors[1]->transform().rotation())), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(s.rig->transform().rotation(), s.anchors[1]->transform().rotation())), 1.0f,
+                1e-4f);
     DinoController::myScript->transform().translate({30, 0, 0}, engine::Space::World);
     run(s.e, 4.0f);
-    EXPECT_NEAR(glm::distance(s.rig->transform().position(), s.anchors[1]->transform().position()), 0.0f, 0.01f);
+    EXPECT_NEAR(glm::distance(s.rig->transform().position(), s.anchors[1]->transform().position()), 0.0f,
+                0.01f);
     for (int i = 0; i < 3; ++i) s.views->BtnClick();  // view 4: anchor 0
     run(s.e, 4.0f);
-    EXPECT_NEAR(glm::distance(s.rig->transform().position(), s.anchors[0]->transform().position()), 0.0f, 0.01f);
+    EXPECT_NEAR(glm::distance(s.rig->transform().position(), s.anchors[0]->transform().position()), 0.0f,
+                0.01f);
 }
 
 TEST(CamScript, AModelWithTooFewAnchorsLeavesTheRigAlone) {

@@ -1,5 +1,9 @@
 // The stand-in menu: the first-run fill, the level grid's locks, and a level start that hands the
 // play scene what the menu hands it.
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "content/MenuStandIn.h"
 #include "level/Loading_RS.h"
 #include "menu/MenuScript.h"
@@ -12,10 +16,6 @@
 #include "platform/ui/UiSystem.h"
 #include "state/LevelData.h"
 #include "state/MyGameprefs.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 

@@ -1,6 +1,11 @@
 // The dinosaur controller and the jump button on a least play scene: a ground slab, the dinosaur
 // root (controller, rigid body, capsule) with two models under it turned to face the root's +x,
 // three start points and a camera. Input is injected through the axes, keys and touches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
 #include "dino/DinoController.h"
 #include "dino/Dino_Obj.h"
 #include "dino/JumpButton.h"
@@ -21,11 +26,6 @@
 #include "platform/ui/GuiTexture.h"
 #include "platform/ui/SpriteFactory.h"
 #include "state/MyGameprefs.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
 
 namespace {
 
@@ -55,7 +55,8 @@ struct DinoScene {
 
         places = engine::GameObject::create("DinoPlaces");
         for (int i = 0; i < 3; ++i) {
-            engine::GameObject* p = engine::GameObject::create("Place" + std::to_string(i), &places->transform());
+            engine::GameObject* p =
+                engine::GameObject::create("Place" + std::to_string(i), &places->transform());
             p->transform().setPosition({20.0f * static_cast<float>(i), 0.0f, -10.0f});
             p->setActive(false);
         }
@@ -68,7 +69,8 @@ struct DinoScene {
         body = root->addComponent<engine::RigidBody>(500.0f);
         body->setConstraints(engine::RigidBodyConstraints::FreezeRotation);
         for (int i = 0; i < 2; ++i) {
-            engine::GameObject* m = engine::GameObject::create("Model" + std::to_string(i), &root->transform());
+            engine::GameObject* m =
+                engine::GameObject::create("Model" + std::to_string(i), &root->transform());
             m->transform().setLocalEulerAngles({0, 90, 0});
             auto* obj = m->addComponent<Dino_Obj>();
             engine::GameObject* anchor = engine::GameObject::create("CamPos0", &m->transform());
@@ -192,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StickCase{"run at V 1", false, 1.0f, 0.0f, 15.0f, 0.0f, "RunNew"},
                       StickCase{"run at V 0.8", false, 0.8f, 0.0f, 9.6f, 0.0f, "RunNew"},
                       StickCase{"back at V -0.5", false, -0.5f, 0.0f, -2.5f, 0.0f, "WalkNew"},
-                      StickCase{"turn right on the spot after walking", true, 0.0f, 1.0f, 0.0f, 60.0f, "RunNew"},
+                      StickCase{"turn right on the spot after walking", true, 0.0f, 1.0f, 0.0f, 60.0f,
+                                "RunNew"},
                       StickCase{"back and steer mirrored", false, -0.5f, 1.0f, -2.5f, -60.0f, "WalkNew"},
                       StickCase{"gentle left while walking", true, 0.5f, -0.3f, 4.5f, -18.0f, "WalkNew"}),
     [](const auto& info) {

@@ -2,6 +2,10 @@
 // over to the menu, the autoplay driver taps the level, starts it from the briefing and plays it
 // through the joystick and the jump button until the level ends. Frames are a fixed 1/30 s and
 // nothing is drawn.
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "ads/bannerAd.h"
 #include "camera/CameraMath.h"
 #include "camera/CameraSmoothFollowWithRotation.h"
@@ -19,10 +23,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "state/MyGameprefs.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -66,19 +66,22 @@ Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = k
         ++g.frames;
         // After every frame the play camera sees the dinosaur: no wall stands between them.
         const content::PlayScene& s = content::lastPlayScene();
-        if (e.sceneName() != content::kPlayScene || !s.follow || !s.follow->enabled() || !s.follow->ShownFull) continue;
+        if (e.sceneName() != content::kPlayScene || !s.follow || !s.follow->enabled() || !s.follow->ShownFull)
+            continue;
         const engine::GameObject* aim = s.follow->target.get();
         if (!aim) continue;
         const glm::vec3 from = aim->transform().position(), to = s.camera->transform().position();
         const float length = glm::distance(from, to);
         ++g.cameraChecks;
-        if (length > 0.1f && physics->raycast(from, (to - from) / length, length - 0.05f, camera_math::kWallLayers))
+        if (length > 0.1f &&
+            physics->raycast(from, (to - from) / length, length - 0.05f, camera_math::kWallLayers))
             ++g.cameraBlocked;
     }
     g.result = driver.result();
     g.storedCoins = engine::Prefs::getInt(MyGameprefs::Coinns);
     g.unlocked = engine::Prefs::getInt(MyGameprefs::UnLckLevels1);
-    if (engine::GameObject* d = content::lastPlayScene().dinosaur.get()) g.dinosaurAt = d->transform().position();
+    if (engine::GameObject* d = content::lastPlayScene().dinosaur.get())
+        g.dinosaurAt = d->transform().position();
     return g;
 }
 
