@@ -70,9 +70,122 @@ const Mesh& unitSphere(int rings, int segments) {
 }  // namespace
 
 MeshBuilder& MeshBuilder::box(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
-                              const glm::vec3& euler) {
-    parts_.push_back({&unitBox(), engine::placement(center, euler, size), color});
-    return *this;
+                              const glm::vec3& euler, unsigned faces) {
+    faces &= kFaceAll;
+    if (faces == kFaceAll) {
+        parts_.push_back({&unitBox(), engine::placement(center, euler, size), color});
+        return *this;
+    }
+    if (faces == 0) return *this;
+    // A unit box with only the wanted faces, placed like the full one.
+    Mesh m;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {1.0f, -1.0f}) {
+            const unsigned bit = 1u << (axis * 2 + (sign > 0 ? 0 : 1));
+            if (!(faces & bit)) continue;
+            glm::vec3 n(0.0f);
+            n[axis] = sign;
+            glm::vec3 u(0.0f), v(0.0f);
+            u[(axis + 1) % 3] = 0.5f;
+            v[(axis + 2) % 3] = 0.5f;
+            const glm::vec3 c = n * 0.5f;
+            const std::uint32_t i0 = m.addVertex(c - u - v, n, color);
+            const std::uint32_t i1 = m.addVertex(c + u - v, n, color);
+            const std::uint32_t i2 = m.addVertex(c + u + v, n, color);
+            const std::uint32_t i3 = m.addVertex(c - u + v, n, color);
+            // u x v points along +n: anticlockwise seen from outside on the + side.
+            if (sign > 0) {
+                m.addTriangle(i0, i1, i2);
+                m.addTriangle(i0, i2, i3);
+            } else {
+                m.addTriangle(i0, i2, i1);
+                m.addTriangle(i0, i3, i2);
+            }
+        }
+    m.markChanged();
+    return mesh(m, engine::placement(center, euler, size));
+}
+
+namespace {
+
+// Adds triangle a b c, wound so that it faces along `out`.
+void addFacing(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, const glm::vec3& out) {
+    const glm::vec3 n = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+    if (glm::dot(n, out) >= 0.0f)
+        m.addTriangle(a, b, c);
+    else
+        m.addTriangle(a, c, b);
+}
+
+// A flat polygon of `segments` corners on the unit circle (radius 0.5) at height y, facing `up`.
+void addPolygonCap(Mesh& m, int segments, float y, float up, const glm::vec4& color) {
+    const glm::vec3 n(0.0f, up, 0.0f);
+    const auto first = static_cast<std::uint32_t>(m.positions.size());
+    for (int i = 0; i < segments; ++i) {
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+        m.addVertex({0.5f * std::cos(a), y, 0.5f * std::sin(a)}, n, color);
+    }
+    for (int i = 1; i + 1 < segments; ++i)
+        addFacing(m, first, first + static_cast<std::uint32_t>(i), first + static_cast<std::uint32_t>(i + 1), n);
+}
+
+}  // namespace
+
+MeshBuilder& MeshBuilder::prism(const glm::vec3& center, float radius, float height, const glm::vec4& color,
+                                int segments, const glm::vec3& euler, bool topCap, bool bottomCap) {
+    segments = std::max(segments, 3);
+    Mesh m;
+    const auto first = static_cast<std::uint32_t>(m.positions.size());
+    for (int i = 0; i < segments; ++i) {
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+        const glm::vec3 n(std::cos(a), 0.0f, std::sin(a));
+        m.addVertex({0.5f * n.x, -0.5f, 0.5f * n.z}, n, color);
+        m.addVertex({0.5f * n.x, 0.5f, 0.5f * n.z}, n, color);
+    }
+    for (int i = 0; i < segments; ++i) {
+        const std::uint32_t b0 = first + 2u * static_cast<std::uint32_t>(i);
+        const std::uint32_t b1 = first + 2u * static_cast<std::uint32_t>((i + 1) % segments);
+        const glm::vec3 out = m.normals[b0] + m.normals[b1];
+        addFacing(m, b0, b1, b1 + 1, out);
+        addFacing(m, b0, b1 + 1, b0 + 1, out);
+    }
+    if (topCap) addPolygonCap(m, segments, 0.5f, 1.0f, color);
+    if (bottomCap) addPolygonCap(m, segments, -0.5f, -1.0f, color);
+    m.markChanged();
+    return mesh(m, engine::placement(center, euler, {2 * radius, height, 2 * radius}));
+}
+
+MeshBuilder& MeshBuilder::pyramid(const glm::vec3& center, float radius, float height, const glm::vec4& color,
+                                  int segments, const glm::vec3& euler, bool baseCap) {
+    segments = std::max(segments, 3);
+    Mesh m;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const glm::vec3 p0(0.5f * std::cos(a0), -0.5f, 0.5f * std::sin(a0));
+        const glm::vec3 p1(0.5f * std::cos(a1), -0.5f, 0.5f * std::sin(a1));
+        const glm::vec3 tip(0.0f, 0.5f, 0.0f);
+        // Normal of the face in the shape's final proportions (the placement rescales it).
+        const glm::vec3 scale(2 * radius, height, 2 * radius);
+        glm::vec3 n = glm::cross((tip - p0) * scale, (p1 - p0) * scale);
+        if (glm::dot(n, p0 + p1) < 0.0f) n = -n;
+        n = glm::normalize(n * scale);  // the placement's inverse transpose divides by scale again
+        const std::uint32_t b0 = m.addVertex(p0, n, color);
+        const std::uint32_t b1 = m.addVertex(p1, n, color);
+        const std::uint32_t t = m.addVertex(tip, n, color);
+        addFacing(m, b0, b1, t, glm::vec3(n.x, 0.0f, n.z));
+    }
+    if (baseCap) addPolygonCap(m, segments, -0.5f, -1.0f, color);
+    m.markChanged();
+    return mesh(m, engine::placement(center, euler, {2 * radius, height, 2 * radius}));
+}
+
+MeshBuilder& MeshBuilder::disc(const glm::vec3& center, float radius, const glm::vec4& color, int segments,
+                               const glm::vec3& euler) {
+    Mesh m;
+    addPolygonCap(m, std::max(segments, 3), 0.0f, 1.0f, color);
+    m.markChanged();
+    return mesh(m, engine::placement(center, euler, {2 * radius, 1.0f, 2 * radius}));
 }
 
 MeshBuilder& MeshBuilder::cylinder(const glm::vec3& center, float radius, float height, const glm::vec4& color,
@@ -231,13 +344,15 @@ GameObject* simpleProp(const std::string& name, const SpawnArgs& a, MeshPtr mesh
 GameObject* makeHydrant(const SpawnArgs& a) {
     auto m = cachedMesh("hydrant", [] {
         MeshBuilder b;
-        b.cylinder({0, 0.05f, 0}, 0.22f, 0.1f, kRed, 8);
-        b.cylinder({0, 0.4f, 0}, 0.16f, 0.7f, kRed, 8);
-        b.cylinder({0, 0.8f, 0}, 0.19f, 0.1f, rgb(220, 60, 40), 8);
-        b.sphere({0, 0.88f, 0}, {0.15f, 0.12f, 0.15f}, kRed, 3, 8);
-        b.cylinder({0.2f, 0.55f, 0}, 0.07f, 0.16f, kYellow, 6, {0, 0, 90});
-        b.cylinder({-0.2f, 0.55f, 0}, 0.07f, 0.16f, kYellow, 6, {0, 0, 90});
-        b.cylinder({0, 0.5f, 0.18f}, 0.09f, 0.14f, kYellow, 6, {90, 0, 0});
+        // The foot keeps 8 sides (its corners give the collider its depth); the caps resting on
+        // the ground or inside the next part are left out.
+        b.prism({0, 0.05f, 0}, 0.22f, 0.1f, kRed, 8, {}, true, false);
+        b.prism({0, 0.4f, 0}, 0.16f, 0.7f, kRed, 6, {}, false, false);
+        b.prism({0, 0.8f, 0}, 0.19f, 0.1f, rgb(220, 60, 40), 6, {}, true, false);
+        b.sphere({0, 0.88f, 0}, {0.15f, 0.12f, 0.15f}, kRed, 3, 6);
+        b.prism({0.2f, 0.55f, 0}, 0.07f, 0.16f, kYellow, 6, {0, 0, 90}, false, true);
+        b.prism({-0.2f, 0.55f, 0}, 0.07f, 0.16f, kYellow, 6, {0, 0, 90}, true, false);
+        b.prism({0, 0.5f, 0.18f}, 0.09f, 0.14f, kYellow, 6, {90, 0, 0}, true, false);
         return b.build();
     });
     return finish(simpleProp("Hydrant", a, m), "Hydrant", kLayerProps);
@@ -247,11 +362,13 @@ GameObject* makeStreetLight(const SpawnArgs& a) {
     // The lamp hangs over +z: place it with +z toward the road.
     auto m = cachedMesh("streetlight", [] {
         MeshBuilder b;
-        b.cylinder({0, 0.15f, 0}, 0.22f, 0.3f, kDarkMetal, 8);
-        b.cylinder({0, 3.3f, 0}, 0.09f, 6.4f, kDarkMetal, 6);
-        b.box({0, 6.45f, 0.8f}, {0.12f, 0.12f, 1.7f}, kDarkMetal);
+        b.prism({0, 0.15f, 0}, 0.22f, 0.3f, kDarkMetal, 6, {}, true, false);
+        b.prism({0, 3.3f, 0}, 0.09f, 6.4f, kDarkMetal, 5, {}, true, false);
+        b.box({0, 6.45f, 0.8f}, {0.12f, 0.12f, 1.7f}, kDarkMetal, {},
+              MeshBuilder::kFaceAll & ~(MeshBuilder::kFaceNegZ | MeshBuilder::kFacePosZ));
         b.box({0, 6.35f, 1.6f}, {0.4f, 0.18f, 0.7f}, kDarkMetal);
-        b.box({0, 6.24f, 1.6f}, {0.32f, 0.06f, 0.6f}, kLampLight);
+        // The glowing pane under the housing: only its underside shows.
+        b.quad({-0.16f, 6.21f, 1.3f}, {0.16f, 6.21f, 1.3f}, {0.16f, 6.21f, 1.9f}, {-0.16f, 6.21f, 1.9f}, kLampLight);
         return b.build();
     });
     GameObject* o = makeObject("StreetLight", a.parent, a.position, a.yaw);
@@ -263,10 +380,11 @@ GameObject* makeStreetLight(const SpawnArgs& a) {
 GameObject* makeElectroPole(const SpawnArgs& a) {
     auto m = cachedMesh("electropole", [] {
         MeshBuilder b;
-        b.cylinder({0, 4.5f, 0}, 0.16f, 9.0f, kDarkWood, 6);
+        b.prism({0, 4.5f, 0}, 0.16f, 9.0f, kDarkWood, 6, {}, true, false);
         b.box({0, 8.3f, 0}, {2.4f, 0.16f, 0.16f}, kDarkWood);
-        for (float x : {-1.05f, -0.35f, 0.35f, 1.05f}) b.cylinder({x, 8.5f, 0}, 0.06f, 0.24f, rgb(120, 150, 140), 5);
-        b.cylinder({0.3f, 6.8f, 0}, 0.28f, 0.7f, kMetal, 8);
+        for (float x : {-1.05f, -0.35f, 0.35f, 1.05f})
+            b.prism({x, 8.5f, 0}, 0.06f, 0.24f, rgb(120, 150, 140), 4, {}, true, false);
+        b.prism({0.3f, 6.8f, 0}, 0.28f, 0.7f, kMetal, 6);
         return b.build();
     });
     GameObject* o = makeObject("ElectroPole", a.parent, a.position, a.yaw);
@@ -279,7 +397,8 @@ GameObject* makeWoodFence(const SpawnArgs& a) {
     // A 4 m section along local x.
     auto m = cachedMesh("woodfence", [] {
         MeshBuilder b;
-        for (float x : {-1.9f, 0.0f, 1.9f}) b.box({x, 0.6f, 0}, {0.16f, 1.2f, 0.16f}, kDarkWood);
+        for (float x : {-1.9f, 0.0f, 1.9f})
+            b.box({x, 0.6f, 0}, {0.16f, 1.2f, 0.16f}, kDarkWood, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         b.box({0, 0.95f, 0}, {4.0f, 0.14f, 0.08f}, kWood);
         b.box({0, 0.5f, 0}, {4.0f, 0.14f, 0.08f}, kWood);
         return b.build();
@@ -329,9 +448,9 @@ GameObject* makeDumpster(const SpawnArgs& a) {
 GameObject* makeGarbageCan(const SpawnArgs& a) {
     auto m = cachedMesh("garbagecan", [] {
         MeshBuilder b;
-        b.cylinder({0, 0.45f, 0}, 0.3f, 0.9f, rgb(110, 115, 120), 10);
-        b.cylinder({0, 0.93f, 0}, 0.33f, 0.08f, rgb(90, 95, 100), 10);
-        b.box({0, 1.0f, 0}, {0.2f, 0.06f, 0.06f}, kDarkMetal);
+        b.prism({0, 0.45f, 0}, 0.3f, 0.9f, rgb(110, 115, 120), 10, {}, false, false);
+        b.prism({0, 0.93f, 0}, 0.33f, 0.08f, rgb(90, 95, 100), 10, {}, true, false);
+        b.box({0, 1.0f, 0}, {0.2f, 0.06f, 0.06f}, kDarkMetal, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         return b.build();
     });
     return finish(simpleProp("GarbageCan", a, m), "GarbageCan", kLayerProps);
@@ -436,10 +555,18 @@ GameObject* makeIronFence(const SpawnArgs& a) {
     // A 3 m railing along local x.
     auto m = cachedMesh("ironfence", [] {
         MeshBuilder b;
-        for (int i = 0; i <= 10; ++i) b.box({-1.5f + 0.3f * static_cast<float>(i), 0.75f, 0}, {0.05f, 1.5f, 0.05f}, kBlack);
-        b.box({0, 1.4f, 0}, {3.0f, 0.07f, 0.07f}, kBlack);
-        b.box({0, 0.2f, 0}, {3.0f, 0.07f, 0.07f}, kBlack);
-        for (float x : {-1.5f, 1.5f}) b.box({x, 0.8f, 0}, {0.14f, 1.6f, 0.14f}, rgb(45, 45, 50));
+        // Bars and rails show only their sides: their ends stand on the ground or in the posts
+        // (the two end bars would sit wholly inside the posts, so there are none).
+        constexpr unsigned kSides = MeshBuilder::kFacePosX | MeshBuilder::kFaceNegX | MeshBuilder::kFacePosZ |
+                                    MeshBuilder::kFaceNegZ;
+        constexpr unsigned kRailFaces = MeshBuilder::kFacePosY | MeshBuilder::kFaceNegY | MeshBuilder::kFacePosZ |
+                                        MeshBuilder::kFaceNegZ;
+        for (int i = 1; i < 10; ++i)
+            b.box({-1.5f + 0.3f * static_cast<float>(i), 0.75f, 0}, {0.05f, 1.5f, 0.05f}, kBlack, {}, kSides);
+        b.box({0, 1.4f, 0}, {3.0f, 0.07f, 0.07f}, kBlack, {}, kRailFaces);
+        b.box({0, 0.2f, 0}, {3.0f, 0.07f, 0.07f}, kBlack, {}, kRailFaces);
+        for (float x : {-1.5f, 1.5f})
+            b.box({x, 0.8f, 0}, {0.14f, 1.6f, 0.14f}, rgb(45, 45, 50), {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         return b.build();
     });
     return finish(simpleProp("IronFence", a, m), "Fench_Iron", kLayerProps);
@@ -463,18 +590,23 @@ GameObject* makeBusStop(const SpawnArgs& a) {
     auto m = cachedMesh("busstop", [] {
         MeshBuilder b;
         const glm::vec4 frame = rgb(60, 100, 150);
-        for (float x : {-1.9f, 1.9f}) b.box({x, 1.25f, -0.6f}, {0.1f, 2.5f, 0.1f}, frame);
-        for (float x : {-1.9f, 1.9f}) b.box({x, 1.25f, 0.55f}, {0.1f, 2.5f, 0.1f}, frame);
-        b.box({0, 2.55f, 0}, {4.2f, 0.14f, 1.6f}, rgb(220, 220, 225));
-        b.box({0, 2.65f, 0.0f}, {4.2f, 0.06f, 1.6f}, frame);
+        // Posts and legs stand on the ground and run into the roof; the roof's two slabs touch;
+        // the poster and the sign's plate are single faces on what carries them.
+        constexpr unsigned kNoEnds = MeshBuilder::kFaceAll & ~(MeshBuilder::kFaceNegY | MeshBuilder::kFacePosY);
+        for (float x : {-1.9f, 1.9f}) b.box({x, 1.25f, -0.6f}, {0.1f, 2.5f, 0.1f}, frame, {}, kNoEnds);
+        for (float x : {-1.9f, 1.9f}) b.box({x, 1.25f, 0.55f}, {0.1f, 2.5f, 0.1f}, frame, {}, kNoEnds);
+        b.box({0, 2.55f, 0}, {4.2f, 0.14f, 1.6f}, rgb(220, 220, 225), {},
+              MeshBuilder::kFaceAll & ~MeshBuilder::kFacePosY);
+        b.box({0, 2.65f, 0.0f}, {4.2f, 0.06f, 1.6f}, frame, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         b.box({0, 1.35f, -0.6f}, {3.7f, 2.1f, 0.05f}, kGlassLight);
         b.box({-1.9f, 1.35f, 0.0f}, {0.05f, 2.1f, 1.1f}, kGlassLight);
-        b.box({1.2f, 1.35f, -0.56f}, {1.1f, 1.6f, 0.04f}, rgb(240, 150, 40));
+        b.quad({0.65f, 0.55f, -0.54f}, {1.75f, 0.55f, -0.54f}, {1.75f, 2.15f, -0.54f}, {0.65f, 2.15f, -0.54f},
+               rgb(240, 150, 40));
         b.box({-0.3f, 0.48f, -0.35f}, {2.4f, 0.08f, 0.4f}, kWood);
-        b.box({-0.3f, 0.24f, -0.35f}, {0.1f, 0.48f, 0.3f}, kDarkMetal);
-        b.box({2.4f, 1.6f, 0.6f}, {0.08f, 3.2f, 0.08f}, kDarkMetal);
+        b.box({-0.3f, 0.24f, -0.35f}, {0.1f, 0.48f, 0.3f}, kDarkMetal, {}, kNoEnds);
+        b.box({2.4f, 1.6f, 0.6f}, {0.08f, 3.2f, 0.08f}, kDarkMetal, {}, kNoEnds);
         b.box({2.4f, 3.0f, 0.6f}, {0.6f, 0.6f, 0.06f}, rgb(30, 90, 180));
-        b.box({2.4f, 3.0f, 0.635f}, {0.3f, 0.3f, 0.01f}, kWhite);
+        b.quad({2.25f, 2.85f, 0.64f}, {2.55f, 2.85f, 0.64f}, {2.55f, 3.15f, 0.64f}, {2.25f, 3.15f, 0.64f}, kWhite);
         return b.build();
     });
     auto wreck = cachedMesh("busstop_wreck", [] {
@@ -501,8 +633,9 @@ GameObject* makePalm(const SpawnArgs& a) {
         float x = 0.0f;
         for (int i = 0; i < 6; ++i) {
             const float y = 0.6f + 1.1f * static_cast<float>(i);
-            b.cylinder({x, y, 0}, 0.24f - 0.02f * static_cast<float>(i), 1.15f, i % 2 ? kBark : rgb(125, 95, 60), 6,
-                       {0, 0, -4});
+            // Each piece overlaps the next and the crown hides the last one's top: no caps.
+            b.prism({x, y, 0}, 0.24f - 0.02f * static_cast<float>(i), 1.15f, i % 2 ? kBark : rgb(125, 95, 60), 6,
+                    {0, 0, -4}, false, false);
             x += 0.09f;
         }
         const glm::vec3 top(x, 6.9f, 0);
@@ -526,11 +659,12 @@ GameObject* makeTreeBig(const SpawnArgs& a) {
     auto m = cachedMesh("tree_big" + std::to_string(v), [v] {
         MeshBuilder b;
         const glm::vec4 leaf = v == 0 ? kLeaf : v == 1 ? rgb(95, 150, 60) : rgb(60, 125, 70);
-        b.cylinder({0, 1.6f, 0}, 0.35f, 3.2f, kBark, 7);
-        b.sphere({0, 4.6f, 0}, {2.6f, 2.2f, 2.6f}, leaf, 4, 8);
-        b.sphere({1.3f, 4.0f, 0.6f}, {1.6f, 1.4f, 1.6f}, leaf * 0.9f + glm::vec4(0, 0, 0, 0.1f), 3, 7);
-        b.sphere({-1.1f, 4.2f, -0.8f}, {1.7f, 1.5f, 1.7f}, kLeafDark, 3, 7);
-        b.sphere({0.2f, 5.9f, -0.2f}, {1.5f, 1.2f, 1.5f}, leaf, 3, 7);
+        // The trunk stands on the ground and ends inside the crown: no caps.
+        b.prism({0, 1.6f, 0}, 0.35f, 3.2f, kBark, 6, {}, false, false);
+        b.sphere({0, 4.6f, 0}, {2.6f, 2.2f, 2.6f}, leaf, 4, 7);
+        b.sphere({1.3f, 4.0f, 0.6f}, {1.6f, 1.4f, 1.6f}, leaf * 0.9f + glm::vec4(0, 0, 0, 0.1f), 3, 6);
+        b.sphere({-1.1f, 4.2f, -0.8f}, {1.7f, 1.5f, 1.7f}, kLeafDark, 3, 6);
+        b.sphere({0.2f, 5.9f, -0.2f}, {1.5f, 1.2f, 1.5f}, leaf, 3, 6);
         return b.build();
     });
     GameObject* o = makeObject("TreeBig", a.parent, a.position, a.yaw);
@@ -542,11 +676,11 @@ GameObject* makeTreeBig(const SpawnArgs& a) {
 GameObject* makeTreeTall(const SpawnArgs& a) {
     auto m = cachedMesh("tree_tall", [] {
         MeshBuilder b;
-        b.cylinder({0, 1.2f, 0}, 0.3f, 2.4f, kBark, 6);
-        b.cone({0, 3.6f, 0}, 2.2f, 3.6f, kLeafDark, 8);
-        b.cone({0, 5.6f, 0}, 1.8f, 3.2f, rgb(40, 95, 50), 8);
-        b.cone({0, 7.5f, 0}, 1.3f, 2.8f, kLeafDark, 8);
-        b.cone({0, 9.2f, 0}, 0.8f, 2.0f, rgb(40, 95, 50), 8);
+        b.prism({0, 1.2f, 0}, 0.3f, 2.4f, kBark, 6, {}, false, false);
+        b.pyramid({0, 3.6f, 0}, 2.2f, 3.6f, kLeafDark, 7);
+        b.pyramid({0, 5.6f, 0}, 1.8f, 3.2f, rgb(40, 95, 50), 7);
+        b.pyramid({0, 7.5f, 0}, 1.3f, 2.8f, kLeafDark, 7);
+        b.pyramid({0, 9.2f, 0}, 0.8f, 2.0f, rgb(40, 95, 50), 7);
         return b.build();
     });
     GameObject* o = makeObject("TreeTall", a.parent, a.position, a.yaw);
@@ -558,9 +692,9 @@ GameObject* makeTreeTall(const SpawnArgs& a) {
 GameObject* makeTreeFat(const SpawnArgs& a) {
     auto m = cachedMesh("tree_fat", [] {
         MeshBuilder b;
-        b.cylinder({0, 0.8f, 0}, 0.55f, 1.6f, kBark, 7);
-        b.sphere({0, 2.6f, 0}, {2.2f, 1.4f, 2.2f}, rgb(85, 135, 50), 4, 8);
-        b.sphere({0.9f, 2.0f, 0.7f}, {1.2f, 0.9f, 1.2f}, rgb(75, 125, 45), 3, 7);
+        b.prism({0, 0.8f, 0}, 0.55f, 1.6f, kBark, 6, {}, false, false);
+        b.sphere({0, 2.6f, 0}, {2.2f, 1.4f, 2.2f}, rgb(85, 135, 50), 4, 7);
+        b.sphere({0.9f, 2.0f, 0.7f}, {1.2f, 0.9f, 1.2f}, rgb(75, 125, 45), 3, 6);
         return b.build();
     });
     GameObject* o = makeObject("TreeFat", a.parent, a.position, a.yaw);
@@ -662,12 +796,28 @@ GameObject* makeRubble(const SpawnArgs& a) {
 const glm::vec4 kCarColours[] = {rgb(200, 40, 40),   rgb(40, 90, 180),   rgb(230, 230, 225), rgb(40, 40, 45),
                                  rgb(150, 155, 160), rgb(60, 140, 70),   rgb(230, 170, 30),  rgb(120, 40, 120)};
 
+// A thin slab (glass, a lamp, a sticker) on a body: only its face away from the model's centre
+// shows, so that face alone is built (where the whole slab would have been).
+void pane(MeshBuilder& b, const glm::vec3& center, const glm::vec3& size, const glm::vec4& color) {
+    int thin = 0;
+    for (int i = 1; i < 3; ++i)
+        if (size[i] < size[thin]) thin = i;
+    const unsigned face = 1u << (thin * 2 + (center[thin] >= 0.0f ? 0 : 1));
+    b.box(center, size, color, {}, face);
+}
+
+// A tyre with a hub cap: six-sided (the bottom corner still touches the ground), its inner side
+// under the body left open, the hub a flat disc standing out of the tyre where the hub's face was.
+void addWheel(MeshBuilder& b, float x, float z, float radius, float width) {
+    const float side = x < 0 ? -1.0f : 1.0f;
+    // Turned by 90 degrees about z the prism's top faces -x: keep the cap on the outer side.
+    b.prism({x, radius, z}, radius, width, kTyre, 6, {0, 0, 90}, side < 0, side > 0);
+    b.disc({x * 1.02f + side * (width + 0.01f) * 0.5f, radius, z}, radius * 0.5f, kMetal, 6, {0, 0, -90.0f * side});
+}
+
 void addWheels(MeshBuilder& b, float halfTrack, float frontZ, float backZ, float radius) {
     for (float z : {frontZ, backZ})
-        for (float x : {-halfTrack, halfTrack}) {
-            b.cylinder({x, radius, z}, radius, 0.28f, kTyre, 8, {0, 0, 90});
-            b.cylinder({x * 1.02f, radius, z}, radius * 0.5f, 0.29f, kMetal, 6, {0, 0, 90});
-        }
+        for (float x : {-halfTrack, halfTrack}) addWheel(b, x, z, radius, 0.28f);
 }
 
 // Car kinds by variant: 0 sedan, 1 hatchback, 2 taxi, 3 van, 4 pickup, 5 police.
@@ -676,8 +826,8 @@ Mesh buildCar(int kind, const glm::vec4& paint) {
     switch (kind) {
         case 3: {  // van
             b.box({0, 1.25f, 0}, {2.0f, 1.9f, 4.8f}, paint);
-            b.box({0, 1.7f, 2.41f}, {1.8f, 0.7f, 0.02f}, kGlass);
-            for (float x : {-1.01f, 1.01f}) b.box({x, 1.7f, 1.8f}, {0.02f, 0.6f, 0.8f}, kGlass);
+            pane(b, {0, 1.7f, 2.41f}, {1.8f, 0.7f, 0.02f}, kGlass);
+            for (float x : {-1.01f, 1.01f}) pane(b, {x, 1.7f, 1.8f}, {0.02f, 0.6f, 0.8f}, kGlass);
             b.box({0, 0.45f, 0}, {2.05f, 0.3f, 4.85f}, kDarkMetal);
             addWheels(b, 0.9f, 1.6f, -1.6f, 0.38f);
             break;
@@ -685,8 +835,8 @@ Mesh buildCar(int kind, const glm::vec4& paint) {
         case 4: {  // pickup
             b.box({0, 0.85f, 0}, {2.0f, 0.8f, 5.0f}, paint);
             b.box({0, 1.6f, 0.8f}, {1.9f, 0.8f, 1.8f}, paint);
-            b.box({0, 1.6f, 1.71f}, {1.7f, 0.6f, 0.02f}, kGlass);
-            for (float x : {-0.96f, 0.96f}) b.box({x, 1.6f, 0.8f}, {0.02f, 0.55f, 1.4f}, kGlass);
+            pane(b, {0, 1.6f, 1.71f}, {1.7f, 0.6f, 0.02f}, kGlass);
+            for (float x : {-0.96f, 0.96f}) pane(b, {x, 1.6f, 0.8f}, {0.02f, 0.55f, 1.4f}, kGlass);
             b.box({0, 1.3f, -1.4f}, {1.8f, 0.1f, 2.1f}, kDarkMetal);
             addWheels(b, 0.9f, 1.7f, -1.6f, 0.42f);
             break;
@@ -697,9 +847,9 @@ Mesh buildCar(int kind, const glm::vec4& paint) {
             const float cabLen = kind == 1 ? 2.2f : 2.4f;
             const float cabZ = kind == 1 ? -0.3f : -0.2f;
             b.box({0, 1.38f, cabZ}, {1.7f, 0.6f, cabLen}, paint);
-            b.box({0, 1.38f, cabZ + cabLen / 2 + 0.01f}, {1.5f, 0.5f, 0.02f}, kGlass);
-            b.box({0, 1.38f, cabZ - cabLen / 2 - 0.01f}, {1.5f, 0.45f, 0.02f}, kGlass);
-            for (float x : {-0.86f, 0.86f}) b.box({x, 1.38f, cabZ}, {0.02f, 0.45f, cabLen - 0.3f}, kGlass);
+            pane(b, {0, 1.38f, cabZ + cabLen / 2 + 0.01f}, {1.5f, 0.5f, 0.02f}, kGlass);
+            pane(b, {0, 1.38f, cabZ - cabLen / 2 - 0.01f}, {1.5f, 0.45f, 0.02f}, kGlass);
+            for (float x : {-0.86f, 0.86f}) pane(b, {x, 1.38f, cabZ}, {0.02f, 0.45f, cabLen - 0.3f}, kGlass);
             if (kind == 2) {
                 b.box({0, 1.78f, cabZ}, {0.7f, 0.22f, 0.35f}, kYellow);
                 b.box({0, 0.78f, 0}, {1.92f, 0.12f, len * 0.9f}, kBlack);
@@ -710,8 +860,8 @@ Mesh buildCar(int kind, const glm::vec4& paint) {
                 b.box({0, 0.8f, 0}, {1.92f, 0.3f, len * 0.5f}, kWhite);
             }
             for (float x : {-0.65f, 0.65f}) {
-                b.box({x, 0.8f, len / 2 + 0.01f}, {0.35f, 0.15f, 0.02f}, kLampLight);
-                b.box({x, 0.8f, -len / 2 - 0.01f}, {0.35f, 0.15f, 0.02f}, rgb(200, 20, 20));
+                pane(b, {x, 0.8f, len / 2 + 0.01f}, {0.35f, 0.15f, 0.02f}, kLampLight);
+                pane(b, {x, 0.8f, -len / 2 - 0.01f}, {0.35f, 0.15f, 0.02f}, rgb(200, 20, 20));
             }
             b.box({0, 0.45f, len / 2}, {1.9f, 0.2f, 0.1f}, kDarkMetal);
             b.box({0, 0.45f, -len / 2}, {1.9f, 0.2f, 0.1f}, kDarkMetal);
@@ -745,12 +895,13 @@ GameObject* makeBus(const SpawnArgs& a) {
         const glm::vec4 paint = v == 0 ? rgb(200, 50, 40) : v == 1 ? rgb(40, 110, 190) : rgb(40, 150, 90);
         b.box({0, 1.75f, 0}, {2.5f, 2.9f, 11.0f}, paint);
         b.box({0, 1.0f, 0}, {2.52f, 0.4f, 11.02f}, kWhite);
-        for (float x : {-1.26f, 1.26f}) b.box({x, 2.3f, -0.3f}, {0.02f, 1.0f, 9.6f}, kGlass);
-        b.box({0, 2.2f, 5.51f}, {2.2f, 1.3f, 0.02f}, kGlass);
-        b.box({0, 3.0f, 5.52f}, {1.6f, 0.3f, 0.02f}, kBlack);
-        b.box({0, 3.25f, 0}, {2.3f, 0.2f, 9.0f}, rgb(200, 200, 200));
+        for (float x : {-1.26f, 1.26f}) pane(b, {x, 2.3f, -0.3f}, {0.02f, 1.0f, 9.6f}, kGlass);
+        pane(b, {0, 2.2f, 5.51f}, {2.2f, 1.3f, 0.02f}, kGlass);
+        pane(b, {0, 3.0f, 5.52f}, {1.6f, 0.3f, 0.02f}, kBlack);
+        b.box({0, 3.25f, 0}, {2.3f, 0.2f, 9.0f}, rgb(200, 200, 200), {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         for (float z : {3.6f, -3.4f})
-            for (float x : {-1.15f, 1.15f}) b.cylinder({x, 0.5f, z}, 0.5f, 0.32f, kTyre, 8, {0, 0, 90});
+            for (float x : {-1.15f, 1.15f})
+                b.prism({x, 0.5f, z}, 0.5f, 0.32f, kTyre, 6, {0, 0, 90}, x < 0, x > 0);
         return b.build();
     });
     GameObject* o = makeObject("Bus", a.parent, a.position, a.yaw);
@@ -761,28 +912,33 @@ GameObject* makeBus(const SpawnArgs& a) {
 }
 
 GameObject* makeOilTanker(const SpawnArgs& a) {
+    // One mesh for every tanker, so that they all draw in one batch; the variant only shades
+    // the whole truck a little through its renderer's tint.
+    static const glm::vec4 kShades[] = {glm::vec4(1.0f), glm::vec4(1.0f, 0.94f, 0.82f, 1.0f),
+                                        glm::vec4(0.84f, 0.9f, 1.0f, 1.0f)};
     const int v = wrapVariant(a.variant, 3);
-    auto m = cachedMesh("oiltanker" + std::to_string(v), [v] {
+    auto m = cachedMesh("oiltanker", [] {
         MeshBuilder b;
-        const glm::vec4 cab = v == 0 ? rgb(200, 45, 40) : v == 1 ? rgb(240, 240, 235) : rgb(40, 80, 160);
+        const glm::vec4 cab = rgb(200, 45, 40);
         b.box({0, 0.7f, 0}, {2.2f, 0.35f, 9.6f}, kDarkMetal);
-        b.box({0, 1.75f, 3.7f}, {2.4f, 2.2f, 2.1f}, cab);
-        b.box({0, 2.25f, 4.76f}, {2.1f, 0.9f, 0.02f}, kGlass);
-        for (float x : {-1.21f, 1.21f}) b.box({x, 2.25f, 3.9f}, {0.02f, 0.8f, 1.1f}, kGlass);
-        b.cylinder({0, 2.1f, -1.0f}, 1.15f, 6.6f, rgb(205, 210, 215), 12, {90, 0, 0});
-        b.cylinder({0, 2.1f, 2.31f}, 1.0f, 0.05f, kMetal, 12, {90, 0, 0});
-        b.cylinder({0, 2.1f, -4.31f}, 1.0f, 0.05f, kMetal, 12, {90, 0, 0});
+        b.box({0, 1.75f, 3.7f}, {2.4f, 2.2f, 2.1f}, cab, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+        pane(b, {0, 2.25f, 4.76f}, {2.1f, 0.9f, 0.02f}, kGlass);
+        for (float x : {-1.21f, 1.21f}) pane(b, {x, 2.25f, 3.9f}, {0.02f, 0.8f, 1.1f}, kGlass);
+        // The tank's end caps are hidden behind the metal end plates but for a rim.
+        b.prism({0, 2.1f, -1.0f}, 1.15f, 6.6f, rgb(205, 210, 215), 10, {90, 0, 0});
+        b.disc({0, 2.1f, 2.335f}, 1.0f, kMetal, 10, {90, 0, 0});
+        b.disc({0, 2.1f, -4.335f}, 1.0f, kMetal, 10, {-90, 0, 0});
         b.box({0, 2.1f, -1.0f}, {2.33f, 0.35f, 6.0f}, kOrange);
-        b.box({1.17f, 2.1f, -1.0f}, {0.02f, 0.6f, 0.6f}, kRed);
-        b.box({-1.17f, 2.1f, -1.0f}, {0.02f, 0.6f, 0.6f}, kRed);
-        b.box({0, 3.3f, -1.0f}, {0.6f, 0.15f, 0.8f}, kMetal);
+        pane(b, {1.17f, 2.1f, -1.0f}, {0.02f, 0.6f, 0.6f}, kRed);
+        pane(b, {-1.17f, 2.1f, -1.0f}, {0.02f, 0.6f, 0.6f}, kRed);
+        b.box({0, 3.3f, -1.0f}, {0.6f, 0.15f, 0.8f}, kMetal, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         for (float z : {3.9f, -2.2f, -3.6f})
-            for (float x : {-1.0f, 1.0f}) b.cylinder({x, 0.5f, z}, 0.5f, 0.35f, kTyre, 8, {0, 0, 90});
+            for (float x : {-1.0f, 1.0f}) b.prism({x, 0.5f, z}, 0.5f, 0.35f, kTyre, 6, {0, 0, 90}, x < 0, x > 0);
         return b.build();
     });
     GameObject* o = makeObject("OilTanker", a.parent, a.position, a.yaw);
     addBoundsCollider(o, m->bounds(), 0.05f);
-    addMesh(o, m);
+    addMesh(o, m, kShades[v]);
     addFireChild(o, {0, 3.2f, -1.0f}, 3.0f);
     return finish(o, "OilTanker", kLayerVehicles);
 }
@@ -878,11 +1034,12 @@ GameObject* makeSchoolAsset(const SpawnArgs& a) {
             b.box({0, 1.4f, -0.4f}, {2.52f, 0.12f, 9.02f}, kBlack);
             for (float x : {-1.26f, 1.26f})
                 for (int i = 0; i < 6; ++i)
-                    b.box({x, 2.3f, -4.0f + 1.35f * static_cast<float>(i)}, {0.02f, 0.7f, 1.0f}, kGlass);
-            b.box({0, 2.4f, 4.06f}, {2.2f, 0.9f, 0.02f}, kGlass);
-            b.box({0, 3.1f, 4.07f}, {1.4f, 0.25f, 0.02f}, kBlack);
+                    pane(b, {x, 2.3f, -4.0f + 1.35f * static_cast<float>(i)}, {0.02f, 0.7f, 1.0f}, kGlass);
+            pane(b, {0, 2.4f, 4.06f}, {2.2f, 0.9f, 0.02f}, kGlass);
+            pane(b, {0, 3.1f, 4.07f}, {1.4f, 0.25f, 0.02f}, kBlack);
             for (float z : {4.6f, -3.2f})
-                for (float x : {-1.1f, 1.1f}) b.cylinder({x, 0.5f, z}, 0.5f, 0.32f, kTyre, 8, {0, 0, 90});
+                for (float x : {-1.1f, 1.1f})
+                    b.prism({x, 0.5f, z}, 0.5f, 0.32f, kTyre, 6, {0, 0, 90}, x < 0, x > 0);
             return b.build();
         });
         GameObject* o = makeObject("SchoolBus", a.parent, a.position, a.yaw);
@@ -1217,7 +1374,7 @@ GameObject* makePerson(const SpawnArgs& a) {
         b.box({0, 0.15f, 0}, {0.26f, 0.28f, 0.26f}, kSkins[headKind]);
         b.box({0, 0.3f, -0.02f}, {0.28f, 0.08f, 0.3f}, kHair[headKind]);
         b.box({0, 0.2f, -0.14f}, {0.28f, 0.2f, 0.04f}, kHair[headKind]);
-        for (float x : {-0.06f, 0.06f}) b.box({x, 0.18f, 0.131f}, {0.04f, 0.04f, 0.01f}, kBlack);
+        for (float x : {-0.06f, 0.06f}) pane(b, {x, 0.18f, 0.131f}, {0.04f, 0.04f, 0.01f}, kBlack);
         return b.build();
     });
     auto arm = cachedMesh("person_arm", [] {

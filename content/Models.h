@@ -43,14 +43,30 @@ std::shared_ptr<const engine::Mesh> cachedMesh(const std::string& key, const std
 // every primitive is placed by its centre.
 class MeshBuilder {
 public:
+    // Faces of a box, for leaving out the ones nothing can see (on the ground, inside another
+    // part): bits of kFaceAll, in the box's own axes before turning.
+    static constexpr unsigned kFacePosX = 1u, kFaceNegX = 2u, kFacePosY = 4u, kFaceNegY = 8u, kFacePosZ = 16u,
+                              kFaceNegZ = 32u, kFaceAll = 63u;
     MeshBuilder& box(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
-                     const glm::vec3& euler = glm::vec3(0.0f));
+                     const glm::vec3& euler = glm::vec3(0.0f), unsigned faces = kFaceAll);
     // Upright cylinder (axis y before turning) of full height.
     MeshBuilder& cylinder(const glm::vec3& center, float radius, float height, const glm::vec4& color,
                           int segments = 8, const glm::vec3& euler = glm::vec3(0.0f));
     // Upright cone, tip up before turning.
     MeshBuilder& cone(const glm::vec3& center, float radius, float height, const glm::vec4& color,
                       int segments = 8, const glm::vec3& euler = glm::vec3(0.0f));
+    // Upright n-sided prism (axis y before turning), the lean form of cylinder(): its corners sit
+    // at the same angles as a cylinder of as many segments (so the same extents), smooth sides,
+    // and each cap, when wanted, a flat polygon of segments - 2 triangles.
+    MeshBuilder& prism(const glm::vec3& center, float radius, float height, const glm::vec4& color, int segments,
+                       const glm::vec3& euler = glm::vec3(0.0f), bool topCap = true, bool bottomCap = true);
+    // Upright n-sided cone (tip up before turning), flat faces; the base cap, when wanted, a flat
+    // polygon of segments - 2 triangles.
+    MeshBuilder& pyramid(const glm::vec3& center, float radius, float height, const glm::vec4& color, int segments,
+                         const glm::vec3& euler = glm::vec3(0.0f), bool baseCap = true);
+    // A flat n-sided polygon facing +y before turning (segments - 2 triangles), e.g. a hub cap.
+    MeshBuilder& disc(const glm::vec3& center, float radius, const glm::vec4& color, int segments,
+                      const glm::vec3& euler = glm::vec3(0.0f));
     // Ellipsoid of radii `radii`.
     MeshBuilder& sphere(const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color, int rings = 4,
                         int segments = 8);
