@@ -34,12 +34,19 @@ void RoamAnim1::onUpdate() {
     DistanceBt = glm::distance(a, d);
     if (DistanceBt <= static_cast<float>(DistanceToFind)) {
         const float k = SpeedToLook;
+        // Turn about the vertical only: a look at a point above or below (the dinosaur's head,
+        // the weighted points of the fixed-angle modes) would tilt the animal, and walking along
+        // a tilted forward carries it up into the air and over the boundary walls.
+        auto lookLevel = [](engine::Transform& t, glm::vec3 p) {
+            p.y = t.position().y;
+            t.lookAt(p);
+        };
         if (!TowardsDino && !Is_ToFixAngle) {
-            animal->transform().lookAt(d);
+            lookLevel(animal->transform(), d);
         } else if (TowardsDino && Is_ToFixAngle) {
-            transform().lookAt(k * a + d);
+            lookLevel(transform(), k * a + d);
         } else {
-            transform().lookAt(k * a - d);
+            lookLevel(transform(), k * a - d);
         }
 
         const float step = Animal1Speed * engine::Time::deltaTime();

@@ -123,6 +123,22 @@ TEST(RoamAnim1Test, OrientationModesTable) {
     }
 }
 
+TEST(RoamAnim1Test, AnimalsTurnOnlyAboutTheVerticalAndStayOnTheGround) {
+    // The dinosaur's body stands higher than the animal: looking at it in 3D used to tilt the
+    // animal, which then walked up into the air.
+    for (bool towards : {false, true}) {
+        for (bool fix : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "TowardsDino " << towards << ", Is_ToFixAngle " << fix);
+            AnimalRig rig({30, 4, 0});
+            rig.roam->TowardsDino = towards;
+            rig.roam->Is_ToFixAngle = fix;
+            for (int i = 0; i < 300; ++i) rig.frame();
+            EXPECT_NEAR(rig.modelAt().y, 0.0f, 1e-3f);
+            EXPECT_NEAR(rig.model->transform().forward().y, 0.0f, 1e-4f);
+        }
+    }
+}
+
 TEST(RoamAnim1Test, AHunterRunsAtEightFromItsFirstNearFrameOn) {
     AnimalRig rig({50, 0, 0});
     rig.roam->Is_Hunt = true;
