@@ -29,7 +29,6 @@
 #include "platform/ui/SpriteFactory.h"
 #include "platform/ui/UiBuild.h"
 #include "state/MyGameprefs.h"
-#include "ui/GUIFixerArray.h"
 
 namespace content {
 
@@ -128,13 +127,42 @@ GameObject* buildCamera(PlayScene& s, GameObject* dino) {
     return camObj;
 }
 
+// Keeps a round screen-space button round and in its corner on every screen shape: one scale,
+// the smaller of the two screen ratios to the 1280 x 800 design (the screen-fit helpers stretch
+// each axis by its own ratio, which makes a circle an oval at 4:3 and ultra-wide).
+class RoundCornerButtonFit : public engine::Cloneable<RoundCornerButtonFit, engine::Behaviour> {
+public:
+    engine::Ref<engine::GuiTexture> back, icon;
+    float size = 128.0f, iconSize = 88.0f, edge = 16.0f;
+
+protected:
+    void onUpdate() override {
+        const int w = engine::Screen::width(), h = engine::Screen::height();
+        if (w == laidOutW_ && h == laidOutH_) return;
+        laidOutW_ = w;
+        laidOutH_ = h;
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const float k = std::min(fw / 1280.0f, fh / 800.0f);
+        transform().setPosition({1.0f - (size + edge) * k / fw, edge * k / fh, transform().position().z});
+        if (back) back->pixelInset = {0.0f, 0.0f, size * k, size * k};
+        if (icon) {
+            const float inset = (size - iconSize) * 0.5f * k;
+            icon->transform().setLocalPosition({inset / fw, inset / fh, icon->transform().localPosition().z});
+            icon->pixelInset = {0.0f, 0.0f, iconSize * k, iconSize * k};
+        }
+    }
+
+private:
+    int laidOutW_ = 0, laidOutH_ = 0;
+};
+
 void buildControls(PlayScene& s) {
     GameObject* canvas = engine::OnScreenControls::makeCanvas(50);
     s.controlsCanvas = canvas;
     s.joystick = engine::OnScreenControls::addJoystick(canvas);
 
     // The jump button: an older screen-space texture in the lower-right corner, in the margin
-    // where a touch never swings the camera. Sized for 1280 x 800 and fitted to the screen.
+    // where a touch never swings the camera. Sized for 1280 x 800 and kept round on any screen.
     constexpr float kSize = 128.0f, kEdge = 16.0f;
     GameObject* jump = GameObject::create("JumpButton");
     jump->transform().setPosition({1.0f - (kSize + kEdge) / 1280.0f, kEdge / 800.0f, 0.0f});
@@ -147,10 +175,12 @@ void buildControls(PlayScene& s) {
         {(kSize - kIcon) * 0.5f / 1280.0f, (kSize - kIcon) * 0.5f / 800.0f, 0.01f});
     auto* icon = glyph->addComponent<engine::GuiTexture>();
     icon->texture = engine::SpriteFactory::icon(engine::Icon::Jump, static_cast<int>(kIcon));
-    auto* fit = jump->addComponent<GUIFixerArray>();
-    fit->MyGUITextures = {back, icon};
-    fit->GUIPageWidth = 1280.0f;
-    fit->GUIPageHeight = 800.0f;
+    auto* fit = jump->addComponent<RoundCornerButtonFit>();
+    fit->back = back;
+    fit->icon = icon;
+    fit->size = kSize;
+    fit->iconSize = kIcon;
+    fit->edge = kEdge;
     auto* button = jump->addComponent<JumpButton>();
     button->_dino = s.controller;
     s.jumpButton = jump;
