@@ -502,12 +502,14 @@ GameObject* makeElectricBox(const SpawnArgs& a) {
 GameObject* makeRoadBarrier(const SpawnArgs& a) {
     auto m = cachedMesh("roadbarrier", [] {
         MeshBuilder b;
+        // Feet on the ground, posts in the feet, the panels butt onto each other and the posts.
         for (float x : {-0.9f, 0.9f}) {
-            b.box({x, 0.5f, 0}, {0.08f, 1.0f, 0.08f}, kWhite);
-            b.box({x, 0.04f, 0}, {0.12f, 0.08f, 0.7f}, kDarkMetal);
+            b.box({x, 0.5f, 0}, {0.08f, 1.0f, 0.08f}, kWhite, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+            b.box({x, 0.04f, 0}, {0.12f, 0.08f, 0.7f}, kDarkMetal, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         }
         for (int i = 0; i < 6; ++i)
-            b.box({-0.75f + 0.3f * static_cast<float>(i), 0.85f, 0}, {0.3f, 0.25f, 0.05f}, i % 2 ? kWhite : kRed);
+            b.box({-0.75f + 0.3f * static_cast<float>(i), 0.85f, 0}, {0.3f, 0.25f, 0.05f}, i % 2 ? kWhite : kRed, {},
+                  MeshBuilder::kFaceAll & ~(MeshBuilder::kFacePosX | MeshBuilder::kFaceNegX));
         b.box({0, 0.4f, 0}, {1.8f, 0.08f, 0.05f}, kWhite);
         return b.build();
     });
@@ -530,7 +532,7 @@ GameObject* makeBench(const SpawnArgs& a) {
     auto m = cachedMesh("bench", [] {
         MeshBuilder b;
         for (float x : {-0.8f, 0.8f}) {
-            b.box({x, 0.22f, 0}, {0.08f, 0.44f, 0.5f}, kDarkMetal);
+            b.box({x, 0.22f, 0}, {0.08f, 0.44f, 0.5f}, kDarkMetal, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
             b.box({x, 0.6f, -0.22f}, {0.08f, 0.5f, 0.06f}, kDarkMetal);
         }
         for (float z : {-0.15f, 0.0f, 0.15f}) b.box({0, 0.46f, z}, {1.9f, 0.05f, 0.12f}, kWood);
@@ -998,10 +1000,12 @@ GameObject* makeFan(const SpawnArgs& a) {
         b.box({0, 0.8f, 0}, {3.4f, 0.3f, 1.0f}, c);
         b.box({-1.55f, 2.2f, 0}, {0.3f, 2.8f, 1.0f}, c);
         b.box({1.55f, 2.2f, 0}, {0.3f, 2.8f, 1.0f}, c);
+        // The guard's bars end inside the beams.
         for (int i = 0; i < 5; ++i)
-            b.box({-1.0f + 0.5f * static_cast<float>(i), 2.2f, 0.52f}, {0.04f, 2.6f, 0.04f}, kDarkMetal);
-        b.cylinder({0, 2.2f, -0.3f}, 0.35f, 0.6f, kDarkMetal, 8, {90, 0, 0});
-        b.box({0, 3.2f, 0.51f}, {0.6f, 0.3f, 0.02f}, kYellow);
+            b.box({-1.0f + 0.5f * static_cast<float>(i), 2.2f, 0.52f}, {0.04f, 2.6f, 0.04f}, kDarkMetal, {},
+                  MeshBuilder::kFaceAll & ~(MeshBuilder::kFacePosY | MeshBuilder::kFaceNegY));
+        b.prism({0, 2.2f, -0.3f}, 0.35f, 0.6f, kDarkMetal, 8, {90, 0, 0});
+        pane(b, {0, 3.2f, 0.51f}, {0.6f, 0.3f, 0.02f}, kYellow);
         return b.build();
     });
     auto rotor = cachedMesh("fan_rotor", [] {
