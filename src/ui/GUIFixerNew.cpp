@@ -1,6 +1,7 @@
 #include "ui/GUIFixerNew.h"
 
 #include "platform/core/Engine.h"
+#include "ui/GuiFit.h"
 
 GUIFixerNew::GUIFixerNew() {
     method("GUIFixing", &GUIFixerNew::GUIFixing);
@@ -18,25 +19,11 @@ void GUIFixerNew::onStarted() {
 }
 
 void GUIFixerNew::GuiTextureSizer(engine::GuiTexture& t) const {
-    const glm::vec2 img = t.imageSize();
-    const float w = static_cast<float>(engine::Screen::width()),
-                h = static_cast<float>(engine::Screen::height());
-    t.pixelInset = {0.0f, 0.0f, img.x / GUIPageWidth * w, img.y / GUIPageHeight * h};
+    guifit::sizeTexture(t, GUIPageWidth, GUIPageHeight);
 }
 
 void GUIFixerNew::GUIFixing() {
     for (const auto& t : GUIObjs)
         if (t) GuiTextureSizer(*t);
-    for (const auto& t : MyGUITextures)
-        if (t) GuiTextureSizer(*t);
-    for (const auto& t : Texts)
-        if (t) t->fontSize = TextValue / 35;
-    const float w = static_cast<float>(engine::Screen::width()),
-                h = static_cast<float>(engine::Screen::height());
-    for (const auto& t : FullScreenTex) {
-        if (!t) continue;
-        glm::vec3 p = t->transform().position();
-        t->transform().setPosition({0.0f, 0.0f, p.z});
-        t->pixelInset = {0.0f, 0.0f, w, h};
-    }
+    guifit::fitLists(MyGUITextures, Texts, FullScreenTex, TextValue, GUIPageWidth, GUIPageHeight);
 }
