@@ -30,8 +30,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "content/Autoplay.h"
+#include "content/GameSettingKeys.h"
 #include "content/GameSetup.h"
 #include "content/MenuStandIn.h"
 #include "content/Scenes.h"
@@ -43,6 +46,7 @@
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "platform/settings/Settings.h"
 #include "state/LevelData.h"
 #include "state/MyGameprefs.h"
 
@@ -59,6 +63,8 @@ struct Args {
     float after = 2.0f;
     float seconds = 3.0f;
     int width = 1280, height = 800;
+    // --set KEY=VALUE, applied after the settings file.
+    std::vector<std::pair<std::string, std::string>> settings;
 };
 
 void usage() {
@@ -66,7 +72,7 @@ void usage() {
         stderr,
         "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
         "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
-        "                 [--highest-level]\n");
+        "                 [--highest-level] [--set KEY=VALUE]...\n");
 }
 
 bool parseFloat(const char* s, float& out, float lo, float hi) {
@@ -111,6 +117,14 @@ std::optional<Args> parse(int argc, char** argv) {
             a.fixedDt = f;
         } else if (arg == "--after" && (v = value()) && parseFloat(v, a.after, 0.0f, 3600.0f)) {
         } else if (arg == "--seconds" && (v = value()) && parseFloat(v, a.seconds, 0.0f, 3600.0f)) {
+        } else if (arg == "--set" && (v = value())) {
+            const std::string_view kv = v;
+            const auto eq = kv.find('=');
+            if (eq == std::string_view::npos || eq == 0) {
+                std::fprintf(stderr, "dinostomp: --set wants KEY=VALUE, got '%s'\n", v);
+                return std::nullopt;
+            }
+            a.settings.emplace_back(std::string(kv.substr(0, eq)), std::string(kv.substr(eq + 1)));
         } else if (arg == "--size" && (v = value())) {
             const std::string s = v;
             const auto x = s.find('x');
@@ -292,6 +306,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args->checkPng) return checkPng(*args->checkPng);
+
+    // Settings: built-in defaults, then the settings file, then the flags.
+    content::declareGameSettings();
+    engine::Settings& settings = engine::Settings::get();
+    settings.loadFile(engine::Settings::defaultPath());
+    for (const auto& [key, value] : args->settings) {
+        std::string error;
+        if (!settings.set(key, value, &error)) {
+            std::fprintf(stderr, "dinostomp: --set %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     engine::Prefs::install(engine::PrefsStore::open(engine::PrefsStore::defaultPath()));
     if (args->highestLevel) {

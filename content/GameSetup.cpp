@@ -1,5 +1,6 @@
 #include "content/GameSetup.h"
 
+#include "content/GameSettingKeys.h"
 #include "content/Scenes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
@@ -12,6 +13,7 @@
 namespace content {
 
 void setUpGame(engine::Engine& e, const GameSetupOptions& options) {
+    declareGameSettings();
     auto& ui = e.addSystem<engine::UiSystem>();
     e.addSystem<engine::TweenSystem>();
     e.addSystem<engine::PhysicsWorld>();

@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "ads/AdManager.h"
+#include "ads/CallbacksController.h"
 #include "ads/bannerAd.h"
 #include "content/MenuStandIn.h"
 #include "content/PlayScene.h"
@@ -28,6 +29,7 @@ void buildStart() {
     engine::GameObject* services = engine::GameObject::create("AdManager");
     services->addComponent<KeepAlive>();
     services->addComponent<AdManager>();
+    services->addComponent<CallbacksController>();
     services->addComponent<FirebaseManager>();
     services->addComponent<PlayServicesController>();
     engine::GameObject* banner = engine::GameObject::create("bannerAd");

@@ -57,6 +57,11 @@ void Engine::setTimeScale(float s) {
     timeScale_ = s;
 }
 
+void Engine::resumeTime() {
+    if (!DS_CHECK(timeSuspensions_ > 0, "resumeTime without a matching suspendTime")) return;
+    --timeSuspensions_;
+}
+
 void Engine::setScreenSize(int w, int h) {
     if (w > 0 && h > 0) {
         screenW_ = w;
@@ -365,7 +370,7 @@ bool Engine::hasCall(const Behaviour* owner, std::string_view method) const {
 }
 
 void Engine::runDelayedCalls() {
-    if (timeScale_ == 0.0f) return;
+    if (effectiveTimeScale() == 0.0f) return;
     std::vector<HeapEntry> later;
     while (!callHeap_.empty() && callHeap_.top().due <= time_) {
         const HeapEntry top = callHeap_.top();
@@ -471,7 +476,7 @@ void Engine::runHook(std::vector<Behaviour*>& list, unsigned char hook, void (Be
 void Engine::frame(float dt) {
     dt = std::clamp(dt, 0.0f, kMaxFrameTime);
     unscaledDelta_ = dt;
-    deltaTime_ = dt * timeScale_;
+    deltaTime_ = dt * effectiveTimeScale();
     time_ += deltaTime_;
     unscaledTime_ += dt;
     ++frameCount_;

@@ -57,8 +57,17 @@ public:
     static constexpr float fixedDeltaTime() { return 0.02f; }
     double time() const { return time_; }                     // scaled seconds since start
     double unscaledTime() const { return unscaledTime_; }
+    // The time scale the game set (pausing sets 0). Game time advances by the effective scale:
+    // this one, or 0 while time is suspended.
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s);
+    // Suspension of game time by an overlay (an advert, a system sheet) that must not touch the
+    // scale the game set: while at least one suspension is held, game time stands still; when
+    // the last is released the game's own scale applies again, unchanged. Calls nest.
+    void suspendTime() { ++timeSuspensions_; }
+    void resumeTime();
+    bool timeSuspended() const { return timeSuspensions_ > 0; }
+    float effectiveTimeScale() const { return timeSuspensions_ > 0 ? 0.0f : timeScale_; }
     long long frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
@@ -195,6 +204,7 @@ private:
     std::vector<Component*> held_;  // created/enabled held by a build scope
     int buildDepth_ = 0;
     bool behavioursDirty_ = false;
+    int timeSuspensions_ = 0;
 
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemIndex_;
