@@ -13,6 +13,7 @@
 //                                           draws offscreen (no X server needed), writes a PNG
 //   dinostomp --check-png FILE.png          exit 0 when the picture is not blank
 //   dinostomp --highest-level               prints the highest open level (1 to 20)
+//   dinostomp --events                      prints the last twenty analytics events with their times
 //
 //   --seed N       seeds the game's random source (the same seed plays the same game)
 //   --fixed-dt S   every frame lasts S seconds of game time instead of the measured time
@@ -46,6 +47,7 @@
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "platform/services/EventLog.h"
 #include "platform/settings/Settings.h"
 #include "state/LevelData.h"
 #include "state/MyGameprefs.h"
@@ -57,6 +59,7 @@ struct Args {
     bool headless = false;
     bool autoplay = false;
     bool highestLevel = false;
+    bool events = false;
     std::optional<int> level;
     std::optional<float> fixedDt;
     std::uint32_t seed = 5489u;
@@ -72,7 +75,7 @@ void usage() {
         stderr,
         "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
         "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
-        "                 [--highest-level] [--set KEY=VALUE]...\n");
+        "                 [--highest-level] [--events] [--set KEY=VALUE]...\n");
 }
 
 bool parseFloat(const char* s, float& out, float lo, float hi) {
@@ -105,6 +108,8 @@ std::optional<Args> parse(int argc, char** argv) {
             a.autoplay = true;
         } else if (arg == "--highest-level") {
             a.highestLevel = true;
+        } else if (arg == "--events") {
+            a.events = true;
         } else if (arg == "--screenshot" && (v = value())) {
             a.screenshot = v;
         } else if (arg == "--check-png" && (v = value())) {
@@ -154,6 +159,27 @@ int checkPng(const std::string& path) {
     std::printf("%s: %dx%d, %d colours, mean brightness %.1f, spread %.1f: %s\n", path.c_str(), img.width,
                 img.height, s.distinctColors, s.meanLuma, s.lumaStdDev, ok ? "not blank" : "BLANK");
     return ok ? 0 : 1;
+}
+
+// The last twenty analytics events, oldest first, one "time  name" line each.
+int printEvents() {
+    using engine::services::EventLog;
+    const std::string path = EventLog::path();
+    std::size_t skipped = 0;
+    bool exists = false;
+    const auto events = EventLog::readLast(path, 20, &skipped, &exists);
+    if (!exists) {
+        std::printf("no events yet (%s does not exist)\n", path.c_str());
+        return 0;
+    }
+    std::printf("last %zu events in %s (times in UTC):\n", events.size(), path.c_str());
+    for (const auto& ev : events) {
+        std::string line = ev.time + "  " + ev.name;
+        for (const auto& [k, v] : ev.parameters) line += "  " + k + "=" + v;
+        std::printf("%s\n", line.c_str());
+    }
+    if (skipped > 0) std::printf("(%zu lines of the file are not events and were skipped)\n", skipped);
+    return 0;
 }
 
 // The highest level the player may open (the store's "UnLckLevels1E", 1 when absent), 1 to 20.
@@ -306,6 +332,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args->checkPng) return checkPng(*args->checkPng);
+    if (args->events) return printEvents();
 
     // Settings: built-in defaults, then the settings file, then the flags.
     content::declareGameSettings();

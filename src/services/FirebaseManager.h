@@ -3,9 +3,10 @@
 // on its first frame (cleared again if its object dies) and sends named events without
 // parameters. Scene code tests `FirebaseManager::instance` before every call.
 //
-// Every event goes through logEvent(); the back end that records it arrives with the analytics
-// work, until then an event is only written to the debug log. Tests derive and override
-// logEvent to see the events.
+// Every event goes through logEvent(), which appends it to the event log
+// (engine::services::EventLog, $XDG_DATA_HOME/dinostomp/events.jsonl). A log that cannot be
+// written costs one log line per event and nothing else. Unit tests of other classes derive and
+// override logEvent to see the events.
 #include <string>
 
 #include "platform/core/Behaviour.h"
@@ -14,7 +15,7 @@ class FirebaseManager : public engine::Cloneable<FirebaseManager, engine::Behavi
   public:
     static FirebaseManager* instance;
 
-    FirebaseManager() = default;
+    FirebaseManager();
     ~FirebaseManager() override;
 
     // "Levelstart_" / "LevelCompleted_" / "LevelFailed_" followed by the 1-based level number.
@@ -26,7 +27,15 @@ class FirebaseManager : public engine::Cloneable<FirebaseManager, engine::Behavi
     // Does nothing.
     void buttonClick(const std::string& btnName);
 
+    // Collection is switched on once the back end's check (its folder exists) has run, on the
+    // frame after the first. Events sent before then are recorded all the same.
+    bool collectionEnabled() const { return collectionEnabled_; }
+
   protected:
     void onStarted() override;
     virtual void logEvent(const std::string& name);
+
+  private:
+    void CheckDependencies();
+    bool collectionEnabled_ = false;
 };
