@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Release benchmark tree (build-bench, -DCMAKE_BUILD_TYPE=Release) and runs every
-# bench/*_bench program in it, then prints a summary of each program's ratio lines (the lines
-# "<name> ratio R (ours A, bare B)" that end its output).
+# bench/*_bench program in it, then prints a summary of each program's result lines: the lines
+# that end its output, "<name> ratio R (ours A, bare B)" or a figure such as
+# "campaign speed X (game s / wall s)".
 #
 #   bench/run_all.sh                               every benchmark
 #   bench/run_all.sh --benchmark_min_time=0.05     extra arguments go to every program
 #   bench/run_all.sh --benchmark_repetitions=5     medians, steadier on a busy machine (core_bench)
 #
-# Exits non-zero when a program failed to build or run, or printed no ratio line.
+# Exits non-zero when a program failed to build or run, or printed no result line.
 set -u -o pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -41,11 +42,11 @@ for src in "${sources[@]}"; do
     # Run from the build tree: benches that write files put them beside it, not in /tmp.
     (cd "$build" && "./$name" "$@") 2>&1 | tee "$logs/$name.log"
     rc=${PIPESTATUS[0]}
-    # The ratio lines are the last lines of the output.
-    mapfile -t ratios < <(awk '/ ratio / { block = block $0 "\n"; next } { block = "" } END { printf "%s", block }' \
+    # The result lines are the last lines of the output.
+    mapfile -t ratios < <(awk '/ ratio |^campaign speed |^start ms |^scene load ms |^heap MB |^web download / { block = block $0 "\n"; next } { block = "" } END { printf "%s", block }' \
         "$logs/$name.log")
     if ((${#ratios[@]} == 0)); then
-        summary+=("$name: no ratio line (exit $rc; last line: $(tail -n 1 "$logs/$name.log"))")
+        summary+=("$name: no result line (exit $rc; last line: $(tail -n 1 "$logs/$name.log"))")
         status=1
         continue
     fi

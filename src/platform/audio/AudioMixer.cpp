@@ -209,4 +209,40 @@ void AudioMixer::mix(float* out, int frames) {
     std::erase_if(voices_, [](const Voice& v) { return v.finished; });
 }
 
+void AudioMixer::advance(int frames) {
+    if (frames <= 0) return;
+    const long long startFrame = framesMixed_;
+    for (Voice& v : voices_) {
+        if (v.finished) continue;
+        const AudioClip& c = *v.clip;
+        const double n = c.frames();
+        const double step = static_cast<double>(v.settings.pitch) * c.sampleRate() / kSampleRate;
+        float tl = 0.0f, tr = 0.0f;
+        targetGains(v, tl, tr);
+        v.gainL = tl;
+        v.gainR = tr;
+        // The frame at which mix() would end the voice, if it ends inside this span.
+        long long endAt = -1;
+        if (v.stopping) {
+            const long long fadeFrames = static_cast<long long>(std::ceil(v.fade / kGlideStep)) - 1;
+            if (fadeFrames < frames) endAt = std::max(0LL, fadeFrames);
+            else v.fade -= kGlideStep * static_cast<float>(frames);
+        }
+        if (!v.settings.loop && step > 0.0) {
+            const long long passFrames = static_cast<long long>(std::ceil((n - v.pos) / step));
+            if (passFrames <= frames && (endAt < 0 || passFrames < endAt)) endAt = std::max(1LL, passFrames);
+        }
+        if (endAt >= 0) {
+            framesMixed_ = startFrame + endAt;
+            finish(v);
+            continue;
+        }
+        v.pos += step * frames;
+        if (v.pos >= n) v.pos = std::fmod(v.pos, n);
+    }
+    masterGain_ = master_;
+    framesMixed_ = startFrame + frames;
+    std::erase_if(voices_, [](const Voice& v) { return v.finished; });
+}
+
 }  // namespace engine

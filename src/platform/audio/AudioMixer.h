@@ -64,6 +64,10 @@ public:
 
     // Mixes `frames` stereo frames into out (interleaved L R, overwritten) and advances time.
     void mix(float* out, int frames);
+    // Advances time by `frames` as mix() would, without making samples: voices move on, end,
+    // loop and fade out at the same frames, and the history records the same start and end
+    // times. For an output that is thrown away.
+    void advance(int frames);
     double time() const { return static_cast<double>(framesMixed_) / kSampleRate; }
 
     // The last kHistorySize sounds started, oldest first.

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -35,17 +36,31 @@ std::unique_ptr<AudioBackend> makeNullAudioBackend() { return std::make_unique<N
 
 AudioSystem::AudioSystem(AudioOutput output) {
     AudioListener::setVolume(1.0f);
-    if (output == AudioOutput::Device) {
-        backend_ = openSdlAudioBackend();
-        device_ = backend_ != nullptr;
-    }
-    if (!backend_) backend_ = makeNullAudioBackend();
-    logInfo(strCat("audio: output ", backend_->name()));
+    backend_ = makeNullAudioBackend();
+    if (output == AudioOutput::Device)
+        opening_ = std::async(std::launch::async, [] { return openSdlAudioBackend(); });
+    else
+        logInfo("audio: output null");
 }
 
 AudioSystem::~AudioSystem() {
     // Components are gone by now (the engine frees objects before systems); only the output stays.
+    if (opening_.valid()) opening_.wait();
+    opening_ = {};
     backend_.reset();
+}
+
+void AudioSystem::takeOpenedBackend() {
+    std::unique_ptr<AudioBackend> opened = opening_.get();
+    if (opened) {
+        backend_ = std::move(opened);
+        device_ = true;
+    }
+    logInfo(strCat("audio: output ", backend_->name()));
+}
+
+void AudioSystem::waitForOutput() {
+    if (opening_.valid()) takeOpenedBackend();
 }
 
 const std::string& AudioSystem::backendName() const { return backend_->name(); }
@@ -65,7 +80,15 @@ void AudioSystem::endFrame(float unscaledDt) {
     // Refresh spatial levels and drop sources that went quiet (no game code runs here).
     std::erase_if(sources_, [](AudioSource* s) { return !s->refresh(); });
     mixer_.setMasterVolume(AudioListener::volume());
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        takeOpenedBackend();
     const int frames = backend_->framesWanted(unscaledDt);
+    if (!device_ && !capture_) {
+        // Nobody hears the null output: keep time and what plays without making samples.
+        lastOutput_.clear();
+        mixer_.advance(frames);
+        return;
+    }
     lastOutput_.assign(static_cast<size_t>(std::max(0, frames)) * AudioMixer::kChannels, 0.0f);
     if (frames <= 0) return;
     mixer_.mix(lastOutput_.data(), frames);

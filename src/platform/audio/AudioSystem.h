@@ -6,10 +6,13 @@
 //   AudioOutput::Device  SDL2 audio: the default device of the default driver; when that fails
 //                        (no sound card) SDL's "dummy" driver; when that fails too, the null
 //                        output. backendName() tells which ("sdl:pulseaudio", "sdl:dummy", "null").
-//                        Mixed audio is queued on the main thread, about 50 ms ahead.
-//   AudioOutput::Null    headless: each frame mixes exactly the frame's time worth of audio and
-//                        drops it, so what plays and for how long follows the frames a test steps.
-//                        lastOutput() shows that frame's mix.
+//                        The device is opened on a worker thread (it can take 100 ms and more),
+//                        so start-up never waits for it; until it is open the system runs as the
+//                        null output. Mixed audio is queued on the main thread, about 50 ms ahead.
+//   AudioOutput::Null    headless: each frame advances exactly the frame's time worth of audio,
+//                        so what plays and for how long follows the frames a test steps. Nothing
+//                        is mixed (nobody hears it) unless captureOutput(true) asks for the
+//                        samples; lastOutput() then shows that frame's mix.
 //
 // Set-up: `engine.addSystem<AudioSystem>()` (null) or `addSystem<AudioSystem>(AudioOutput::Device)`.
 // The system outlives every component (the engine frees objects first).
@@ -17,6 +20,7 @@
 #include "platform/core/System.h"
 
 #include <deque>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +53,10 @@ public:
 
     const std::string& backendName() const;
     bool hasDevice() const { return device_; }
+    // Blocks until a Device output has finished opening (tests, diagnostics).
+    void waitForOutput();
+    // Mix the null output's samples too, so lastOutput() holds them (tests that listen).
+    void captureOutput(bool on) { capture_ = on; }
 
     AudioMixer& mixer() { return mixer_; }
     const AudioMixer& mixer() const { return mixer_; }
@@ -75,8 +83,12 @@ public:
 
 private:
     AudioMixer mixer_;
+    void takeOpenedBackend();
+
     std::unique_ptr<AudioBackend> backend_;
+    std::future<std::unique_ptr<AudioBackend>> opening_;
     bool device_ = false;
+    bool capture_ = false;
     std::vector<float> lastOutput_;
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;

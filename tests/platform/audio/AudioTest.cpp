@@ -37,6 +37,7 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         audio = &e.addSystem<AudioSystem>();
+        audio->captureOutput(true);
         obj = GameObject::create("Speaker");
         src = obj->addComponent<AudioSource>();
     }
@@ -188,6 +189,42 @@ TEST(AudioMixer, OutputStaysWithinFullScaleHoweverManyVoices) {
     EXPECT_NEAR(peak(out), 0.5f, 1e-3f);
 }
 
+// A thrown-away output only advances time: the same voices must end, loop and fade out at the
+// same frames as when they are mixed, so what the game records does not depend on listening.
+TEST(AudioMixer, AdvanceKeepsTheSameTimeAsMixing) {
+    struct Case {
+        const char* name;
+        float pitch;
+        bool loop;
+        int stopAfterBlock;  // -1: never stopped
+    } cases[] = {
+        {"one pass", 1.0f, false, -1},
+        {"one pass, pitch up", 1.7f, false, -1},
+        {"one pass, pitch down", 0.45f, false, -1},
+        {"looping, stopped", 1.0f, true, 3},
+        {"one pass, stopped early", 1.0f, false, 1},
+    };
+    for (const Case& c : cases) {
+        AudioMixer mixed, advanced;
+        AudioClipPtr clip = tone("t", 0.3f, 0.5f);
+        const auto a = mixed.play(clip, {1.0f, c.pitch, c.loop, 0.0f});
+        const auto b = advanced.play(clip, {1.0f, c.pitch, c.loop, 0.0f});
+        std::vector<float> out(2 * 1471);
+        for (int block = 0; block < 40; ++block) {
+            if (block == c.stopAfterBlock) {
+                mixed.stop(a);
+                advanced.stop(b);
+            }
+            mixed.mix(out.data(), 1471);
+            advanced.advance(1471);
+            ASSERT_EQ(mixed.activeVoices(), advanced.activeVoices()) << c.name << " block " << block;
+        }
+        ASSERT_EQ(mixed.history().size(), advanced.history().size());
+        EXPECT_DOUBLE_EQ(mixed.history().back().endTime, advanced.history().back().endTime) << c.name;
+        EXPECT_DOUBLE_EQ(mixed.time(), advanced.time());
+    }
+}
+
 TEST(AudioMixer, BadClipsAndSettingsAreMadeSafe) {
     std::vector<float> s(1000, 0.5f);
     s[10] = std::nanf("");
@@ -234,6 +271,7 @@ TEST(SoundBank, EveryClipIsShortCleanAndDeterministic) {
 TEST(AudioDevice, DeviceOutputFallsBackAndStillPlays) {
     Engine e;
     auto& audio = e.addSystem<AudioSystem>(AudioOutput::Device);
+    audio.waitForOutput();
     EXPECT_FALSE(audio.backendName().empty());
     if (audio.hasDevice()) {
         EXPECT_EQ(audio.backendName().rfind("sdl:", 0), 0u);
