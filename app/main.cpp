@@ -51,6 +51,7 @@
 #include "platform/settings/Settings.h"
 #include "state/LevelData.h"
 #include "state/MyGameprefs.h"
+#include "state/StoredValues.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ int printEvents() {
 
 // The highest level the player may open (the store's "UnLckLevels1E", 1 when absent), 1 to 20.
 int highestOpenLevel() {
-    return std::clamp(engine::Prefs::getInt(MyGameprefs::UnLckLevels1, 1), 1, kLevelCount);
+    return std::min(readOpenLevel(), kLevelCount);
 }
 
 // What runs before every frame: the autoplay driver, or the one-off start of a chosen level.
@@ -347,6 +348,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Prefs::install(engine::PrefsStore::open(engine::PrefsStore::defaultPath()));
+    checkStoredValues();
     if (args->highestLevel) {
         std::printf("%d\n", highestOpenLevel());
         return 0;

@@ -24,6 +24,7 @@
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GuiTexture.h"
 #include "platform/ui/UiElement.h"
@@ -279,6 +280,11 @@ void Autoplay::completing(engine::Engine& e) {
     const Levelcompletepage* page = Levelcompletepage::mee;
     if (!page || !page->gameObject()->activeInHierarchy()) return;
     result_.coins = page->TotalEarned;
+    // The level controller synced the store when the page opened; a result that is not in the
+    // store is not a result.
+    if (!engine::Prefs::allSaved())
+        return finish(false, engine::strCat("completed, but the result was not saved (",
+                                            engine::Prefs::store().lastError(), ")"));
     finish(true, {});
 }
 

@@ -6,14 +6,37 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/Toast.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiSystem.h"
 
 namespace content {
 
+namespace {
+constexpr float kSaveToastSeconds = 4.0f;
+
+// The player hears of every save that failed (the store says when: at the first failure after
+// saving worked, and at each level end or pause that still cannot save), and of a store that
+// could not be opened for writing at all.
+void reportSaveProblems() {
+    engine::PrefsStore::setSaveFailureHandler(
+        [](const std::string& message) { engine::services::showToast(message, kSaveToastSeconds); });
+    engine::PrefsStore& store = engine::Prefs::store();
+    if (store.mode() == engine::PrefsStore::Mode::ReadOnly)
+        engine::services::showToast(
+            engine::strCat("Progress cannot be saved this time (", store.lastError(), ")"), kSaveToastSeconds);
+    else if (store.mode() == engine::PrefsStore::Mode::Unavailable)
+        engine::services::showToast(engine::strCat("Progress could not be read and is not saved this time (",
+                                                   store.lastError(), ")"),
+                                    kSaveToastSeconds);
+}
+}  // namespace
+
 void setUpGame(engine::Engine& e, const GameSetupOptions& options) {
     declareGameSettings();
+    reportSaveProblems();
     auto& ui = e.addSystem<engine::UiSystem>();
     e.addSystem<engine::TweenSystem>();
     e.addSystem<engine::PhysicsWorld>();

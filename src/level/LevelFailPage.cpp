@@ -7,6 +7,7 @@
 #include "ads/AdManager.h"
 #include "ads/bannerAd.h"
 #include "level/Loading_RS.h"
+#include "level/PlayArea.h"
 #include "menu/MenuScript.h"
 #include "missions/CityTaskScript.h"
 #include "platform/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "services/AppShell.h"
 #include "services/FirebaseManager.h"
 #include "state/MyGameprefs.h"
+#include "state/StoredValues.h"
 
 namespace {
 int currentLevel() {
@@ -34,6 +36,7 @@ void LevelFailPage::ButtonClicks(engine::GameObject* button) {
     if (!button) return;
     const std::string& name = button->name();
     if (name == "Retrylevel" || name == "Home") {
+        PlayArea::LeaveFrozenScreen();
         MenuScript::ComingForLevels = true;
         Loading_RS::levelName = "Menu";
         engine::SceneManager::loadScene("Loading");
@@ -44,10 +47,7 @@ void LevelFailPage::ButtonClicks(engine::GameObject* button) {
 void LevelFailPage::WatchVideo() {
     if (!AdManager::instance) return;
     AdManager::instance->ShowRewardVideoWithCallback([](bool rewarded) {
-        if (!rewarded) return;
-        const long long balance = static_cast<long long>(engine::Prefs::getInt(MyGameprefs::Coinns)) + 500;
-        engine::Prefs::setInt(MyGameprefs::Coinns, static_cast<int32_t>(std::min<long long>(
-                                                       balance, std::numeric_limits<int32_t>::max())));
+        if (rewarded) addCoins(500);
     });
 }
 

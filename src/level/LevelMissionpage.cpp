@@ -121,6 +121,7 @@ void LevelMissionpage::ButtonClicks(engine::GameObject* button) {
         if (engine::Transform* parent = button->transform().parent()) parent->gameObject()->setActive(false);
         if (PlayArea::mYScript) PlayArea::mYScript->removeMissionOut();
     } else if (name == "Closemission") {
+        PlayArea::LeaveFrozenScreen();
         MenuScript::ComingForLevels = true;
         Loading_RS::levelName = "Menu";
         engine::SceneManager::loadScene("Loading");

@@ -8,6 +8,7 @@
 #include "ads/AdManager.h"
 #include "ads/bannerAd.h"
 #include "level/Loading_RS.h"
+#include "level/PlayArea.h"
 #include "menu/MenuScript.h"
 #include "missions/CityTaskScript.h"
 #include "missions/DinoCollider.h"
@@ -17,6 +18,7 @@
 #include "services/AppShell.h"
 #include "services/FirebaseManager.h"
 #include "state/MyGameprefs.h"
+#include "state/StoredValues.h"
 
 Levelcompletepage* Levelcompletepage::mee = nullptr;
 
@@ -24,19 +26,6 @@ namespace {
 
 int currentLevel() {
     return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
-}
-
-// Adds coins to the stored balance, saturating instead of wrapping past the 32-bit range.
-void addCoins(long long amount) {
-    const long long balance = static_cast<long long>(engine::Prefs::getInt(MyGameprefs::Coinns)) + amount;
-    long long stored = balance;
-    if (balance > std::numeric_limits<int32_t>::max()) {
-        engine::logWarning("coins: balance would pass the largest storable value; kept at the maximum");
-        stored = std::numeric_limits<int32_t>::max();
-    } else if (balance < std::numeric_limits<int32_t>::min()) {
-        stored = std::numeric_limits<int32_t>::min();
-    }
-    engine::Prefs::setInt(MyGameprefs::Coinns, static_cast<int32_t>(stored));
 }
 
 }  // namespace
@@ -84,6 +73,7 @@ void Levelcompletepage::ButtonClicks(engine::GameObject* button) {
     if (!button) return;
     const std::string& name = button->name();
     const int level = currentLevel();
+    if (name == "Nextlevel" || name == "charaselect") PlayArea::LeaveFrozenScreen();
     if (name == "Nextlevel") {
         if (AdManager::instance) AdManager::instance->RunActions(AdManager::PageType::LC, level, 0);
         if (level < kLastLevel) {

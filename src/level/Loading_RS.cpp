@@ -5,17 +5,19 @@
 
 std::string Loading_RS::levelName = "Menu";
 
-Loading_RS::Loading_RS() { method("LoadLevel", &Loading_RS::LoadLevel); }
-
 void Loading_RS::onStarted() {
     if (bannerAd::instance) bannerAd::instance->showMediumBanner();
 }
 
 void Loading_RS::onUpdate() {
     // A scene shipped with the game is always fully available; the check stays so a streamed
-    // scene would wait here. Schedule once: the load runs on the next frame.
-    if (engine::Engine::current().sceneLoadFraction(levelName) == 1.0f && !isInvoking("LoadLevel")) {
-        invoke("LoadLevel", 0.0f);
+    // scene would wait here. The load runs on the frame after the one that found it available
+    // (a delayed call of 0 s would wait on game time).
+    if (loadNextFrame_) {
+        loadNextFrame_ = false;
+        LoadLevel();
+    } else if (engine::Engine::current().sceneLoadFraction(levelName) == 1.0f) {
+        loadNextFrame_ = true;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The loading scene's controller: opens the scene named in `levelName` as soon as the platform
-// says it is fully available to load.
+// says it is fully available to load. It counts frames, not game time, so a time scale left at
+// 0 by the scene before can never keep it waiting.
 #include "platform/core/Behaviour.h"
 
 #include <string>
@@ -10,10 +11,12 @@ public:
     // Destination of the next pass through the loading scene. Process-wide; starts as "Menu".
     static std::string levelName;
 
-    Loading_RS();
     void LoadLevel();
 
 protected:
     void onStarted() override;
     void onUpdate() override;
+
+private:
+    bool loadNextFrame_ = false;
 };

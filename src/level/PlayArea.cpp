@@ -82,6 +82,8 @@ void PlayArea::LevelUpPopup() {
 void PlayArea::showComplete() {
     if (engine::GameObject* page = LevelCompletePage.get()) page->setActive(true);
     CheckUnLocks();
+    // Level end: what the level earned must outlive a power loss, not only a crash.
+    engine::Prefs::sync();
 }
 
 void PlayArea::CheckUnLocks() {
@@ -106,6 +108,7 @@ void PlayArea::LevelFailPopUp() {
     play(Sound_LevelFail2);
     if (engine::GameObject* popUp = timeUpPopUp()) popUp->setActive(false);
     if (engine::GameObject* page = LevelFailPage.get()) page->setActive(true);
+    engine::Prefs::sync();
     invoke("levelFailAdd", 0.5f);
 }
 
@@ -133,28 +136,34 @@ void PlayArea::PauseClick() {
 void PlayArea::PauseIn() {
     if (engine::GameObject* page = PausePage.get()) page->setActive(true);
     if (bannerAd::instance) bannerAd::instance->showMediumBanner();
+    engine::Prefs::sync();
 }
 
 void PlayArea::TimeOff() {
     engine::Time::setTimeScale(0.0f);
 }
 
-void PlayArea::PauseOut() {
-    // A resume within the first second would otherwise be followed by a freeze with no page.
-    cancelInvoke("TimeOff");
+void PlayArea::LeaveFrozenScreen() {
+    // A freeze pending from a pause less than a second ago would otherwise land on the next
+    // screen, or on the loading scene, and stop it for good.
+    if (mYScript) mYScript->cancelInvoke("TimeOff");
     engine::Time::setTimeScale(1.0f);
+}
+
+void PlayArea::PauseOut() {
+    LeaveFrozenScreen();
     if (engine::GameObject* page = PausePage.get()) page->setActive(false);
     if (bannerAd::instance) bannerAd::instance->showBanner();
 }
 
 void PlayArea::RetryLevel() {
-    engine::Time::setTimeScale(1.0f);
+    LeaveFrozenScreen();
     Loading_RS::levelName = engine::SceneManager::activeSceneName();
     engine::SceneManager::loadScene("Loading");
 }
 
 void PlayArea::HomePage() {
-    engine::Time::setTimeScale(1.0f);
+    LeaveFrozenScreen();
     MenuScript::ComingForLevels = true;
     Loading_RS::levelName = "Menu";
     engine::SceneManager::loadScene("Loading");

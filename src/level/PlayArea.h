@@ -50,6 +50,10 @@ class PlayArea : public engine::Cloneable<PlayArea, engine::Behaviour> {
     void TimeOff();
     // Resume: unfreezes, closes the page and drops a freeze still pending from PauseClick.
     void PauseOut();
+    // Every button that leaves a page of the play scene calls this first: drops a freeze still
+    // pending from PauseClick and sets the time scale back to 1, so the next screen never
+    // starts frozen. Safe without a live controller.
+    static void LeaveFrozenScreen();
     // Replays the level from its briefing (through "Loading").
     void RetryLevel();
     // Back to the menu's dinosaur page (through "Loading").

@@ -2,10 +2,12 @@
 
 #include "platform/prefs/PrefsStore.h"
 #include "state/MyGameprefs.h"
+#include "state/StoredValues.h"
 
 using engine::Prefs;
 
 void fillFirstRunKeysOnCreate() {
+    checkStoredValues();
     if (!Prefs::hasKey(MyGameprefs::GameMode)) Prefs::setInt(MyGameprefs::GameMode, 0);
     if (!Prefs::hasKey(MyGameprefs::GameTheme)) Prefs::setInt(MyGameprefs::GameTheme, 1);
     if (!Prefs::hasKey(MyGameprefs::UnLckdLevels)) {

@@ -42,4 +42,15 @@ TEST_F(LoadingTest, AFreshProcessGoesToTheMenu) {
     EXPECT_EQ(e.sceneName(), "Menu");
 }
 
+TEST_F(LoadingTest, LoadsEvenWhenGameTimeStandsStill) {
+    e.loadSceneNow("Start");
+    Loading_RS::levelName = "GamePlay";
+    e.setTimeScale(0.0f);
+    e.loadSceneNow("Loading");
+    e.frame(0.016f);
+    e.frame(0.016f);
+    EXPECT_EQ(e.sceneName(), "GamePlay") << "loading counts frames, not game time";
+    e.setTimeScale(1.0f);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,13 +26,11 @@ constexpr int32_t kSchemaVersion = 1;
 // Exactly as SQLite keeps it in sqlite_schema; a store whose table differs is a foreign one.
 constexpr const char* kCreateTableSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID";
-constexpr int kBusyTimeoutMs = 3000;
 
 enum class OpenStatus {
     Ok,
-    Unusable,  // the file cannot be used as a store: move it aside and start afresh
-    InUse,     // locked by another process: leave it alone
-    Failed,    // anything else (out of memory, disk full): leave it alone
+    Unusable,  // the file itself says it is damaged or not ours: move it aside and start afresh
+    Failed,    // anything else (I/O, permissions, disk full, locks, no memory): leave it alone
 };
 
 struct OpenResult {
@@ -39,17 +38,21 @@ struct OpenResult {
     std::string reason;
 };
 
+// How a connection reaches its file.
+enum class Access {
+    ReadWrite,  // created when missing
+    ReadOnly,
+    Immutable,  // read-only, and the file is trusted not to change: needs no lock or -shm file
+    Memory,
+};
+
 OpenStatus classify(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return OpenStatus::InUse;
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return OpenStatus::Failed;
-        default:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
             return OpenStatus::Unusable;
+        default:
+            return OpenStatus::Failed;
     }
 }
 
@@ -146,20 +149,59 @@ std::string moveAside(const std::string& path, std::string& reason) {
     return target;
 }
 
+// "file:" URI for `path` with every byte outside a small safe set percent-encoded, so nothing in
+// the name can add a parameter or change what is opened.
+std::string immutableUri(const std::string& path) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            uri.push_back('%');
+            uri.push_back(kHex[c >> 4]);
+            uri.push_back(kHex[c & 15]);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+std::uintmax_t fileSize(const std::string& p) {
+    std::error_code ec;
+    const auto n = fs::file_size(p, ec);
+    return ec ? 0 : n;
+}
+
+std::mutex gHandlerMutex;
+std::function<void(const std::string&)> gSaveFailureHandler;
+
+void reportSaveFailure(const std::string& message) {
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard lock(gHandlerMutex);
+        handler = gSaveFailureHandler;
+    }
+    if (handler) handler(message);
+}
+
 }  // namespace
 
 // Builds stores; a friend so the open steps can fill the private connection state.
 struct PrefsStoreOpener {
+    static void closeDb(sqlite3*& db) {
+        if (db) sqlite3_close(db);
+        db = nullptr;
+    }
+
     static void close(PrefsStore& s) {
         for (sqlite3_stmt** stmt : {&s.selectStmt_, &s.existsStmt_, &s.upsertStmt_}) {
             sqlite3_finalize(*stmt);
             *stmt = nullptr;
         }
-        if (s.db_) sqlite3_close(s.db_);
-        s.db_ = nullptr;
+        closeDb(s.db_);
     }
 
-    static OpenResult validateOrCreateSchema(sqlite3* db) {
+    static OpenResult validateOrCreateSchema(sqlite3* db, bool mayCreate) {
         int rc = SQLITE_OK;
         for (int attempt = 0; attempt < 2; ++attempt) {
             int64_t objects = 0, appId = 0, version = 0;
@@ -172,6 +214,7 @@ struct PrefsStoreOpener {
                 return sqlFailure(db, rc, "reading the schema");
 
             if (objects == 0 && appId == 0 && version == 0 && attempt == 0) {
+                if (!mayCreate) return {OpenStatus::Failed, "the file is empty and cannot be written"};
                 // An empty database: make it a store. IF NOT EXISTS keeps a second process that
                 // creates the same file at the same moment harmless.
                 const std::string create = strCat(
@@ -199,44 +242,73 @@ struct PrefsStoreOpener {
         return {OpenStatus::Unusable, "store creation did not take effect"};
     }
 
-    // Opens `file` (":memory:" for a store in memory) into `s`; on failure `s` is left closed.
-    static OpenResult tryOpen(PrefsStore& s, const std::string& file, bool inMemory) {
-        OpenResult result = openSteps(s, file, inMemory);
-        if (result.status != OpenStatus::Ok) close(s);
-        return result;
+    // Opens and checks one connection; on failure `out` stays null.
+    static OpenResult connect(const std::string& file, Access access, sqlite3*& out) {
+        out = nullptr;
+        sqlite3* db = nullptr;
+        OpenResult r = connectSteps(file, access, db);
+        if (r.status == OpenStatus::Ok)
+            out = db;
+        else
+            closeDb(db);
+        return r;
     }
 
-    static OpenResult openSteps(PrefsStore& s, const std::string& file, bool inMemory) {
-        // No URI flag: the name is always taken as a plain file name.
-        int rc = sqlite3_open_v2(file.c_str(), &s.db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) return sqlFailure(s.db_, rc, "open");
-        sqlite3* db = s.db_;
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        if (sqlite3_db_readonly(db, "main") == 1) return {OpenStatus::Unusable, "the file is read-only"};
+    static OpenResult connectSteps(const std::string& file, Access access, sqlite3*& db) {
+        int flags = SQLITE_OPEN_NOMUTEX;
+        switch (access) {
+            case Access::ReadWrite:
+            case Access::Memory:
+                flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+                break;
+            case Access::ReadOnly:
+                flags |= SQLITE_OPEN_READONLY;
+                break;
+            case Access::Immutable:
+                flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;  // `file` is a URI we built
+                break;
+        }
+        // Without the URI flag the name is always taken as a plain file name.
+        int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) return sqlFailure(db, rc, "open");
+        sqlite3_busy_timeout(db, PrefsStore::kBusyWaitMs);
+        const bool writable = access == Access::ReadWrite || access == Access::Memory;
+        if (writable && sqlite3_db_readonly(db, "main") == 1) return {OpenStatus::Failed, "the file is read-only"};
 
-        // Read-only, and the first statement that reads the file: garbage shows up here.
+        // The first statement that reads the file: garbage shows up here.
         std::string check;
         rc = queryText(db, "PRAGMA integrity_check(1)", check);
         if (rc != SQLITE_OK) return sqlFailure(db, rc, "integrity check");
         if (check != "ok") return {OpenStatus::Unusable, strCat("integrity check failed: ", check)};
 
-        // Not stored in the file: must be set on every connection, before the first write.
-        rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return sqlFailure(db, rc, "setting synchronous mode");
+        if (writable) {
+            // Not stored in the file: set on every connection, before the first write. In WAL
+            // mode NORMAL commits without a disk sync; sync() checkpoints, which syncs the log.
+            rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return sqlFailure(db, rc, "setting synchronous mode");
+        }
 
         // Checked before anything is written, so a file that is not ours is moved aside unchanged.
-        OpenResult schema = validateOrCreateSchema(db);
+        OpenResult schema = validateOrCreateSchema(db, writable);
         if (schema.status != OpenStatus::Ok) return schema;
 
-        if (!inMemory) {
+        if (access == Access::ReadWrite) {
             std::string mode;
             rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
             if (rc != SQLITE_OK) return sqlFailure(db, rc, "setting the journal mode");
-            if (mode != "wal")
+            if (mode != "wal") {
+                // Without a log NORMAL would leave a window for damage at power loss.
                 logWarning(strCat("prefs: ", file, " cannot use a write-ahead log; journal mode is ", mode));
+                sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+            }
         }
+        return {};
+    }
 
+    // Gives `db` to the store and prepares its statements. On failure the store is left closed.
+    static OpenResult attach(PrefsStore& s, sqlite3* db) {
+        close(s);
+        s.db_ = db;
         struct Prepared {
             sqlite3_stmt** stmt;
             const char* sql;
@@ -248,71 +320,129 @@ struct PrefsStoreOpener {
                           "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
              }) {
-            rc = sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr);
-            if (rc != SQLITE_OK) return sqlFailure(db, rc, "preparing statements");
+            int rc = sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr);
+            if (rc != SQLITE_OK) {
+                OpenResult r = sqlFailure(db, rc, "preparing statements");
+                close(s);
+                return r;
+            }
         }
-        s.persistent_ = !inMemory;
-        s.path_ = inMemory ? std::string() : file;
         return {};
     }
 
-    static std::unique_ptr<PrefsStore> memoryStore() {
-        std::unique_ptr<PrefsStore> s(new PrefsStore());
-        OpenResult r = tryOpen(*s, ":memory:", true);
-        if (r.status != OpenStatus::Ok) {
-            // Only possible without memory; the store then answers every read with its default.
-            logError(strCat("prefs: cannot create a store in memory: ", r.reason));
+    // A copy in memory of what `fileDb` holds; closes `fileDb`.
+    static OpenResult snapshot(PrefsStore& s, sqlite3*& fileDb) {
+        sqlite3* mem = nullptr;
+        OpenResult r = connect(":memory:", Access::Memory, mem);
+        if (r.status == OpenStatus::Ok) {
+            sqlite3_backup* b = sqlite3_backup_init(mem, "main", fileDb, "main");
+            int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(mem);
+            if (b) sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE) r = sqlFailure(b ? fileDb : mem, rc, "reading the store");
         }
+        closeDb(fileDb);
+        if (r.status == OpenStatus::Ok) r = attach(s, mem);
+        if (r.status != OpenStatus::Ok) closeDb(mem);
+        return r;
+    }
+
+    static std::unique_ptr<PrefsStore> memoryStore(PrefsStore::Mode mode) {
+        std::unique_ptr<PrefsStore> s(new PrefsStore());
+        s->mode_ = mode;
+        sqlite3* db = nullptr;
+        OpenResult r = connect(":memory:", Access::Memory, db);
+        if (r.status == OpenStatus::Ok) r = attach(*s, db);
+        // Only possible without memory; the store then answers every read with its default.
+        if (r.status != OpenStatus::Ok) logError(strCat("prefs: cannot create a store in memory: ", r.reason));
+        return s;
+    }
+
+    // A store in memory standing in for `path`, which could not be read.
+    static std::unique_ptr<PrefsStore> unavailable(const std::string& path, const std::string& reason) {
+        logError(strCat("prefs: cannot read the store ", path, " (", reason,
+                        "); progress is kept in memory only for this run and is not saved. The file is "
+                        "left as it is and tried again at the next start"));
+        auto s = memoryStore(PrefsStore::Mode::Unavailable);
+        s->path_ = path;
+        s->lastError_ = reason;
+        return s;
+    }
+
+    // The file could not be opened for writing: read it if possible.
+    static std::unique_ptr<PrefsStore> readOnly(const std::string& path, const std::string& whyNotWritable) {
+        // A clean store (no log or journal with content beside it) is read as an immutable file:
+        // nothing can then change what it says, and reading it needs no lock and no -shm file,
+        // so it works on a full disk or in a read-only directory, and leaves no read-only
+        // companion files behind that would later stop writes.
+        const bool clean = fileSize(path + "-wal") == 0 && !pathExists(path + "-journal");
+        sqlite3* db = nullptr;
+        OpenResult r = clean ? connect(immutableUri(path), Access::Immutable, db)
+                             : connect(path, Access::ReadOnly, db);
+        if (r.status == OpenStatus::Unusable) return nullptr;  // damaged after all
+        std::unique_ptr<PrefsStore> s(new PrefsStore());
+        if (r.status == OpenStatus::Ok) r = snapshot(*s, db);
+        if (r.status != OpenStatus::Ok)
+            return unavailable(path, strCat(whyNotWritable, "; reading it: ", r.reason));
+        s->mode_ = PrefsStore::Mode::ReadOnly;
+        s->path_ = path;
+        s->lastError_ = whyNotWritable;
+        logError(strCat("prefs: cannot write the store ", path, " (", whyNotWritable,
+                        "); progress is read from it but not saved until it can be written again"));
         return s;
     }
 };
 
 std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
-    return PrefsStoreOpener::memoryStore();
+    return PrefsStoreOpener::memoryStore(Mode::Memory);
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& requestedPath) {
     std::error_code ec;
     // Absolute, so the name can never be read as an SQLite URI or a special name like ":memory:".
     const fs::path absolute = fs::absolute(fs::path(requestedPath), ec);
-    if (ec || requestedPath.empty()) {
-        logError(
-            strCat("prefs: unusable store path \"", requestedPath, "\"; progress is kept in memory only"));
-        return openInMemory();
-    }
+    if (ec || requestedPath.empty())
+        return PrefsStoreOpener::unavailable(requestedPath, "unusable store path");
     const std::string path = absolute.lexically_normal().string();
 
-    if (absolute.has_parent_path()) {
+    if (absolute.has_parent_path() && !fs::is_directory(absolute.parent_path(), ec)) {
         fs::create_directories(absolute.parent_path(), ec);
         if (ec)
             logError(strCat("prefs: cannot create ", absolute.parent_path().string(), ": ", ec.message()));
     }
 
-    std::unique_ptr<PrefsStore> store(new PrefsStore());
-    OpenResult first = PrefsStoreOpener::tryOpen(*store, path, false);
-    if (first.status == OpenStatus::Ok) return store;
+    sqlite3* db = nullptr;
+    OpenResult first = PrefsStoreOpener::connect(path, Access::ReadWrite, db);
+    if (first.status == OpenStatus::Failed && pathExists(path)) {
+        std::unique_ptr<PrefsStore> s = PrefsStoreOpener::readOnly(path, first.reason);
+        if (s) return s;
+        first = {OpenStatus::Unusable, "damaged (found when reading it read-only)"};
+    }
+    if (first.status == OpenStatus::Failed) return PrefsStoreOpener::unavailable(path, first.reason);
 
-    if (first.status == OpenStatus::Unusable && pathExists(path)) {
+    if (first.status == OpenStatus::Unusable) {
         std::string reason;
         const std::string aside = moveAside(path, reason);
         if (aside.empty()) {
-            logError(strCat("prefs: store ", path, " is unusable (", first.reason,
-                            ") and could not be moved aside (", reason,
-                            "); progress is kept in memory only for this run"));
-            return openInMemory();
+            logError(strCat("prefs: store ", path, " is damaged (", first.reason,
+                            ") and could not be moved aside (", reason, ")"));
+            return PrefsStoreOpener::unavailable(path, first.reason);
         }
-        logError(strCat("prefs: store ", path, " is unusable (", first.reason, "); moved it to ", aside,
+        logError(strCat("prefs: store ", path, " is damaged (", first.reason, "); moved it to ", aside,
                         " and started a fresh store"));
-        OpenResult fresh = PrefsStoreOpener::tryOpen(*store, path, false);
-        if (fresh.status == OpenStatus::Ok) return store;
-        logError(strCat("prefs: cannot start a fresh store at ", path, " (", fresh.reason,
-                        "); progress is kept in memory only for this run"));
-        return openInMemory();
+        OpenResult fresh = PrefsStoreOpener::connect(path, Access::ReadWrite, db);
+        if (fresh.status != OpenStatus::Ok)
+            return PrefsStoreOpener::unavailable(path, strCat("starting a fresh store: ", fresh.reason));
     }
 
-    logError(strCat("prefs: cannot open store ", path, " (", first.reason,
-                    "); progress is kept in memory only for this run"));
-    return openInMemory();
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    OpenResult attached = PrefsStoreOpener::attach(*store, db);
+    if (attached.status != OpenStatus::Ok) {
+        PrefsStoreOpener::closeDb(db);
+        return PrefsStoreOpener::unavailable(path, attached.reason);
+    }
+    store->mode_ = Mode::File;
+    store->path_ = path;
+    return store;
 }
 
 std::string PrefsStore::defaultPath() {
@@ -331,8 +461,21 @@ std::string PrefsStore::defaultPath() {
     return (base / "dinostomp" / "prefs.sqlite").string();
 }
 
+void PrefsStore::setSaveFailureHandler(std::function<void(const std::string&)> handler) {
+    std::lock_guard lock(gHandlerMutex);
+    gSaveFailureHandler = std::move(handler);
+}
+
 PrefsStore::~PrefsStore() {
-    PrefsStoreOpener::close(*this);
+    if (mode_ == Mode::File || mode_ == Mode::ReadOnly) {
+        // Not through sync(): a failure here has no player left to tell.
+        std::lock_guard lock(mutex_);
+        if (mode_ == Mode::File) commitUnsaved(true);
+    }
+    if (!unsaved_.empty())
+        logError(strCat("prefs: ", unsaved_.size(), " value(s) could not be saved to ", path_,
+                        " and are lost: ", lastError_));
+    PrefsStoreOpener::close(*this);  // the last connection to close checkpoints the log
 }
 
 namespace {
@@ -348,9 +491,23 @@ struct StmtReset {
 int bindKey(sqlite3_stmt* stmt, const std::string& key) {
     return sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
+
+int bindValue(sqlite3_stmt* stmt, const PrefsStore::Value& v) {
+    if (const auto* i = std::get_if<int64_t>(&v)) return sqlite3_bind_int64(stmt, 2, *i);
+    const std::string& text = std::get<std::string>(v);
+    return sqlite3_bind_text64(stmt, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
 }  // namespace
 
 PrefsStore::ValueKind PrefsStore::lookup(const std::string& key, int64_t& intOut, std::string& textOut) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) {
+        if (const auto* i = std::get_if<int64_t>(&it->second)) {
+            intOut = *i;
+            return ValueKind::Integer;
+        }
+        textOut = std::get<std::string>(it->second);
+        return ValueKind::Text;
+    }
     if (!selectStmt_) return ValueKind::Error;
     StmtReset reset{selectStmt_};
     int rc = bindKey(selectStmt_, key);
@@ -418,8 +575,23 @@ std::string PrefsStore::getString(const std::string& key, const std::string& def
     return defaultValue;
 }
 
+std::optional<PrefsStore::Value> PrefsStore::getValue(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    int64_t value = 0;
+    std::string text;
+    switch (lookup(key, value, text)) {
+        case ValueKind::Integer:
+            return Value(value);
+        case ValueKind::Text:
+            return Value(std::move(text));
+        default:
+            return std::nullopt;
+    }
+}
+
 bool PrefsStore::hasKey(const std::string& key) {
     std::lock_guard lock(mutex_);
+    if (unsaved_.count(key)) return true;
     if (!existsStmt_) return false;
     StmtReset reset{existsStmt_};
     int rc = bindKey(existsStmt_, key);
@@ -429,36 +601,138 @@ bool PrefsStore::hasKey(const std::string& key) {
     return false;
 }
 
-bool PrefsStore::finishWrite(int rc, const std::string& key) {
-    if (rc == SQLITE_OK) rc = sqlite3_step(upsertStmt_);
-    if (rc == SQLITE_DONE) {
-        // A key written again may hold the other type now; a later mismatch deserves a warning.
-        typeWarned_.erase(key);
-        return true;
-    }
-    logError(strCat("prefs: \"", key, "\" was not saved: ", sqlite3_errmsg(db_)));
-    // The statement runs in autocommit mode, but never leave a transaction open after a failure.
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
-}
-
 bool PrefsStore::setInt(const std::string& key, int32_t value) {
-    std::lock_guard lock(mutex_);
-    if (!upsertStmt_) return false;
-    StmtReset reset{upsertStmt_};
-    int rc = bindKey(upsertStmt_, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsertStmt_, 2, value);
-    return finishWrite(rc, key);
+    return write(key, Value(static_cast<int64_t>(value)));
 }
 
 bool PrefsStore::setString(const std::string& key, const std::string& value) {
+    return write(key, Value(value));
+}
+
+bool PrefsStore::setValue(const std::string& key, const Value& value) {
+    return write(key, value);
+}
+
+bool PrefsStore::write(const std::string& key, Value value) {
     std::lock_guard lock(mutex_);
+    // A key written again may hold the other type now; a later mismatch deserves a warning.
+    typeWarned_.erase(key);
+    unsaved_[key] = std::move(value);
+    if (mode_ == Mode::ReadOnly || mode_ == Mode::Unavailable) {
+        noteFailure(lastError_, false);
+        return false;
+    }
+    return commitUnsaved(false);
+}
+
+bool PrefsStore::commitUnsaved(bool force) {
+    if (unsaved_.empty()) return true;
     if (!upsertStmt_) return false;
-    StmtReset reset{upsertStmt_};
-    int rc = bindKey(upsertStmt_, key);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_bind_text64(upsertStmt_, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-    return finishWrite(rc, key);
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && failing_ && now < retryAt_) {
+        noteFailure(lastError_, false);
+        return false;
+    }
+    const bool many = unsaved_.size() > 1;
+    int rc = many ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    std::string failedKey;
+    for (const auto& [key, value] : unsaved_) {
+        if (rc != SQLITE_OK) break;
+        StmtReset reset{upsertStmt_};
+        rc = bindKey(upsertStmt_, key);
+        if (rc == SQLITE_OK) rc = bindValue(upsertStmt_, value);
+        if (rc == SQLITE_OK) rc = sqlite3_step(upsertStmt_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        if (rc != SQLITE_OK) failedKey = key;
+    }
+    if (rc == SQLITE_OK && many) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string reason = sqlite3_errmsg(db_);
+        // Never leave a transaction open after a failure.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        retryAt_ = now + std::chrono::milliseconds(kRetryAfterMs);
+        noteFailure(reason, false);
+        return false;
+    }
+    if (failing_)
+        logInfo(strCat("prefs: saving works again; ", unsaved_.size(), " value(s) that had failed are saved"));
+    unsaved_.clear();
+    failing_ = false;
+    failedWrites_ = 0;
+    lastError_.clear();
+    return true;
+}
+
+void PrefsStore::noteFailure(const std::string& reason, bool fromSync) {
+    ++failedWrites_;
+    const bool news = !failing_ || reason != lastError_;
+    failing_ = true;
+    lastError_ = reason;
+    if (news || fromSync) {
+        logError(strCat("prefs: not saved to ", path_.empty() ? std::string("memory") : path_, " (", reason,
+                        "); ", unsaved_.size(), " value(s) kept in memory and tried again"));
+        failedWrites_ = 0;
+        reportSaveFailure(strCat("Progress not saved: ", reason));
+    }
+}
+
+bool PrefsStore::reopenForWriting() {
+    sqlite3* db = nullptr;
+    OpenResult r = PrefsStoreOpener::connect(path_, Access::ReadWrite, db);
+    if (r.status != OpenStatus::Ok) {
+        lastError_ = r.reason;
+        return false;
+    }
+    if (PrefsStoreOpener::attach(*this, db).status != OpenStatus::Ok) {
+        // The snapshot's statements are gone with attach(); read on from nothing rather than crash.
+        mode_ = Mode::Unavailable;
+        return false;
+    }
+    logInfo(strCat("prefs: ", path_, " can be written again"));
+    mode_ = Mode::File;
+    return true;
+}
+
+bool PrefsStore::sync() {
+    std::lock_guard lock(mutex_);
+    switch (mode_) {
+        case Mode::Memory:
+            return true;
+        case Mode::Unavailable:
+            if (unsaved_.empty()) return true;
+            noteFailure(lastError_, true);
+            return false;
+        case Mode::ReadOnly:
+            if (!reopenForWriting()) {
+                if (unsaved_.empty()) return true;
+                noteFailure(lastError_, true);
+                return false;
+            }
+            break;
+        case Mode::File:
+            break;
+    }
+    if (!commitUnsaved(true)) {
+        noteFailure(lastError_, true);
+        return false;
+    }
+    // A passive checkpoint never waits for other connections; it syncs the log before it copies
+    // pages, which is what makes the commits so far survive a power loss.
+    int logFrames = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        logWarning(strCat("prefs: checkpoint of ", path_, " failed: ", sqlite3_errmsg(db_)));
+    return true;
+}
+
+bool PrefsStore::allSaved() {
+    std::lock_guard lock(mutex_);
+    return unsaved_.empty();
+}
+
+std::string PrefsStore::lastError() {
+    std::lock_guard lock(mutex_);
+    return lastError_;
 }
 
 // ---- process-wide access point -------------------------------------------------------------------

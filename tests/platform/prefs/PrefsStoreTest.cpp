@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -323,9 +330,11 @@ TEST_F(PrefsStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
     writeFile(dir_ / "nested", "a plain file where a directory should be");
     auto store = PrefsStore::open(path_.string());
     ASSERT_NE(store, nullptr);
-    EXPECT_FALSE(store->isPersistent());
-    EXPECT_TRUE(store->setString("IsRated", "true"));
-    EXPECT_EQ(store->getString("IsRated", "false"), "true");
+    EXPECT_EQ(store->mode(), PrefsStore::Mode::Unavailable);
+    EXPECT_FALSE(store->setString("IsRated", "true")) << "nothing was saved";
+    EXPECT_EQ(store->getString("IsRated", "false"), "true") << "but the game goes on with it";
+    EXPECT_FALSE(store->allSaved());
+    EXPECT_FALSE(store->sync());
     EXPECT_EQ(readFile(dir_ / "nested"), "a plain file where a directory should be");
 }
 
@@ -347,6 +356,369 @@ TEST_F(PrefsStoreTest, GlobalAccessPointUsesTheInstalledStore) {
     Prefs::install(nullptr);
     EXPECT_TRUE(Prefs::setInt("x", 1));
     EXPECT_EQ(Prefs::getInt("x"), 1);
+}
+
+// ---- store faults that are not damage --------------------------------------------------------------
+
+// Takes away, for its lifetime, the calling thread's power to bypass file permissions, so that a
+// test run as root meets read-only files as a player does. `possible()` is false when the thread
+// has no such power to give up (not root: permissions already apply) or it cannot be dropped.
+class PermissionsApply {
+  public:
+    PermissionsApply() {
+        if (geteuid() != 0) return;
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &header_, saved_) != 0) {
+            failed_ = true;
+            return;
+        }
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, saved_, sizeof lowered);
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        failed_ = syscall(SYS_capset, &header_, lowered) != 0;
+        dropped_ = !failed_;
+    }
+    ~PermissionsApply() {
+        if (dropped_) syscall(SYS_capset, &header_, saved_);
+    }
+    bool possible() const { return !failed_; }
+
+  private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool failed_ = false, dropped_ = false;
+};
+
+// Every connection opened while `gMaxPages` is set gets that page limit: the store meets a full
+// disk. The last such connection is kept so a test can lift the limit again.
+std::atomic<int> gMaxPages{0};
+sqlite3* gLimitedDb = nullptr;
+int limitPages(sqlite3* db, char**, const sqlite3_api_routines*) {
+    if (const int n = gMaxPages.load()) {
+        sqlite3_exec(db, strCat("PRAGMA max_page_count=", n).c_str(), nullptr, nullptr, nullptr);
+        gLimitedDb = db;
+    }
+    return SQLITE_OK;
+}
+using ExtensionEntry = void (*)();
+
+int64_t pageCount(const fs::path& p) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr);
+    const int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+// Reads a key straight from the file, past the store.
+std::optional<int64_t> fileValue(const fs::path& p, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<int64_t> out;
+    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) out = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+class PrefsStoreFaultTest : public PrefsStoreTest {
+  protected:
+    void SetUp() override {
+        PrefsStoreTest::SetUp();
+        setLogLevel(LogLevel::Silent);
+        PrefsStore::setSaveFailureHandler([this](const std::string& m) { messages_.push_back(m); });
+        auto s = PrefsStore::open(path_.string());
+        ASSERT_TRUE(s->isPersistent());
+        ASSERT_TRUE(s->setInt("UnLckLevels1E", 4));
+        ASSERT_TRUE(s->setInt("coins", 1750));
+    }
+    void TearDown() override {
+        PrefsStore::setSaveFailureHandler(nullptr);
+        std::error_code ec;
+        fs::permissions(path_.parent_path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        PrefsStoreTest::TearDown();
+    }
+    // The store keeps what it was given and never moves a good file aside.
+    void expectProgressKept(PrefsStore& s) {
+        EXPECT_EQ(s.getInt("UnLckLevels1E"), 4);
+        EXPECT_EQ(s.getInt("coins"), 1750);
+        EXPECT_TRUE(asideFiles(path_.parent_path()).empty());
+    }
+    std::vector<std::string> messages_;
+};
+
+// A read-only file or directory is read, never set aside; saves fail and say so, are kept in
+// memory, and go to the file once it can be written again (at the next sync point).
+TEST_F(PrefsStoreFaultTest, ReadOnlyFileOrDirectoryIsReadAndSavedOnceWritable) {
+    struct Case {
+        const char* name;
+        fs::path target;
+        fs::perms readOnly;
+    };
+    const std::vector<Case> cases = {
+        {"read-only file", path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"read-only directory", path_.parent_path(),
+         fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        const fs::perms before = fs::status(c.target).permissions();
+        const std::string bytes = readFile(path_);
+        fs::permissions(c.target, c.readOnly);
+        {
+            PermissionsApply permissions;
+            if (!permissions.possible()) GTEST_SKIP() << "file permissions cannot be made to apply here";
+            auto s = PrefsStore::open(path_.string());
+            EXPECT_EQ(s->mode(), PrefsStore::Mode::ReadOnly);
+            expectProgressKept(*s);
+            EXPECT_FALSE(s->setInt("coins", 2080));
+            EXPECT_EQ(s->getInt("coins"), 2080) << "the game goes on with what it earned";
+            EXPECT_FALSE(s->allSaved());
+            EXPECT_EQ(messages_.size(), 1u) << "the player is told";
+            EXPECT_FALSE(s->sync()) << "still read-only";
+            EXPECT_EQ(readFile(path_), bytes) << "the file is left as it was";
+
+            fs::permissions(c.target, before);
+            EXPECT_TRUE(s->sync()) << "writable again: the kept value is saved; " << s->lastError();
+            EXPECT_TRUE(s->allSaved());
+            EXPECT_TRUE(s->isPersistent());
+            EXPECT_TRUE(s->setInt("UnLckLevels1E", 5));
+        }
+        EXPECT_EQ(fileValue(path_, "coins"), 2080);
+        EXPECT_EQ(fileValue(path_, "UnLckLevels1E"), 5);
+        ASSERT_TRUE(PrefsStore::open(path_.string())->setInt("UnLckLevels1E", 4));
+        ASSERT_TRUE(PrefsStore::open(path_.string())->setInt("coins", 1750));
+    }
+}
+
+// Out of file handles: nothing can be read, so the run keeps an empty store in memory and never
+// writes the file; the next start reads the untouched file.
+TEST_F(PrefsStoreFaultTest, OutOfFileHandlesLeavesTheFileForTheNextStart) {
+    const std::string bytes = readFile(path_);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    auto s = PrefsStore::open(path_.string());
+    setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_EQ(s->mode(), PrefsStore::Mode::Unavailable);
+    EXPECT_FALSE(s->setInt("coins", 30));
+    EXPECT_EQ(s->getInt("coins"), 30);
+    EXPECT_FALSE(s->sync()) << "an unread file is never written over with this run's values";
+    s.reset();
+    EXPECT_EQ(readFile(path_), bytes);
+    auto next = PrefsStore::open(path_.string());
+    EXPECT_TRUE(next->isPersistent());
+    expectProgressKept(*next);
+}
+
+// A full disk: the write that does not fit fails and says so once (not at every write), reads
+// see it, and it is saved with everything after it once there is room.
+TEST_F(PrefsStoreFaultTest, DiskFullKeepsUnsavedValuesAndSavesThemWhenThereIsRoom) {
+    gMaxPages = static_cast<int>(pageCount(path_));
+    ASSERT_GT(gMaxPages.load(), 0);
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<ExtensionEntry>(&limitPages)), SQLITE_OK);
+    auto s = PrefsStore::open(path_.string());
+    sqlite3_cancel_auto_extension(reinterpret_cast<ExtensionEntry>(&limitPages));
+    gMaxPages = 0;
+    ASSERT_TRUE(s->isPersistent()) << "a full disk does not stop the store from opening";
+    expectProgressKept(*s);
+
+    int firstFailure = -1;
+    for (int i = 0; i < 400 && firstFailure < 0; ++i)
+        if (!s->setString(strCat("filler", i), std::string(200, 'f'))) firstFailure = i;
+    ASSERT_GE(firstFailure, 0) << "the page limit never bit";
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(s->setInt("LevelScoreF", i * 5));
+    EXPECT_EQ(s->getInt("LevelScoreF"), 95);
+    EXPECT_EQ(messages_.size(), 1u) << "one message for a run of failed writes";
+    EXPECT_FALSE(s->sync());
+    EXPECT_EQ(messages_.size(), 2u) << "and one at each sync point that still cannot save";
+    EXPECT_EQ(fileValue(path_, "LevelScoreF"), std::nullopt);
+    EXPECT_EQ(fileValue(path_, "coins"), 1750);
+
+    sqlite3_exec(gLimitedDb, "PRAGMA max_page_count=100000", nullptr, nullptr, nullptr);
+    EXPECT_TRUE(s->sync());
+    EXPECT_TRUE(s->allSaved());
+    EXPECT_EQ(fileValue(path_, "LevelScoreF"), 95);
+    EXPECT_TRUE(asideFiles(path_.parent_path()).empty());
+}
+
+// Another program holding the write lock costs one short wait, not seconds, and the value is
+// saved by the first sync after the lock is released.
+TEST_F(PrefsStoreFaultTest, LockHeldElsewhereIsWaitedOnBrieflyAndSavedLater) {
+    auto s = PrefsStore::open(path_.string());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(s->setInt("coins", 2080));
+    EXPECT_FALSE(s->setInt("UnLckLevels1E", 5));
+    const auto waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("two writes under a held lock returned after %.3f s\n", waited);
+    EXPECT_EQ(s->getInt("coins"), 2080);
+    EXPECT_EQ(s->getInt("UnLckLevels1E"), 5);
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_FALSE(s->sync());
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(s->sync());
+    EXPECT_EQ(fileValue(path_, "coins"), 2080);
+    EXPECT_EQ(fileValue(path_, "UnLckLevels1E"), 5);
+    sqlite3_close(other);
+}
+
+// Counts the disk syncs of every file SQLite opens through the default VFS while installed.
+class SyncCounter {
+  public:
+    SyncCounter() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "sync-counter";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &SyncCounter::open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SyncCounter() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    int syncs() const { return syncs_.load(); }
+
+  private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        SyncCounter* counter;
+    };
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* self = static_cast<SyncCounter*>(vfs->pAppData);
+        auto* file = reinterpret_cast<File*>(f);
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        file->counter = self;
+        const int rc = self->real_->xOpen(self->real_, name, file->real, flags, outFlags);
+        if (rc != SQLITE_OK || !file->real->pMethods) {
+            file->base.pMethods = nullptr;
+            return rc;
+        }
+        // One method table per kind of real file is enough here: unix files share one.
+        self->methods_ = *file->real->pMethods;
+        self->methods_.xClose = [](sqlite3_file* p) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xClose(w->real);
+        };
+        self->methods_.xRead = [](sqlite3_file* p, void* b, int n, sqlite3_int64 o) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xRead(w->real, b, n, o);
+        };
+        self->methods_.xWrite = [](sqlite3_file* p, const void* b, int n, sqlite3_int64 o) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xWrite(w->real, b, n, o);
+        };
+        self->methods_.xTruncate = [](sqlite3_file* p, sqlite3_int64 n) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xTruncate(w->real, n);
+        };
+        self->methods_.xSync = [](sqlite3_file* p, int flags) {
+            auto* w = reinterpret_cast<File*>(p);
+            ++w->counter->syncs_;
+            return w->real->pMethods->xSync(w->real, flags);
+        };
+        self->methods_.xFileSize = [](sqlite3_file* p, sqlite3_int64* n) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xFileSize(w->real, n);
+        };
+        self->methods_.xLock = [](sqlite3_file* p, int l) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xLock(w->real, l);
+        };
+        self->methods_.xUnlock = [](sqlite3_file* p, int l) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xUnlock(w->real, l);
+        };
+        self->methods_.xCheckReservedLock = [](sqlite3_file* p, int* r) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xCheckReservedLock(w->real, r);
+        };
+        self->methods_.xFileControl = [](sqlite3_file* p, int op, void* a) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xFileControl(w->real, op, a);
+        };
+        self->methods_.xSectorSize = [](sqlite3_file* p) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xSectorSize(w->real);
+        };
+        self->methods_.xDeviceCharacteristics = [](sqlite3_file* p) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xDeviceCharacteristics(w->real);
+        };
+        self->methods_.xShmMap = [](sqlite3_file* p, int pg, int sz, int ext, void volatile** out) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xShmMap(w->real, pg, sz, ext, out);
+        };
+        self->methods_.xShmLock = [](sqlite3_file* p, int off, int n, int fl) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xShmLock(w->real, off, n, fl);
+        };
+        self->methods_.xShmBarrier = [](sqlite3_file* p) {
+            auto* w = reinterpret_cast<File*>(p);
+            w->real->pMethods->xShmBarrier(w->real);
+        };
+        self->methods_.xShmUnmap = [](sqlite3_file* p, int del) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xShmUnmap(w->real, del);
+        };
+        self->methods_.xFetch = [](sqlite3_file* p, sqlite3_int64 o, int n, void** out) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xFetch(w->real, o, n, out);
+        };
+        self->methods_.xUnfetch = [](sqlite3_file* p, sqlite3_int64 o, void* b) {
+            auto* w = reinterpret_cast<File*>(p);
+            return w->real->pMethods->xUnfetch(w->real, o, b);
+        };
+        file->base.pMethods = &self->methods_;
+        return rc;
+    }
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    sqlite3_io_methods methods_{};
+    std::atomic<int> syncs_{0};
+};
+
+// Play writes a score at every hit: those commits must not wait for the disk. The sync points
+// (level end, pause, focus loss, quit) make everything so far survive a power loss.
+TEST_F(PrefsStoreTest, WritesDuringPlayDoNotSyncTheDiskButSyncPointsDo) {
+    SyncCounter counter;
+    auto s = PrefsStore::open(path_.string());
+    ASSERT_TRUE(s->isPersistent());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(strCat("round ", round));
+        // The first commit after a sync point starts the log afresh, which syncs its header once.
+        ASSERT_TRUE(s->setInt("LevelScoreF", 0));
+        const int afterFirst = counter.syncs();
+        for (int hit = 1; hit <= 111; ++hit) ASSERT_TRUE(s->setInt("LevelScoreF", hit * 5));
+        EXPECT_EQ(counter.syncs() - afterFirst, 0) << "no disk sync for a scored hit";
+        EXPECT_TRUE(s->sync());
+        EXPECT_GT(counter.syncs() - afterFirst, 0) << "the sync point reaches the disk";
+    }
 }
 
 TEST(PrefsStoreDefaultPath, FollowsXdgThenHomeThenCurrentDirectory) {
