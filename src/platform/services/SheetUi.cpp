@@ -1,0 +1,94 @@
+#include "platform/services/SheetUi.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/SpriteFactory.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiBuild.h"
+
+namespace engine::services::sheet {
+
+Sprite roundedBox(glm::vec2 size, float radius) {
+    // Half the canvas size in texture pixels is sharp enough on every screen and keeps the
+    // number of distinct textures small (they are cached by size).
+    const int w = std::max(8, static_cast<int>(std::lround(size.x * 0.5f)));
+    const int h = std::max(8, static_cast<int>(std::lround(size.y * 0.5f)));
+    const int r = std::clamp(static_cast<int>(std::lround(radius * 0.5f)), 1, std::min(w, h) / 2);
+    return SpriteFactory::roundedRect(w, h, r);
+}
+
+GameObject* card(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                 glm::vec4 color, float radius) {
+    GameObject* o =
+        makeImage(parent, std::move(name), roundedBox(size, radius), anchor, position, size, color);
+    // A card takes the presses that land on it, so a tap beside a button does not fall through.
+    o->getComponent<Image>()->raycastTarget = true;
+    return o;
+}
+
+GameObject* label(GameObject* parent, std::string name, std::string text, int fontSize, glm::vec2 anchor,
+                  glm::vec2 position, glm::vec2 size, TextAnchor align, glm::vec4 color, bool bold) {
+    GameObject* o =
+        makeText(parent, std::move(name), std::move(text), fontSize, anchor, position, size, align, color);
+    if (bold) o->getComponent<Text>()->fontStyle = FontStyle::Bold;
+    return o;
+}
+
+GameObject* button(GameObject* parent, std::string name, std::string text, glm::vec2 anchor,
+                   glm::vec2 position, glm::vec2 size, Style style, Object* owner,
+                   std::function<void()> onClick) {
+    glm::vec4 fill = kAccent, ink = kWhite;
+    switch (style) {
+        case Style::Primary:
+            break;
+        case Style::Secondary:
+            fill = kField;
+            ink = kInk;
+            break;
+        case Style::Quiet:
+            fill = {1.0f, 1.0f, 1.0f, 0.16f};
+            break;
+        case Style::Danger:
+            fill = kRed;
+            break;
+        case Style::Good:
+            fill = kGreen;
+            break;
+    }
+    size.y = std::max(size.y, 64.0f);
+    GameObject* b = makeButton(parent, std::move(name), roundedBox(size, std::min(size.y * 0.5f, 30.0f)),
+                               anchor, position, size, {}, fill);
+    GameObject* t = makeStretchedUiObject(b, "Text");
+    auto* txt = t->addComponent<Text>();
+    txt->text = std::move(text);
+    txt->fontSize = std::clamp(static_cast<int>(size.y * 0.4f), 22, 36);
+    txt->fontStyle = FontStyle::Bold;
+    txt->alignment = TextAnchor::MiddleCenter;
+    txt->wrap = false;
+    txt->color = ink;
+    b->getComponent<Button>()->addOnClick(owner, [fn = std::move(onClick)](GameObject*) { fn(); });
+    return b;
+}
+
+GameObject* closeButton(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                        Object* owner, std::function<void()> onClick, bool onDark) {
+    const glm::vec4 fill = onDark ? glm::vec4{1.0f, 1.0f, 1.0f, 0.92f} : kField;
+    GameObject* b = makeButton(parent, std::move(name), SpriteFactory::circle(128), anchor, position,
+                               {80.0f, 80.0f}, {}, fill);
+    makeImage(b, "Icon", SpriteFactory::icon(Icon::Close, 128), {0.5f, 0.5f}, {0, 0}, {40.0f, 40.0f}, kInk);
+    b->getComponent<Button>()->addOnClick(owner, [fn = std::move(onClick)](GameObject*) { fn(); });
+    return b;
+}
+
+GameObject* adBadge(GameObject* parent, glm::vec2 anchor, glm::vec2 position) {
+    GameObject* b = makeImage(parent, "AdLabel", roundedBox({64.0f, 36.0f}, 10.0f), anchor, position,
+                              {64.0f, 36.0f}, kAdYellow);
+    label(b, "Text", "Ad", 24, {0.5f, 0.5f}, {0, 0}, {64.0f, 36.0f}, TextAnchor::MiddleCenter, kInk, true);
+    return b;
+}
+
+}  // namespace engine::services::sheet
