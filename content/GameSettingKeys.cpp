@@ -29,6 +29,10 @@ constexpr engine::SettingKey kGameKeys[] = {
     {"gs.achievements", SettingType::Text, "ach_first_stomp,ach_city_wrecker,ach_tanker_hunter,ach_wild_run,ach_king",
      "the five achievement identifiers, comma-separated"},
     {"gs.leaderboard", SettingType::Text, "lb_total_damage", "leaderboard identifier"},
+    // Levels 1, 3 and 4 are the first ones a player finishes; 10 and 20 mark the middle and the end.
+    {"gs.unlock_levels", SettingType::Text, "1,3,4,10,20",
+     "UnlockAchievementsInLvls: levels whose completion unlocks an achievement, comma-separated; entry i "
+     "unlocks slot i of A1 A2 A3 A4 A5 A1 A1 A2 A1 A1 (at most ten count)"},
 };
 
 }  // namespace

@@ -735,6 +735,18 @@ std::string PrefsStore::lastError() {
     return lastError_;
 }
 
+bool PrefsStore::withConnection(const std::function<bool(sqlite3*)>& fn) {
+    std::lock_guard lock(mutex_);
+    if (!db_ || mode_ == Mode::Unavailable) return false;
+    const bool ok = fn(db_);
+    if (!sqlite3_get_autocommit(db_)) {
+        logError("prefs: a caller left a transaction open; rolled back");
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return ok;
+}
+
 // ---- process-wide access point -------------------------------------------------------------------
 namespace {
 std::mutex gPrefsMutex;

@@ -95,6 +95,14 @@ class PrefsStore {
 
     bool hasKey(const std::string& key);
 
+    // Runs `fn` on the store's own connection, under the store's lock, for a stand-in that keeps
+    // tables of its own in the same file (the game-services client). The same rules hold there:
+    // parameters are bound, never pasted into SQL; each write is committed before `fn` returns
+    // (autocommit, or a transaction `fn` ends); `fn` leaves no transaction open and must not call
+    // back into this store. A ReadOnly store's connection reads but refuses writes; an Unavailable
+    // store runs nothing. Returns what `fn` returned; false when `fn` did not run.
+    bool withConnection(const std::function<bool(sqlite3* db)>& fn);
+
     // The value as stored, whatever its type or size; nullopt when absent or unreadable.
     std::optional<Value> getValue(const std::string& key);
     // Writes a value as it is (an integer may be wider than 32 bits). As setInt.

@@ -1,0 +1,134 @@
+// Draws the game-services screens and the pop-ups of the services over the menu, at three screen
+// shapes, writes the pictures next to the test binary (services_*.png) and checks they are real
+// pictures. Skipped where no OpenGL 3.3 context can be made without a display.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "content/GameSettingKeys.h"
+#include "content/GameSetup.h"
+#include "content/Scenes.h"
+#include "platform/app/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+#include "platform/services/GameServicesClient.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Button.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using namespace engine;
+using engine::services::GameServicesClient;
+
+namespace {
+
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
+#endif
+};
+
+struct ShownScreen {
+    const char* name;
+    std::function<void()> open;
+};
+
+void closeAll() {
+    for (const char* panel : {"SignInPrompt", "AchievementsScreen", "LeaderboardScreen"})
+        for (GameObject* o : GameObject::findAll(panel)) GameObject::destroy(o);
+}
+
+}  // namespace
+
+TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
+    [[maybe_unused]] DriverAllocations driver;
+    setLogLevel(LogLevel::Error);
+    content::declareGameSettings();
+    // The prompt waits for the player: this run draws.
+    Settings::get().set("answer", "auto");
+    Prefs::installInMemory();
+    GameServicesClient& client = GameServicesClient::get();
+
+    const ShownScreen screens[] = {
+        {"signin", [&] { client.signIn({}); }},
+        {"achievements", [&] { client.showAchievementsScreen(); }},
+        {"leaderboard_empty", [&] { client.showLeaderboardScreen(); }},
+        {"leaderboard",
+         [&] {
+             for (int s : {1000, 2450, 730, 12800})
+                 client.reportScore(s, Settings::get().text("gs.leaderboard"), {});
+             client.showLeaderboardScreen();
+         }},
+    };
+    const glm::ivec2 sizes[] = {{1280, 800}, {1024, 768}, {720, 1280}};
+    for (const glm::ivec2 size : sizes) {
+        WindowOptions o;
+        o.width = size.x;
+        o.height = size.y;
+        o.offscreen = true;
+        o.vsync = false;
+        o.resizable = false;
+        std::string why;
+        std::unique_ptr<Window> window = Window::open(o, &why);
+        if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
+        window->makeCurrent();
+        Prefs::installInMemory();
+        client.resetRun();
+        {
+            Engine e;
+            content::setUpGame(e, {.audio = false, .drawing = true, .navCache = false});
+            auto& rs = *e.system<RenderSystem>();
+            auto backend = GlRenderBackend::create(&Window::glProc, &why);
+            ASSERT_TRUE(backend) << why;
+            rs.setBackend(std::move(backend));
+            e.setScreenSize(size.x, size.y);
+            e.loadSceneNow(content::kStartScene);
+            e.runFor(1.5f);
+            closeAll();
+            // Signed in, with two achievements unlocked, for the screens that need it.
+            client.signIn({});
+            GameObject::find("SignInContinue")->getComponent<Button>()->click();
+            const auto list = client.achievements();
+            ASSERT_GE(list.size(), 2u);
+            client.reportProgress(list[0].info.id, 100.0, {});
+            client.reportProgress(list[2].info.id, 100.0, {});
+            e.runFor(0.2f);
+            for (const ShownScreen& s : screens) {
+                SCOPED_TRACE(s.name);
+                closeAll();
+                if (std::string(s.name) == "signin") client.signOut();
+                e.runFor(0.1f);
+                s.open();
+                e.runFor(0.8f);
+                PixelImage img;
+                ASSERT_TRUE(rs.backend().readPixels(img.width, img.height, img.rgba));
+                const std::string file =
+                    strCat(DS_BINARY_DIR, "/services_", s.name, "_", size.x, "x", size.y, ".png");
+                ASSERT_TRUE(writePng(file, img, &why)) << why;
+                EXPECT_TRUE(looksNonBlank(imageStats(img))) << file;
+                if (std::string(s.name) == "signin") {
+                    GameObject* cont = GameObject::find("SignInContinue");
+                    ASSERT_NE(cont, nullptr);
+                    cont->getComponent<Button>()->click();
+                    e.runFor(0.1f);
+                }
+            }
+            rs.setBackend(nullptr);
+        }
+    }
+    client.resetRun();
+    Settings::get().reset();
+    Prefs::installInMemory();
+}
