@@ -16,6 +16,7 @@
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "platform/services/Answer.h"
 #include "platform/services/GameServicesClient.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
@@ -56,8 +57,8 @@ TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
     [[maybe_unused]] DriverAllocations driver;
     setLogLevel(LogLevel::Error);
     content::declareGameSettings();
-    // The prompt waits for the player: this run draws.
-    Settings::get().set("answer", "auto");
+    // The prompt waits for the player.
+    engine::services::setPlayerPresent(true);
     Prefs::installInMemory();
     GameServicesClient& client = GameServicesClient::get();
 
@@ -129,6 +130,7 @@ TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
         }
     }
     client.resetRun();
+    engine::services::setPlayerPresent(false);
     Settings::get().reset();
     Prefs::installInMemory();
 }

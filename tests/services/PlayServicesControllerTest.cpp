@@ -57,7 +57,7 @@ TEST_F(PlayServicesControllerTest, SignInAcrossRuns) {
         GameRun r("cancel");
         r.gs->CheckAutoSignIn();
         EXPECT_TRUE(r.prompted());
-        r.frames(4);
+        r.frames(60);
         EXPECT_FALSE(r.gs->isSignedIn());
         EXPECT_EQ(stored(), "(none)");
         r.gs->CheckAutoSignIn();  // once per run
@@ -68,7 +68,7 @@ TEST_F(PlayServicesControllerTest, SignInAcrossRuns) {
         GameRun r("accept");
         r.gs->CheckAutoSignIn();
         EXPECT_TRUE(r.prompted());
-        r.frames(4);
+        r.frames(60);
         EXPECT_TRUE(r.gs->isSignedIn());
         EXPECT_EQ(stored(), "true");
     }
@@ -92,7 +92,7 @@ TEST_F(PlayServicesControllerTest, SignInAcrossRuns) {
         EXPECT_EQ(stored(), "true");
         r.gs->ShowLeaderBoards();
         EXPECT_TRUE(r.prompted());
-        r.frames(4);
+        r.frames(60);
         EXPECT_TRUE(r.gs->isSignedIn());
         EXPECT_EQ(GameObject::find("LeaderboardScreen"), nullptr) << "not opened by itself";
         r.gs->ShowLeaderBoards();
@@ -119,7 +119,7 @@ TEST_F(PlayServicesControllerTest, AchievementLevelLists) {
         Prefs::installInMemory();
         GameRun r("accept");
         r.gs->SignIn();
-        r.frames(4);
+        r.frames(60);
         ASSERT_TRUE(r.gs->isSignedIn());
         r.gs->UnlockAchievementsInLvls = c.levels;
         r.gs->Check_UnlockAchievement(c.completed);

@@ -11,10 +11,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/services/Answer.h"
 #include "platform/services/EventLog.h"
 #include "platform/services/Overlay.h"
-#include "platform/settings/Settings.h"
+#include "platform/services/SheetUi.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteFactory.h"
@@ -156,91 +156,50 @@ AnswerPump& pump() {
 
 // ---- the screens -----------------------------------------------------------------------------
 
-const glm::vec4 kCardColor{0.97f, 0.97f, 0.98f, 1.0f};
-const glm::vec4 kInk{0.11f, 0.12f, 0.15f, 1.0f};
-const glm::vec4 kMuted{0.42f, 0.45f, 0.50f, 1.0f};
-const glm::vec4 kAccent{0.10f, 0.55f, 0.35f, 1.0f};
-const glm::vec4 kRowColor{0.91f, 0.92f, 0.94f, 1.0f};
+using sheet::kInk;
+using sheet::kMuted;
+const glm::vec4 kAccent = sheet::kGreen;
+const glm::vec4 kRowColor = sheet::kField;
 const glm::vec4 kGold{0.96f, 0.72f, 0.16f, 1.0f};
+const glm::vec4 kLockedBadge{0.70f, 0.72f, 0.76f, 1.0f};
 
-// A rounded rectangle drawn at its own size, so the corners keep their radius.
+// A rounded box inside a card (rows, the account strip).
 GameObject* panelImage(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                       int radius, glm::vec4 color) {
-    return makeImage(parent, std::move(name),
-                     SpriteFactory::roundedRect(static_cast<int>(size.x), static_cast<int>(size.y), radius),
-                     anchor, pos, size, color);
+                       float radius, glm::vec4 color) {
+    return makeImage(parent, std::move(name), sheet::roundedBox(size, radius), anchor, pos, size, color);
 }
 
-Text* label(GameObject* parent, std::string name, std::string text, int size, glm::vec2 anchor, glm::vec2 pos,
-            glm::vec2 box, TextAnchor align, glm::vec4 color, bool bold = false) {
-    GameObject* o = makeText(parent, std::move(name), std::move(text), size, anchor, pos, box, align, color);
-    Text* t = o->getComponent<Text>();
-    if (bold) t->fontStyle = FontStyle::Bold;
-    return t;
+void label(GameObject* parent, std::string name, std::string text, int size, glm::vec2 anchor, glm::vec2 pos,
+           glm::vec2 box, TextAnchor align, glm::vec4 color, bool bold = false) {
+    sheet::label(parent, std::move(name), std::move(text), size, anchor, pos, box, align, color, bold);
 }
 
 GameObject* card(GameObject* panel, glm::vec2 size) {
-    return panelImage(panel, "Card", {0.5f, 0.5f}, {0.0f, 0.0f}, size, 28, kCardColor);
+    return sheet::card(panel, "Card", {0.5f, 0.5f}, {0.0f, 0.0f}, size);
 }
 
 // The small service mark at a card's top left: a green disc with a star and the service's name.
 void serviceMark(GameObject* cardObj, glm::vec2 pos) {
     GameObject* disc =
         makeImage(cardObj, "ServiceMark", SpriteFactory::circle(96), {0.0f, 1.0f}, pos, {52, 52}, kAccent);
-    makeImage(disc, "Star", SpriteFactory::icon(Icon::Star), {0.5f, 0.5f}, {0, 0}, {34, 34}, {1, 1, 1, 1});
+    makeImage(disc, "Star", SpriteFactory::icon(Icon::Star), {0.5f, 0.5f}, {0, 0}, {34, 34}, sheet::kWhite);
     label(cardObj, "ServiceName", "Dinostomp Games", 24, {0.0f, 1.0f}, {pos.x + 66.0f, pos.y - 10.0f},
           {400, 34}, TextAnchor::MiddleLeft, kMuted, true);
 }
 
-GameObject* closeButton(GameObject* cardObj, std::string name) {
-    GameObject* b = makeButton(cardObj, std::move(name), SpriteFactory::circle(96), {1.0f, 1.0f}, {-26, -26},
-                               {60, 60}, "", kRowColor);
-    makeImage(b, "X", SpriteFactory::icon(Icon::Close), {0.5f, 0.5f}, {0, 0}, {30, 30}, kInk)
-        ->getComponent<Image>()
-        ->raycastTarget = false;
-    return b;
-}
-
-GameObject* pillButton(GameObject* parent, std::string name, std::string text, glm::vec2 anchor,
-                       glm::vec2 pos, glm::vec2 size, glm::vec4 fill, glm::vec4 ink) {
-    GameObject* b = makeButton(parent, std::move(name),
-                               SpriteFactory::roundedRect(static_cast<int>(size.x), static_cast<int>(size.y),
-                                                          static_cast<int>(size.y / 2)),
-                               anchor, pos, size, std::move(text), fill);
-    for (Text* t : b->getComponentsInChildren<Text>()) {
-        t->fontSize = 28;
-        t->fontStyle = FontStyle::Bold;
-        t->color = ink;
-    }
-    return b;
-}
-
-// Who answers when nobody may be at the screen (see the header).
-enum class AutoAnswer { Player, Accept, Cancel };
-AutoAnswer autoAnswer() {
-    const std::string a = Settings::get().text("answer");
-    if (a == "accept") return AutoAnswer::Accept;
-    if (a == "cancel") return AutoAnswer::Cancel;
-    RenderSystem* rs = Engine::current().system<RenderSystem>();
-    const bool drawn = rs && !dynamic_cast<NullRenderBackend*>(&rs->backend());
-    return drawn ? AutoAnswer::Player : AutoAnswer::Cancel;
-}
-
-// On the sign-in prompt: answers it on its first frame when nobody is there to.
+// On the sign-in prompt: when nobody is there to answer, answers it a moment after it opened.
 class PromptAnswerer : public Cloneable<PromptAnswerer, Behaviour> {
   protected:
     void onUpdate() override {
-        if (decided_) return;
-        decided_ = true;
-        const AutoAnswer a = autoAnswer();
-        if (a == AutoAnswer::Player) return;
-        logInfo(strCat("game services: the sign-in prompt is answered: ",
-                       a == AutoAnswer::Accept ? "continue" : "cancel"));
-        GameServicesClient::get().answerPrompt(a == AutoAnswer::Accept);
+        waited_ += Engine::current().unscaledDeltaTime();
+        if (waited_ < kAutomaticAnswerDelay || !answersAutomatically()) return;
+        const bool accept = automaticAnswer() == Answer::Accept;
+        logInfo(strCat("game services: the sign-in prompt is answered: ", accept ? "continue" : "cancel"));
+        GameServicesClient::get().answerPrompt(accept);
     }
 
   private:
-    bool decided_ = false;
+    float waited_ = 0.0f;
 };
 
 void closePanel(const char* name) {
@@ -305,14 +264,12 @@ void GameServicesClient::signIn(ResultCallback done) {
     GameObject* c = card(panel, {760, 520});
     serviceMark(c, {40, -34});
     label(c, "Title", "Sign in", 46, {0.0f, 1.0f}, {40, -104}, {680, 60}, TextAnchor::MiddleLeft, kInk, true);
-    Text* body =
-        label(c, "Body",
-              "Sign in to unlock achievements and keep your best scores on the leaderboard. Everything "
-              "stays on this computer.",
-              26, {0.0f, 1.0f}, {40, -170}, {680, 90}, TextAnchor::UpperLeft, kMuted);
-    body->lineSpacing = 1.1f;
+    label(c, "Body",
+          "Sign in to unlock achievements and keep your best scores on the leaderboard. Everything stays on "
+          "this computer.",
+          26, {0.0f, 1.0f}, {40, -170}, {680, 90}, TextAnchor::UpperLeft, kMuted);
 
-    GameObject* account = panelImage(c, "Account", {0.5f, 1.0f}, {0, -276}, {680, 86}, 20, kRowColor);
+    GameObject* account = panelImage(c, "Account", {0.5f, 1.0f}, {0, -276}, {680, 86}, 20.0f, kRowColor);
     GameObject* avatar =
         makeImage(account, "Avatar", SpriteFactory::circle(96), {0.0f, 0.5f}, {18, 0}, {58, 58}, kAccent);
     label(avatar, "Initial", "L", 30, {0.5f, 0.5f}, {0, 0}, {58, 58}, TextAnchor::MiddleCenter, {1, 1, 1, 1},
@@ -322,12 +279,10 @@ void GameServicesClient::signIn(ResultCallback done) {
     label(account, "Where", "on this computer", 22, {0.0f, 0.5f}, {94, -18}, {540, 30},
           TextAnchor::MiddleLeft, kMuted);
 
-    pillButton(c, "SignInCancel", "Cancel", {0.5f, 0.0f}, {-170, 36}, {300, 84}, kRowColor, kInk)
-        ->getComponent<Button>()
-        ->addOnClick([](GameObject*) { GameServicesClient::get().answerPrompt(false); });
-    pillButton(c, "SignInContinue", "Continue", {0.5f, 0.0f}, {170, 36}, {300, 84}, kAccent, {1, 1, 1, 1})
-        ->getComponent<Button>()
-        ->addOnClick([](GameObject*) { GameServicesClient::get().answerPrompt(true); });
+    sheet::button(c, "SignInCancel", "Cancel", {0.5f, 0.0f}, {-170, 36}, {300, sheet::kButtonHeight},
+                  sheet::Style::Secondary, panel, [] { GameServicesClient::get().answerPrompt(false); });
+    sheet::button(c, "SignInContinue", "Continue", {0.5f, 0.0f}, {170, 36}, {300, sheet::kButtonHeight},
+                  sheet::Style::Good, panel, [] { GameServicesClient::get().answerPrompt(true); });
     panel->addComponent<PromptAnswerer>();
 }
 
@@ -452,9 +407,8 @@ void GameServicesClient::showAchievementsScreen() {
           true);
     label(c, "Count", strCat(unlocked, " of ", list.size(), " unlocked"), 26, {1.0f, 1.0f}, {-110, -112},
           {300, 40}, TextAnchor::MiddleRight, kAccent, true);
-    closeButton(c, "AchievementsClose")->getComponent<Button>()->addOnClick([](GameObject*) {
-        closePanel("AchievementsScreen");
-    });
+    sheet::closeButton(c, "AchievementsClose", {1.0f, 1.0f}, {-20, -20}, panel,
+                       [] { closePanel("AchievementsScreen"); });
 
     // Rows share the space between the header and the footer.
     const float top = -176.0f, space = 500.0f;
@@ -466,12 +420,12 @@ void GameServicesClient::showAchievementsScreen() {
     for (size_t k = 0; k < list.size(); ++k) {
         const AchievementState& a = list[k];
         GameObject* row = panelImage(c, strCat("Achievement", k + 1), {0.5f, 1.0f},
-                                     {0, top - step * static_cast<float>(k)}, {960, rowH}, 18, kRowColor);
+                                     {0, top - step * static_cast<float>(k)}, {960, rowH}, 18.0f, kRowColor);
         const float badge = std::min(64.0f, rowH - 16.0f);
         GameObject* b = makeImage(row, "Badge", SpriteFactory::circle(96), {0.0f, 0.5f}, {16, 0},
-                                  {badge, badge}, a.unlocked ? kGold : glm::vec4{0.70f, 0.72f, 0.76f, 1.0f});
+                                  {badge, badge}, a.unlocked ? kGold : kLockedBadge);
         makeImage(b, "Icon", SpriteFactory::icon(a.unlocked ? Icon::Star : Icon::Lock), {0.5f, 0.5f}, {0, 0},
-                  {badge * 0.6f, badge * 0.6f}, {1, 1, 1, 1});
+                  {badge * 0.6f, badge * 0.6f}, sheet::kWhite);
         const float textX = 16.0f + badge + 20.0f;
         label(row, "Name", a.info.title, 28, {0.0f, 0.5f}, {textX, rowH * 0.17f}, {560, 34},
               TextAnchor::MiddleLeft, a.unlocked ? kInk : kMuted, true);
@@ -493,9 +447,8 @@ void GameServicesClient::showAchievementsScreen() {
           signedIn_ ? strCat("Signed in as ", player.empty() ? kLocalPlayer : player) : "Not signed in", 22,
           {0.0f, 0.0f}, {40, 40}, {600, 40}, TextAnchor::MiddleLeft, kMuted);
     if (signedIn_)
-        pillButton(c, "SignOutBtn", "Sign out", {1.0f, 0.0f}, {-40, 30}, {220, 60}, kRowColor, kInk)
-            ->getComponent<Button>()
-            ->addOnClick([](GameObject*) { GameServicesClient::get().signOut(); });
+        sheet::button(c, "SignOutBtn", "Sign out", {1.0f, 0.0f}, {-40, 28}, {220, 64},
+                      sheet::Style::Secondary, panel, [] { GameServicesClient::get().signOut(); });
 }
 
 void GameServicesClient::showLeaderboardScreen(const std::string& leaderboardId) {
@@ -515,15 +468,15 @@ void GameServicesClient::showLeaderboardScreen(const std::string& leaderboardId)
           true);
     label(c, "Board", board == boardId_ && !boardTitle_.empty() ? boardTitle_ : board, 26, {1.0f, 1.0f},
           {-110, -112}, {360, 40}, TextAnchor::MiddleRight, kAccent, true);
-    closeButton(c, "LeaderboardClose")->getComponent<Button>()->addOnClick([](GameObject*) {
-        closePanel("LeaderboardScreen");
-    });
+    sheet::closeButton(c, "LeaderboardClose", {1.0f, 1.0f}, {-20, -20}, panel,
+                       [] { closePanel("LeaderboardScreen"); });
 
     if (scores.empty()) {
-        GameObject* empty = panelImage(c, "EmptyBoard", {0.5f, 1.0f}, {0, -176}, {880, 320}, 22, kRowColor);
+        GameObject* empty =
+            panelImage(c, "EmptyBoard", {0.5f, 1.0f}, {0, -176}, {880, 320}, 22.0f, kRowColor);
         GameObject* b = makeImage(empty, "Badge", SpriteFactory::circle(96), {0.5f, 0.5f}, {0, 70}, {96, 96},
-                                  {0.70f, 0.72f, 0.76f, 1.0f});
-        makeImage(b, "Icon", SpriteFactory::icon(Icon::Star), {0.5f, 0.5f}, {0, 0}, {56, 56}, {1, 1, 1, 1});
+                                  kLockedBadge);
+        makeImage(b, "Icon", SpriteFactory::icon(Icon::Star), {0.5f, 0.5f}, {0, 0}, {56, 56}, sheet::kWhite);
         label(empty, "EmptyTitle", "No scores yet", 34, {0.5f, 0.5f}, {0, -20}, {800, 46},
               TextAnchor::MiddleCenter, kInk, true);
         label(empty, "EmptyBody", "Scores show up here as soon as one is submitted.", 24, {0.5f, 0.5f},

@@ -13,15 +13,14 @@
 // Signing in:
 // - signIn() shows the sign-in prompt ("Continue" / "Cancel"). Continue signs the local player in
 //   and remembers the account; Cancel leaves everything as it was. With nobody at the screen the
-//   prompt is answered by the "answer" setting (accept: continue; cancel, or auto in a run that
-//   draws nothing: cancel).
+//   prompt answers itself a moment after it opened, as the "answer" setting says (Answer.h).
 // - signInSilently() signs in from the remembered account without showing anything, and fails
 //   when there is none (never signed in, or signed out since).
 // - signOut() (the "Sign out" button of the achievements screen) forgets the account.
 // The signed-in state itself belongs to this run only, as it would on a phone.
 //
-// Every answer (sign-in result, report results) arrives on the main thread on a later frame.
-// Needs a running Engine for the screens and the answers; without one a call answers false.
+// Every answer (sign-in result, report results) arrives on the main thread on a later frame
+// (at once when no Engine runs; the screens need one).
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -83,7 +83,7 @@ TEST_F(GameServicesClientTest, ThePromptAnswersOnALaterFrameAndOnlyContinueRemem
         EXPECT_TRUE(client.promptOpen());
         EXPECT_TRUE(engine::services::Overlay::modalOpen());
         EXPECT_EQ(answers, 0) << "never inside the call";
-        frames(4);
+        frames(60);
         EXPECT_EQ(answers, 1);
         EXPECT_EQ(result, c.signedIn);
         EXPECT_EQ(client.isSignedIn(), c.signedIn);
