@@ -24,7 +24,10 @@
 // alone.
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -251,6 +254,8 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
         const float measured = first ? 1.0f / 60.0f : static_cast<float>(now - last);
         last = now;
         first = false;
+        // A window put aside may never come back: what is stored must outlive a power loss.
+        if (e.input().focusLost()) engine::Prefs::sync();
         driver.beforeFrame(e);
         e.frame(args.fixedDt.value_or(measured));
         window->swap();
@@ -262,6 +267,22 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
     }
     if (driver.autoplay && driver.autoplay->finished()) return driver.autoplay->result().complete ? 0 : 1;
     return 0;
+}
+
+// The folder the picture goes to exists and can be written: checked before the level is played.
+bool screenshotPathUsable(const std::string& file, std::string& why) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::absolute(fs::path(file)).parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        why = "no folder " + dir.string();
+        return false;
+    }
+    if (::access(dir.c_str(), W_OK) != 0) {
+        why = "cannot write into " + dir.string();
+        return false;
+    }
+    return true;
 }
 
 int runScreenshot(engine::Engine& e, const Args& args, Driver& driver) {
@@ -333,6 +354,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args->checkPng) return checkPng(*args->checkPng);
+    if (std::string why; args->screenshot && !screenshotPathUsable(*args->screenshot, why)) {
+        std::fprintf(stderr, "dinostomp: screenshot failed: %s\n", why.c_str());
+        return 1;
+    }
     if (args->events) return printEvents();
 
     // Settings: built-in defaults, then the settings file, then the flags.

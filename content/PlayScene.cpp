@@ -83,6 +83,7 @@ void addBody(GameObject* dino, int model) {
 
 GameObject* buildDinosaur(PlayScene& s) {
     GameObject* dino = GameObject::create("Dinosaur");
+    dino->setTag("Dinos");  // what roaming animals test a contact for
     auto* controller = dino->addComponent<DinoController>();
     s.controller = controller;
     // The models first: the map camera hangs under the parent of the dinosaur's first child.

@@ -240,11 +240,17 @@ class MapDragSurface : public Cloneable<MapDragSurface, Behaviour> {
         GamePlayScript* h = hud.get();
         if (!h) return;
         Input& in = Engine::current().input();
-        if (in.getMouseButtonDown(0)) {
-            if (UiSystem* ui = Engine::current().system<UiSystem>())
-                if (ui->raycast(in.mousePosition()) == gameObject()) h->ButtonClicks(gameObject());
-        }
-        if (in.getMouseButtonUp(0) && GamePlayScript::dragBegin) h->StopDrag();
+        UiSystem* ui = Engine::current().system<UiSystem>();
+        // A finger or the mouse: the window gives a touch screen's fingers as touches only.
+        bool began = false;
+        if (in.getMouseButtonDown(0) && ui && ui->raycast(in.mousePosition()) == gameObject()) began = true;
+        for (const Touch& t : in.touches())
+            if (t.phase == TouchPhase::Began && ui && ui->raycast(t.position) == gameObject()) began = true;
+        if (began) h->ButtonClicks(gameObject());
+        bool held = in.getMouseButton(0);
+        for (const Touch& t : in.touches())
+            held = held || (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled);
+        if (!held && GamePlayScript::dragBegin) h->StopDrag();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/AppShell.h"
@@ -64,6 +65,30 @@ void GamePlayScript::onStarted() {
             if (auto* tasks = o->getComponent<CityTaskScript>()) tasks->TaskIn();
     }
     invoke("SetMissionData", 1.0f);
+}
+
+namespace {
+// Presses the named button as a finger would, when it is on screen.
+bool pressIfShown(std::string_view name) {
+    engine::GameObject* o = engine::GameObject::find(name);
+    if (!o || !o->activeInHierarchy()) return false;
+    auto* button = o->getComponent<engine::Button>();
+    return button && button->click();
+}
+}  // namespace
+
+void GamePlayScript::onUpdate() {
+    const engine::Input& in = engine::Engine::current().input();
+    const bool back = in.getButtonDown("Pause");
+    if (!back && !in.focusLost()) return;
+    PlayArea* area = PlayArea::mYScript;
+    if (!area || !area->Is_GameStarted) return;
+    engine::GameObject* pausePage = area->PausePage.get();
+    if (pausePage && pausePage->activeInHierarchy()) {
+        if (back) pressIfShown("Resume");
+        return;
+    }
+    pressIfShown("PauseBtn");
 }
 
 void GamePlayScript::SetMissionData() {
@@ -151,7 +176,8 @@ void GamePlayScript::ButtonClicks(engine::GameObject* button) {
         if (engine::GameObject* map = LegendMapObj.get()) map->setActive(true);
         openMap();
     } else if (name == "legendMap_btn") {
-        dragStart = engine::Engine::current().input().mousePosition();
+        const engine::Input& in = engine::Engine::current().input();
+        dragStart = in.touchCount() > 0 ? in.touch(0).position : in.mousePosition();
         dragBegin = true;
     }
 }

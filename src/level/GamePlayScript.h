@@ -55,6 +55,9 @@ class GamePlayScript : public engine::Cloneable<GamePlayScript, engine::Behaviou
 
   protected:
     void onStarted() override;
+    // Escape (a phone's back button) presses the pause button in play and "Resume" on the pause
+    // page; losing the window's focus presses the pause button.
+    void onUpdate() override;
 
   private:
     void showLoadingBriefly();

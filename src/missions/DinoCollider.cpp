@@ -333,6 +333,11 @@ void DinoCollider::TargetCheck() {
 
     DamageScore = ScoreInGame;
     Is_LeveComplete = true;
+    // The damage target counts no step of its own: a completed level shows every target met.
+    tasks->TargetCountDone = tasks->TargetCount;
+    if (PlayArea* area = PlayArea::mYScript)
+        if (auto* label = area->Text_TargetCount.get())
+            label->text = engine::strCat("Target   ", tasks->TargetCountDone, " / ", tasks->TargetCount);
 }
 
 void DinoCollider::CheckDataObj(const engine::Ref<engine::GameObject>& TickObk, engine::Text* TextObj,

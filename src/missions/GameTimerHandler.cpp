@@ -60,6 +60,7 @@ void GameTimerHandler::onUpdate() {
             if (tasks && tasks->TargetCountDone == tasks->TargetCount && !Is_LevelFail && gameMode != 1.0f)
                 tempLevelComplete = true;
         } else if (complete && !Is_Temp1) {
+            tempLevelComplete = true;  // the clock stops for good, also behind the complete page
             if (target) target->LevelCompleteIn();
             addLevelScoreToTotal();
             Is_Temp1 = true;

@@ -59,4 +59,33 @@ TEST(FrozenScreenTest, PauseJustBeforeTheCompletePageThenNextOrDinosaurChoice) {
     }
 }
 
+// Escape is the phone's back button: in play it presses the pause button, on the pause page it
+// resumes. A window that loses the focus pauses the game.
+TEST(FrozenScreenTest, EscapePausesAndResumesAndLosingTheFocusPauses) {
+    PlayFlow f(2);
+    auto escape = [&] {
+        f.e.input().keyDown(Key::Escape);
+        f.frame();
+        f.e.input().keyUp(Key::Escape);
+        f.frame();
+    };
+    escape();
+    EXPECT_FALSE(f.shown(f.ui.pausePage)) << "the briefing is not play";
+    f.tap("MissionContinue");
+    escape();
+    EXPECT_TRUE(f.shown(f.ui.pausePage));
+    f.run(1.2f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    escape();
+    EXPECT_FALSE(f.shown(f.ui.pausePage));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+
+    f.e.input().loseFocus();
+    f.frame();
+    EXPECT_TRUE(f.shown(f.ui.pausePage));
+    f.e.input().loseFocus();
+    f.frame();
+    EXPECT_TRUE(f.shown(f.ui.pausePage)) << "losing the focus again never resumes";
+}
+
 }  // namespace

@@ -245,6 +245,20 @@ TEST(HudTest, ADragOnTheFullMapIsNotedAndEndsOnRelease) {
     f.e.input().mouseButtonUp(0);
     f.frame();
     EXPECT_FALSE(GamePlayScript::dragBegin);
+
+    // A finger on a touch screen arrives as a touch only, with no mouse button.
+    const glm::vec2 q{500, 300};
+    f.e.input().touchDown(3, q);
+    f.frame();
+    EXPECT_TRUE(GamePlayScript::dragBegin) << "a finger drags the map too";
+    EXPECT_EQ(f.ui.hud->dragStart, q);
+    f.e.input().touchMove(3, q + glm::vec2(40, 0));
+    f.frame();
+    EXPECT_TRUE(GamePlayScript::dragBegin);
+    f.e.input().touchUp(3, q + glm::vec2(40, 0));
+    f.frame();
+    f.frame();
+    EXPECT_FALSE(GamePlayScript::dragBegin);
 }
 
 TEST(RadarTest, ThePointerShowsItsArrowOnlyBeyondSixtyUnits) {

@@ -49,7 +49,7 @@ TEST(GameTimerHandlerTest, CompletionIsHandedOverOnceOnTheNextFrame) {
     t.run(5.0f);
     EXPECT_EQ(t.played("level_complete"), 1) << "handed over once";
     EXPECT_EQ(Prefs::getInt(MyGameprefs::TotalScore), 1120);
-    EXPECT_LT(t.timer().mf_LevelCompleteTimer, left) << "the clock keeps running behind the pages";
+    EXPECT_FLOAT_EQ(t.timer().mf_LevelCompleteTimer, left) << "the clock stops when the level is complete";
     EXPECT_TRUE(t.scene->completePage->activeSelf());
     EXPECT_FALSE(t.popUpShown());
 }

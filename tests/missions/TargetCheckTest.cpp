@@ -90,6 +90,7 @@ TEST(TargetCheckTest, ADamageOnlyLevelCompletesOnTheHitThatReachesTheScore) {
     hit(run, "busstation");  // 305
     EXPECT_TRUE(DinoCollider::Is_LeveComplete);
     EXPECT_EQ(DinoCollider::DamageScore, 305);
+    EXPECT_EQ(run.scene->tasks->TargetCountDone, run.scene->tasks->TargetCount) << "every target shows as met";
     EXPECT_EQ(slotText(run, 0), "Task completed");
     EXPECT_EQ(mission_test::firstChildLabel(run.scene->hudSlots[0])->color, glm::vec4(0, 1, 0, 1));
     hit(run, "Hydrant");

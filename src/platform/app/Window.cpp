@@ -79,6 +79,17 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     // The video driver is chosen when the subsystem starts; the variable is put back afterwards
     // so that it does not leak into later windows of this process.
     std::optional<std::string> oldDriver;
+    if (!options.offscreen && !std::getenv("SDL_VIDEODRIVER")) {
+        // SDL would otherwise fall back to its invisible offscreen driver and run unseen.
+        auto set = [](const char* name) {
+            const char* v = std::getenv(name);
+            return v && *v;
+        };
+        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+            return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        // Probing Wayland with no Wayland session only prints complaints.
+        if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     if (options.offscreen) {
         if (const char* v = std::getenv("SDL_VIDEODRIVER")) oldDriver = v;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -189,7 +200,7 @@ void Window::handleEvent(const void* raw, Engine& engine) {
                     break;
                 }
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    in.clear();
+                    in.loseFocus();
                     mouseFinger_ = false;
                     fingers_.clear();
                     break;

@@ -10,7 +10,7 @@
 //   mouse as a finger: while the left button is held the mouse is also touch fingerId 0, so
 //              touch-driven UI works with a mouse. Mouse events that SDL synthesises from real
 //              touches are ignored, so a finger is never counted twice.
-//   resize     Engine::setScreenSize(drawable size); focus loss releases everything (Input::clear)
+//   resize     Engine::setScreenSize(drawable size); focus loss releases everything and raises Input::focusLost for a frame
 #include "platform/core/Engine.h"
 
 #include <glm/glm.hpp>

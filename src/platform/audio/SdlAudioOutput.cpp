@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace engine {
 
@@ -79,10 +81,29 @@ std::unique_ptr<AudioBackend> tryDriver(bool& owns) {
 
 }  // namespace
 
+// Whether anything could play sound here: a sound card, or a sound server's socket. Without
+// either, SDL's drivers only fail, and the sound libraries under them say so on standard error.
+bool soundCouldPlay() {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        const std::filesystem::path dir(run);
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (std::filesystem::exists(dir / socket, ec)) return true;
+    }
+    return false;
+}
+
 std::unique_ptr<AudioBackend> openSdlAudioBackend() {
     const bool initialisedElsewhere = SDL_WasInit(SDL_INIT_AUDIO) != 0;
     bool owns = false;
-    if (auto b = tryDriver(owns)) return b;
+    const bool chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
+    if (!initialisedElsewhere && !chosen && !soundCouldPlay()) {
+        logInfo("audio: no sound card or sound server; sound plays to nowhere");
+    } else if (auto b = tryDriver(owns)) {
+        return b;
+    }
     if (initialisedElsewhere) {
         // Someone else runs the audio subsystem on its driver; changing the driver under them is
         // not ours to do.

@@ -139,6 +139,7 @@ void Input::endFrame() {
     for (auto& b : mouseButtons_) b.down = b.up = false;
     for (auto& k : keys_) k.down = k.up = false;
     scroll_ = 0.0f;
+    focusLost_ = false;
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
@@ -155,6 +156,11 @@ void Input::clear() {
     for (auto& b : mouseButtons_) b = {};
     for (auto& k : keys_) k = {};
     scroll_ = 0.0f;
+}
+
+void Input::loseFocus() {
+    clear();
+    focusLost_ = true;
 }
 
 }  // namespace engine

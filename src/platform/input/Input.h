@@ -84,6 +84,9 @@ public:
     void endFrame();
     // Releases everything (focus lost, scene change in tests).
     void clear();
+    // The window lost the focus: releases everything and raises focusLost() for this frame.
+    void loseFocus();
+    bool focusLost() const { return focusLost_; }
 
 private:
     struct ButtonState {
@@ -97,6 +100,7 @@ private:
     glm::vec2 mouse_{0.0f};
     ButtonState mouseButtons_[3];
     float scroll_ = 0.0f;
+    bool focusLost_ = false;
     ButtonState keys_[static_cast<int>(Key::Count)];
 };
 
