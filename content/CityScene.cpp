@@ -27,6 +27,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <stdexcept>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -59,6 +62,17 @@ glm::vec3 v3(const json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()
 glm::vec4 colour(const json& j, const glm::vec4& fallback) {
     if (!j.is_array() || j.size() < 3) return fallback;
     return rgb(j[0].get<int>(), j[1].get<int>(), j[2].get<int>());
+}
+
+// Most objects one entry of the layout may ask for. A count beyond it is a broken entry (it
+// would overflow the placement loops or exhaust memory): the entry is skipped with a log line.
+constexpr int64_t kMaxCount = 5000;
+
+int countOf(const json& entry) {
+    const int64_t n = entry.at("count").get<int64_t>();
+    if (n < 0 || n > kMaxCount)
+        throw std::out_of_range(engine::strCat("count ", n, " is outside 0 to ", kMaxCount));
+    return static_cast<int>(n);
 }
 glm::vec3 ground(const glm::vec2& p, float y = 0.0f) { return {p.x, y, p.y}; }
 
@@ -465,7 +479,7 @@ void Builder::buildBlocks() {
         for (const json& rj : kind.value("rows", json::array()))
             entry("block row", rj, [&](const json& r) {
                 const glm::vec2 a = c + v2(r.at("from")), e = c + v2(r.at("to"));
-                const int n = std::max(1, r.at("count").get<int>());
+                const int n = std::max(1, countOf(r));
                 for (int k = 0; k < n; ++k) {
                     const float t = n == 1 ? 0.5f : static_cast<float>(k) / static_cast<float>(n - 1);
                     spawn(r.at("model").get<std::string>(), glm::mix(a, e, t), r.value("yaw", 0.0f),
@@ -536,7 +550,7 @@ void Builder::buildRows() {
         const std::string model = r.at("model").get<std::string>();
         if (!hasModel(model)) throw std::invalid_argument("unknown model \"" + model + "\"");
         const glm::vec2 a = v2(r.at("from")), b = v2(r.at("to"));
-        const int n = std::max(1, r.at("count").get<int>());
+        const int n = std::max(1, countOf(r));
         for (int k = 0; k < n; ++k) {
             const float t = n == 1 ? 0.5f : static_cast<float>(k) / static_cast<float>(n - 1);
             spawn(model, glm::mix(a, b, t), r.value("yaw", 0.0f), r.value("variant", 0) + k * r.value("variantStep", 0),
@@ -552,7 +566,7 @@ void Builder::buildScatter() {
         const std::string model = s.at("model").get<std::string>();
         if (!hasModel(model)) throw std::invalid_argument("unknown model \"" + model + "\"");
         const Rect area{v2(s.at("min")), v2(s.at("max"))};
-        const int count = s.at("count").get<int>();
+        const int count = countOf(s);
         const float spacing = s.value("spacing", 8.0f);
         const int variants = std::max(1, s.value("variants", 1));
         std::vector<Rect> exclude;
@@ -639,7 +653,7 @@ void Builder::buildAnimals() {
         const std::string model = h.at("model").get<std::string>();
         if (!hasModel(model)) throw std::invalid_argument("unknown model \"" + model + "\"");
         const Rect area{v2(h.at("min")), v2(h.at("max"))};
-        const int count = h.at("count").get<int>();
+        const int count = countOf(h);
         const glm::vec2 speed = h.contains("speed") ? v2(h.at("speed")) : glm::vec2(3.0f, 4.0f);
         const int huntEvery = h.value("huntEvery", 0);
         const bool towards = h.value("towardsDino", false), fix = h.value("fixAngle", false);

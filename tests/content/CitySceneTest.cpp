@@ -357,5 +357,23 @@ TEST(CityLayoutFallbackTest, ABrokenFileGivesBareGroundAndABadEntryIsSkipped) {
         EXPECT_EQ(GameObject::findAllWithTag("Hydrant").size(), 1u);
         EXPECT_EQ(city.startPlaces->transform().childCount(), 20) << "missing start points are filled in";
     }
+    {
+        // Counts that would overflow the placement loops or exhaust memory are bad entries.
+        Engine e;
+        e.addSystem<PhysicsWorld>();
+        std::ofstream(dir + "/huge_city.json") << R"({
+          "bounds": {"min": [-50, -50], "max": [50, 50]},
+          "rows": [{"model": "hydrant", "from": [0, 0], "to": [40, 0], "count": 100000000},
+                   {"model": "hydrant", "from": [0, 5], "to": [40, 5], "count": 3}],
+          "scatter": [{"model": "hydrant", "min": [-40, -40], "max": [40, 40], "count": 2000000000}],
+          "animals": [{"model": "animal_cow", "min": [-40, -40], "max": [40, 40], "count": -4}],
+          "startPoints": [[0, 0]]
+        })";
+        content::CityBuildOptions o;
+        o.layoutPath = dir + "/huge_city.json";
+        o.buildNavMesh = false;
+        CityScene city = content::buildCity(o);
+        EXPECT_EQ(GameObject::findAllWithTag("Hydrant").size(), 3u) << "only the sound row is built";
+    }
     setLogLevel(LogLevel::Error);
 }

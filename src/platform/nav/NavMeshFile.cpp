@@ -16,6 +16,9 @@
 #include <fstream>
 #include <system_error>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <cerrno>
 #include <vector>
 
 namespace engine {
@@ -121,17 +124,28 @@ NavResult NavMeshSystem::save(const std::string& path) const {
 
 NavResult NavMeshSystem::load(const std::string& path, std::uint64_t expectedHash) {
     const auto t0 = std::chrono::steady_clock::now();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return NavResult::failure(strCat("no navigation mesh file at ", path));
-    const std::streamoff end = in.tellg();
-    if (end < static_cast<std::streamoff>(sizeof(FileHeader)))
-        return NavResult::failure(strCat(path, " is too short to be a navigation mesh"));
-    if (static_cast<std::uint64_t>(end) > kMaxFileBytes)
-        return NavResult::failure(strCat(path, " is too large to be a navigation mesh"));
+    // Opened without blocking and checked before it is read: a FIFO, a device or a directory in
+    // the cache's place must never hold up the level's start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return NavResult::failure(strCat("no navigation mesh file at ", path));
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return NavResult::failure(strCat(path, " is not a regular file"));
+    const auto end = static_cast<std::uint64_t>(st.st_size);
+    if (end < sizeof(FileHeader)) return NavResult::failure(strCat(path, " is too short to be a navigation mesh"));
+    if (end > kMaxFileBytes) return NavResult::failure(strCat(path, " is too large to be a navigation mesh"));
     std::vector<unsigned char> bytes(static_cast<size_t>(end));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), end);
-    if (!in) return NavResult::failure(strCat("reading ", path, " failed"));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return NavResult::failure(strCat("reading ", path, " failed"));
+        got += static_cast<size_t>(n);
+    }
 
     FileHeader h{};
     std::memcpy(&h, bytes.data(), sizeof h);

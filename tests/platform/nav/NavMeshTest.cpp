@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 // Navigation: mesh build, point sampling with area masks, agents, and the baked-mesh cache.
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -447,6 +448,14 @@ TEST_F(NavCacheTest, DamagedOrForeignFilesAreRefusedAndTheMeshKept) {
     write(good);
     EXPECT_FALSE(nav->load(file, hash + 1).ok);
     EXPECT_FALSE(nav->load((dir / "missing.navmesh").string()).ok);
+    // Something that is not a regular file in the cache's place is refused without reading it:
+    // a FIFO with no writer would block the load for good.
+    const std::filesystem::path fifo = dir / "fifo.navmesh";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(nav->load(fifo.string()).ok);
+    EXPECT_FALSE(nav->load(dir.string()).ok) << "a directory";
+    EXPECT_TRUE(nav->hasMesh());
     EXPECT_TRUE(nav->load(file, hash).ok);
 
     // buildOrLoad gets past a damaged cache by building, and bakes a good one over it.
