@@ -48,6 +48,7 @@ void setUpGame(engine::Engine& e, const GameSetupOptions& options) {
     auto& render = e.addSystem<engine::RenderSystem>();
     render.setUiDrawList(&ui.drawList());
     render.setDrawingEnabled(options.drawing);
+    ui.setPainting(options.drawing);
     e.random().seed(options.seed);
     registerGameScenes(e, {.navCache = options.navCache});
 }

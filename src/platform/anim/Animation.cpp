@@ -133,8 +133,9 @@ void Animation::onDisabled() {
     system_ = nullptr;
 }
 
-void Animation::step(float dt) {
+void Animation::step(float dt, bool pose) {
     player_.advance(dt, speed_);
+    if (!pose) return;
     if (GameObject* o = gameObject()) player_.apply(*o, rigScale_);
 }
 

@@ -76,7 +76,8 @@ public:
     void rebind() { player_.rebind(); }
 
     // Called by the AnimationSystem: advance by dt seconds of game time and pose the bones.
-    void step(float dt);
+    // Advances the clips; writes the pose only when `pose` is true.
+    void step(float dt, bool pose = true);
 
 protected:
     void onEnabled() override;

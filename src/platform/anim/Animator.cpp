@@ -210,7 +210,7 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
     return true;
 }
 
-void Animator::step(float dt) {
+void Animator::step(float dt, bool pose) {
     if (controller_ && dt > 0.0f) {
         const AnimatorTransition* taken = nullptr;
         for (int pass = 0; pass < 2 && !taken; ++pass) {
@@ -237,7 +237,7 @@ void Animator::step(float dt) {
         Transform& t = o->transform();
         t.setPosition(t.position() + t.forward() * (root * rigScale_));
     }
-    player_.apply(*o, rigScale_);
+    if (pose) player_.apply(*o, rigScale_);
 }
 
 void Animator::attach() {

@@ -132,7 +132,9 @@ public:
 
     // Called by the AnimationSystem: transitions, advance by dt seconds of game time, root motion,
     // pose.
-    void step(float dt);
+    // Advances the state machine and the clips; writes the pose only when `pose` is true (the
+    // system skips it for far-away characters on most frames). Root motion always moves.
+    void step(float dt, bool pose = true);
 
 protected:
     void onEnabled() override;

@@ -98,6 +98,7 @@ struct ColliderEntry : Actor {
     std::size_t index = kNoIndex;               // in the world's collider list
     std::size_t staticIndex = kNoIndex;         // in the world's own-object list
     bool pending = false;                       // waiting in the world's unassigned list
+    bool mobile = false;                        // moved by game code at least once (kept awake)
 };
 
 struct BodyEntry : Actor {

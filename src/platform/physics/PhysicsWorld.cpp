@@ -308,6 +308,10 @@ struct PhysicsWorld::Impl {
         // Static props never move by themselves: Bullet need not refresh their boxes every step.
         world.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // A moving box is stretched ahead in the direction it moves (by half its size), so a
+        // walker leaves its box every few frames rather than every frame; only the broadphase's
+        // bookkeeping changes, never which shapes touch.
+        broadphase.m_prediction = 1.0f;
     }
 
     int groupOf(int layer) const { return static_cast<int>(1u << layer); }
@@ -399,6 +403,7 @@ struct PhysicsWorld::Impl {
         world.addCollisionObject(e.object.get(), groupOf(e.layer), maskOf(e.layer));
         // Asleep, so that Bullet skips its box every step; we refresh it when the transform moves.
         e.object->forceActivationState(ISLAND_SLEEPING);
+        e.mobile = false;
         e.staticIndex = statics.size();
         statics.push_back(&e);
         polls.push_back({e.go, e.seenVersion, e.layer});
@@ -658,6 +663,14 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             e->object->setWorldTransform(makeTransform(t.transformPoint(e->collider->center()), t.rotation()));
+            if (!e->mobile) {
+                // A collider that game code moves: Bullet's broadphase moves a resting box out of
+                // its tree of fixed boxes and back each time, which costs more than the move. Kept
+                // awake (and so refreshed by Bullet every step) it stays among the moving boxes.
+                e->mobile = true;
+                e->object->setCollisionFlags(e->object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                e->object->forceActivationState(DISABLE_DEACTIVATION);
+            }
             world.updateSingleAabb(e->object.get());
             e->moved = true;
             anyMoved = true;

@@ -60,7 +60,12 @@ UiSystem* UiSystem::find() {
     return nullptr;
 }
 
+void UiSystem::ensureHits() {
+    if (!hitsCurrent_) layout(false);
+}
+
 void UiSystem::layout(bool paint) {
+    hitsCurrent_ = true;
     hits_.clear();
     if (paint) drawList_.clear();
 
@@ -173,6 +178,7 @@ bool UiSystem::isPointerCaptured(int pointerId) const {
 
 void UiSystem::pointerBegan(int id, Pointer& p) {
     p.owner = Owner::None;
+    ensureHits();
     if (GameObject* hit = topmostHit(p.position)) {
         p.owner = Owner::Blocker;
         for (Transform* t = &hit->transform(); t; t = t->parent()) {
@@ -219,6 +225,7 @@ void UiSystem::pointerEnded(int id, Pointer& p, bool canceled) {
             if (b->pressCount_ > 0) --b->pressCount_;
             if (canceled) return;
             // A click: the pointer comes up over the button it went down on.
+            ensureHits();
             GameObject* top = topmostHit(p.position);
             Button* over = nullptr;
             for (Transform* t = top ? &top->transform() : nullptr; t; t = t->parent()) {
@@ -227,7 +234,7 @@ void UiSystem::pointerEnded(int id, Pointer& p, bool canceled) {
                     break;
                 }
             }
-            if (over == b && b->click()) layout(false);  // handlers may change the screen
+            if (over == b && b->click()) hitsCurrent_ = false;  // handlers may change the screen
         }
     } else if (p.owner == Owner::Joystick) {
         if (Joystick* j = p.joystick.get()) j->pointerUp(id);
@@ -355,12 +362,13 @@ void UiSystem::beginFrame(float) {
         pointerDelta_ = mouseSeen_ ? mouse - lastMouse_ : glm::vec2(0.0f);
     lastMouse_ = mouse;
     mouseSeen_ = true;
-    layout(false);
+    // Laid out again only when a pointer goes down or up this frame (most frames have none).
+    hitsCurrent_ = false;
     routePointers();
 }
 
 void UiSystem::endFrame(float) {
-    build();
+    if (painting_) build();
 }
 
 }  // namespace engine

@@ -45,8 +45,11 @@ class UiSystem : public System {
     ~UiSystem() override;
 
     const UiDrawList& drawList() const { return drawList_; }
-    // Lays out and fills the draw list now (endFrame does this every frame).
+    // Lays out and fills the draw list now (endFrame does this every frame while painting).
     void build();
+    // Off: endFrame fills no draw list (nothing will draw it: headless runs). Input still works,
+    // laid out when a pointer needs it. On by default.
+    void setPainting(bool on) { painting_ = on; }
 
     // The object of the topmost raycast target graphic at a screen point; null when none.
     GameObject* raycast(glm::vec2 screenPoint);
@@ -92,7 +95,12 @@ class UiSystem : public System {
     GameObject* topmostHit(glm::vec2 p) const;
 
     UiDrawList drawList_;
+    // Lays the hit list out once per frame, when a pointer first needs it.
+    void ensureHits();
+
     std::vector<Hit> hits_;  // raycast targets in drawing order
+    bool hitsCurrent_ = false;
+    bool painting_ = true;
     std::map<int, Pointer> pointers_;
     std::set<std::string, std::less<>> heldByUs_;  // names this system pressed in Input
     KeyboardControls keyboard_;
