@@ -1,7 +1,8 @@
 // dinostomp: the desktop program.
 //
 //   dinostomp                               opens the window on the menu
-//   dinostomp --level N                     opens level N (the highest open one if N is locked)
+//   dinostomp --level N                     walks the menu to level N and plays it (a level still
+//                                           locked in your store is played on a throw-away copy)
 //   dinostomp --autoplay [--level N]        the autoplay driver plays level N (default: the
 //                                           highest open level) in the window
 //   dinostomp --headless --autoplay [--level N]
@@ -19,9 +20,11 @@
 //   --fixed-dt S   every frame lasts S seconds of game time instead of the measured time
 //                  (headless autoplay uses 1/30 s unless told otherwise)
 //
-// Progress lives in the preference store under $XDG_DATA_HOME/dinostomp/. An autoplay run of a
-// level that is still locked plays in a store held in memory, so the player's progress is left
-// alone.
+//   --keep-progress  an autoplay run keeps what it earns (coins, opened levels) in your store
+//
+// Progress lives in the preference store under $XDG_DATA_HOME/dinostomp/. An autoplay run plays
+// on a copy of it held in memory unless --keep-progress is given, and a level still locked in the
+// store is always played on such a copy, so the player's progress is left alone.
 #include <SDL.h>
 
 #include <unistd.h>
@@ -40,7 +43,8 @@
 #include "content/Autoplay.h"
 #include "content/GameSettingKeys.h"
 #include "content/GameSetup.h"
-#include "content/MenuStandIn.h"
+#include "content/MenuLevelPreviews.h"
+#include "content/MenuWalk.h"
 #include "content/Scenes.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Window.h"
@@ -64,6 +68,7 @@ struct Args {
     bool autoplay = false;
     bool highestLevel = false;
     bool events = false;
+    bool keepProgress = false;
     std::optional<int> level;
     std::optional<float> fixedDt;
     std::uint32_t seed = 5489u;
@@ -79,7 +84,7 @@ void usage() {
         stderr,
         "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
         "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
-        "                 [--highest-level] [--events] [--set KEY=VALUE]...\n");
+        "                 [--highest-level] [--events] [--keep-progress] [--set KEY=VALUE]...\n");
 }
 
 bool parseFloat(const char* s, float& out, float lo, float hi) {
@@ -110,6 +115,8 @@ std::optional<Args> parse(int argc, char** argv) {
             a.headless = true;
         } else if (arg == "--autoplay") {
             a.autoplay = true;
+        } else if (arg == "--keep-progress") {
+            a.keepProgress = true;
         } else if (arg == "--highest-level") {
             a.highestLevel = true;
         } else if (arg == "--events") {
@@ -191,10 +198,44 @@ int highestOpenLevel() {
     return std::min(readOpenLevel(), kLevelCount);
 }
 
+// Moves the game onto a store held in memory that starts as a copy of the player's progress, so a
+// run can play without changing it.
+void playOnACopyOfTheStore() {
+    struct Entry {
+        std::string key;
+        bool text;
+    };
+    std::vector<Entry> keys;
+    for (const std::string* k :
+         {&MyGameprefs::GameMode, &MyGameprefs::GameTheme, &MyGameprefs::Current1Level, &MyGameprefs::Current2Level,
+          &MyGameprefs::UnLckLevels1, &MyGameprefs::UnLckLevels2, &MyGameprefs::SelectedDino,
+          &MyGameprefs::LevelScore, &MyGameprefs::TotalScore, &MyGameprefs::Coinns, &MyGameprefs::UnLckdLevels})
+        keys.push_back({*k, false});
+    keys.push_back({"SessionCount", false});
+    for (int n = 0; n < 16; ++n) keys.push_back({engine::strCat("dino", n), true});
+    for (const char* k : {"IsGotWelcomeGift", "IsRated", "IsFBShared", "IsGoogleAuthenticate"}) keys.push_back({k, true});
+    struct Value {
+        Entry entry;
+        int number;
+        std::string text;
+    };
+    std::vector<Value> values;
+    for (const Entry& k : keys)
+        if (engine::Prefs::hasKey(k.key))
+            values.push_back({k, engine::Prefs::getInt(k.key), engine::Prefs::getString(k.key)});
+    engine::Prefs::installInMemory();
+    for (const Value& v : values) {
+        if (v.entry.text)
+            engine::Prefs::setString(v.entry.key, v.text);
+        else
+            engine::Prefs::setInt(v.entry.key, v.number);
+    }
+}
+
 // What runs before every frame: the autoplay driver, or the one-off start of a chosen level.
 struct Driver {
     std::unique_ptr<content::Autoplay> autoplay;
-    std::optional<int> startLevel;  // without autoplay: open this level once the menu is up
+    std::unique_ptr<content::MenuWalk> walk;  // without autoplay: taps through the menu to a level
     bool reported = false;
 
     void beforeFrame(engine::Engine& e) {
@@ -205,10 +246,9 @@ struct Driver {
                 std::printf("%s\n", autoplay->result().line().c_str());
                 std::fflush(stdout);
             }
-        } else if (startLevel && MenuStandIn::instance && e.sceneName() == content::kMenuScene &&
-                   e.frameCount() > 2) {
-            MenuStandIn::instance->StartLevel(*startLevel);
-            startLevel.reset();
+        } else if (walk && !walk->done() && !walk->failed()) {
+            walk->beforeFrame(e);
+            if (walk->failed()) engine::logError(engine::strCat("dinostomp: --level: ", walk->reason()));
         }
     }
 };
@@ -246,6 +286,8 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
     BackendGuard guard{rs};
     const glm::ivec2 size = window->drawableSize();
     e.setScreenSize(size.x, size.y);
+    content::bakeLevelPreviews(e);
+    e.loadSceneNow(content::kStartScene);
     double last = nowSeconds();
     double finishedAt = -1.0;
     bool first = true;
@@ -304,6 +346,8 @@ int runScreenshot(engine::Engine& e, const Args& args, Driver& driver) {
     BackendGuard guard{rs};
     const glm::ivec2 size = window->drawableSize();
     e.setScreenSize(size.x, size.y);
+    content::bakeLevelPreviews(e);
+    e.loadSceneNow(content::kStartScene);
     const float dt = args.fixedDt.value_or(1.0f / 60.0f);
     const long long frames = std::max(1LL, std::llround(args.after / dt));
     // Only the last frames are drawn: enough for what settles over drawn frames (static batches).
@@ -380,18 +424,21 @@ int main(int argc, char** argv) {
     }
 
     Driver driver;
-    if (args->autoplay) {
+    if (args->autoplay || args->level) {
         const int level = args->level.value_or(highestOpenLevel());
-        if (level > highestOpenLevel()) {
-            engine::logInfo(engine::strCat("dinostomp: level ", level,
-                                           " is still locked here; the autoplay plays it "
-                                           "in a store held in memory and leaves your progress alone"));
-            engine::Prefs::installInMemory();
+        const bool locked = level > highestOpenLevel();
+        if (locked || (args->autoplay && !args->keepProgress)) playOnACopyOfTheStore();
+        if (locked) {
+            std::printf("dinostomp: level %d is still locked in your store; it is played on a throw-away copy "
+                        "and your progress is left alone\n",
+                        level);
+            std::fflush(stdout);
             engine::Prefs::setInt(MyGameprefs::UnLckLevels1, level);
         }
-        driver.autoplay = std::make_unique<content::Autoplay>(level);
-    } else if (args->level) {
-        driver.startLevel = *args->level;
+        if (args->autoplay)
+            driver.autoplay = std::make_unique<content::Autoplay>(level);
+        else
+            driver.walk = std::make_unique<content::MenuWalk>(content::MenuWalk::Goal{.level = level});
     }
 
     engine::Engine e;
@@ -399,10 +446,10 @@ int main(int argc, char** argv) {
     const bool drawing = !args->headless;
     content::setUpGame(e,
                        {.audioDevice = drawing && !args->screenshot, .drawing = drawing, .seed = args->seed});
-    e.loadSceneNow(content::kStartScene);
-
+    // With a screen, the start scene follows the level pictures (made on the first run only).
     if (args->screenshot) return runScreenshot(e, *args, driver);
     if (args->headless) {
+        e.loadSceneNow(content::kStartScene);
         if (driver.autoplay) return runHeadlessAutoplay(e, *args, driver);
         const float dt = args->fixedDt.value_or(1.0f / 60.0f);
         const long long frames = std::max(1LL, std::llround(args->seconds / dt));

@@ -8,7 +8,6 @@
 #include <limits>
 #include <optional>
 
-#include "content/MenuStandIn.h"
 #include "content/PlayScene.h"
 #include "content/Scenes.h"
 #include "dino/DinoController.h"
@@ -126,8 +125,8 @@ std::string AutoplayResult::line() const {
     return buf;
 }
 
-Autoplay::Autoplay(int level, bool idle) : idle_(idle) {
-    result_.level = level;
+Autoplay::Autoplay(const MenuWalk::Goal& goal, bool idle) : idle_(idle), walk_(goal) {
+    result_.level = goal.level;
 }
 
 void Autoplay::finish(bool complete, std::string reason) {
@@ -233,16 +232,15 @@ void Autoplay::beforeFrame(engine::Engine& e) {
 
 void Autoplay::menu(engine::Engine& e) {
     if (phaseStart_ == 0.0) phaseStart_ = now(e);
-    if (now(e) - phaseStart_ > kScreenTimeout) return finish(false, "the menu did not open");
-    MenuStandIn* m = MenuStandIn::instance;
-    if (e.sceneName() != kMenuScene || !m || e.frameCount() < 2) return;
-    engine::GameObject* button = engine::GameObject::find(MenuStandIn::buttonName(result_.level));
-    if (!button) return finish(false, "the menu has no button for this level");
-    if (auto* b = button->getComponent<engine::Button>(); b && !b->interactable)
-        return finish(false, "the level is locked");
-    tap(e, button);
-    phase_ = Phase::Loading;
-    phaseStart_ = now(e);
+    // Through the welcome gift and the menu's pages, tap by tap, to the level's play button.
+    walk_.beforeFrame(e);
+    if (walk_.failed()) return finish(false, walk_.reason());
+    if (walk_.done()) {
+        phase_ = Phase::Loading;
+        phaseStart_ = now(e);
+        return;
+    }
+    if (now(e) - phaseStart_ > kMenuTimeout) finish(false, "the menu did not reach the level");
 }
 
 void Autoplay::briefing(engine::Engine& e) {

@@ -1,6 +1,6 @@
 #pragma once
-// The autoplay driver: plays one level as a person would, only through the screen. It taps the
-// level's button in the menu and "Start!" on the briefing, then puts a finger on the joystick and
+// The autoplay driver: plays one level as a person would, only through the screen. It walks the
+// menu's pages to the level (content/MenuWalk.h) and taps "Start!" on the briefing, then puts a finger on the joystick and
 // steers the dinosaur toward the nearest object of a kind the level still needs (any scoring
 // object, best points first, once only the damage target is left), along the navigation mesh,
 // tapping the jump button to get unstuck, until the level ends. It never moves anything itself
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/MenuWalk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -32,7 +33,9 @@ struct AutoplayResult {
 class Autoplay {
   public:
     // `idle`: tap through the menu and the briefing, then leave the dinosaur standing.
-    explicit Autoplay(int level, bool idle = false);
+    explicit Autoplay(int level, bool idle = false) : Autoplay(MenuWalk::Goal{.level = level}, idle) {}
+    // The way through the menu given in full (a dinosaur to choose or buy on the way).
+    explicit Autoplay(const MenuWalk::Goal& goal, bool idle = false);
 
     void beforeFrame(engine::Engine& e);
     bool finished() const { return result_.finished; }
@@ -42,6 +45,8 @@ class Autoplay {
 
     // Game seconds the driver waits for something to happen on screen before it gives up.
     static constexpr float kScreenTimeout = 30.0f;
+    // The walk through the menu's pages (each waits for its wipe, loading cover and animation).
+    static constexpr float kMenuTimeout = 90.0f;
 
   private:
     enum class Phase { Menu, Loading, Briefing, Play, Completing, Done };
@@ -62,6 +67,7 @@ class Autoplay {
 
     AutoplayResult result_;
     bool idle_ = false;
+    MenuWalk walk_;
     Phase phase_ = Phase::Menu;
     double phaseStart_ = 0.0;  // unscaled time the phase began
     int tapFinger_ = -1;       // a finger that went down last frame and lifts now

@@ -3,7 +3,7 @@
 #include "ads/AdManager.h"
 #include "ads/CallbacksController.h"
 #include "ads/bannerAd.h"
-#include "content/MenuStandIn.h"
+#include "content/MenuScene.h"
 #include "content/PlayScene.h"
 #include "level/Loading_RS.h"
 #include "platform/core/Behaviour.h"
@@ -13,16 +13,26 @@
 #include "platform/ui/UiBuild.h"
 #include "services/FirebaseManager.h"
 #include "services/PlayServicesController.h"
+#include "menu/WelcomeGiftPage.h"
 #include "state/KeepAlive.h"
 
 namespace content {
 
 namespace {
 
-// The start scene's hand-over: the menu, by build position, on the first frame.
+// The start scene's hand-over, on the first frame: the welcome gift page while the gift is
+// unclaimed (its close comes back here), otherwise the menu by build position.
 class OpenMenuOnStart : public engine::Cloneable<OpenMenuOnStart, engine::Behaviour> {
+  public:
+    void LoadFirstScene() {
+        if (!WelcomeGiftPage::claimed() && WelcomeGiftPage::instance)
+            WelcomeGiftPage::instance->Open();
+        else
+            engine::SceneManager::loadScene(1);
+    }
+
   protected:
-    void onStarted() override { engine::SceneManager::loadScene(1); }
+    void onStarted() override { LoadFirstScene(); }
 };
 
 void buildStart() {
@@ -35,7 +45,9 @@ void buildStart() {
     engine::GameObject* banner = engine::GameObject::create("bannerAd");
     banner->addComponent<KeepAlive>();
     banner->addComponent<bannerAd>();
-    engine::GameObject::create("StartScene")->addComponent<OpenMenuOnStart>();
+    auto* handOver = engine::GameObject::create("StartScene")->addComponent<OpenMenuOnStart>();
+    WelcomeGiftPage* gift = buildWelcomeGiftPage();
+    gift->LoadFirstScene = [handOver] { handOver->LoadFirstScene(); };
 }
 
 void buildLoading() {
@@ -51,7 +63,7 @@ void buildLoading() {
 
 void registerGameScenes(engine::Engine& e, const SceneOptions& options) {
     e.registerScene(kStartScene, 0, [] { buildStart(); });
-    e.registerScene(kMenuScene, 1, [] { buildMenuStandIn(); });
+    e.registerScene(kMenuScene, 1, [] { buildMenuScene(); });
     e.registerScene(kLoadingScene, 2, [] { buildLoading(); });
     const bool navCache = options.navCache;
     e.registerScene(kPlayScene, 3, [navCache] { buildPlayScene({.navCache = navCache}); });

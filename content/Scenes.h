@@ -2,7 +2,7 @@
 // The game's four scenes, by name and build position:
 //   0 "Start"     the service objects that live for the whole run (orchestrator, analytics,
 //                 game services, banner; kept across scene loads), then the menu by position
-//   1 "Menu"      the menu (for now the stand-in of content/MenuStandIn.h)
+//   1 "Menu"      the menu (content/MenuScene.h)
 //   2 "Loading"   the loading scene: opens Loading_RS::levelName
 //   3 "GamePlay"  the city play scene (content/PlayScene.h)
 #include "platform/core/Engine.h"

@@ -1,7 +1,7 @@
-// Whole games, headless: from a fresh preference store with the level open, the start scene hands
-// over to the menu, the autoplay driver taps the level, starts it from the briefing and plays it
-// through the joystick and the jump button until the level ends. Frames are a fixed 1/30 s and
-// nothing is drawn.
+// Whole games, headless: from a fresh preference store with the level open, the start scene shows
+// the welcome gift, the autoplay driver claims it, walks the menu's pages to the level, starts it
+// from the briefing and plays it through the joystick and the jump button until the level ends.
+// Frames are a fixed 1/30 s and nothing is drawn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,7 @@
 #include "level/GamePlayScript.h"
 #include "level/Loading_RS.h"
 #include "menu/MenuScript.h"
+#include "menu/WelcomeGiftPage.h"
 #include "missions/CityTaskScript.h"
 #include "missions/DinoCollider.h"
 #include "platform/core/Engine.h"
@@ -98,7 +99,8 @@ TEST_P(AutoplayLevel, CompletesWithinItsTimeLimit) {
     EXPECT_LE(g.result.seconds, static_cast<float>(row->time));
     // The complete page paid 300 per level plus half the damage, and the next level opened.
     EXPECT_GE(g.result.coins, level * 300 + g.result.damage / 2 - 1);
-    EXPECT_EQ(g.storedCoins, g.result.coins);
+    // A fresh store: the welcome gift was claimed on the way in.
+    EXPECT_EQ(g.storedCoins, WelcomeGiftPage::kGiftCoins + g.result.coins);
     EXPECT_EQ(g.unlocked, level + 1);
     EXPECT_GT(g.cameraChecks, 0);
     EXPECT_EQ(g.cameraBlocked, 0) << "of " << g.cameraChecks << " frames";
@@ -115,7 +117,7 @@ TEST(AutoplayIdle, AnIdleDinosaurFailsTheFirstLevelByTimeOut) {
     EXPECT_EQ(g.result.line(), "level 1 failed: time out");
     // A minute of countdown after the briefing, and nothing paid or opened.
     EXPECT_GE(g.frames, static_cast<long long>(60.0f / dt));
-    EXPECT_EQ(g.storedCoins, 0);
+    EXPECT_EQ(g.storedCoins, WelcomeGiftPage::kGiftCoins);
     EXPECT_EQ(g.unlocked, 1);
 }
 

@@ -1,0 +1,590 @@
+#include "content/MenuScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "content/DinoModels.h"
+#include "content/MenuLevelPreviews.h"
+#include "content/Models.h"
+#include "menu/DinoData.h"
+#include "menu/LevelSelectionPage.h"
+#include "menu/MenuScript.h"
+#include "menu/Menupage.h"
+#include "menu/Sound_RS.h"
+#include "menu/UpgardePage.h"
+#include "menu/WelcomeGiftPage.h"
+#include "platform/anim/Animation.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshShapes.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/SpriteFactory.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiBuild.h"
+#include "platform/ui/UiElement.h"
+#include "services/AppShell.h"
+#include "state/LevelData.h"
+
+using namespace engine;
+
+namespace content {
+namespace {
+
+MenuSceneObjects gLast;
+
+// ---- look -------------------------------------------------------------------------------------
+const glm::vec4 kDim{0.02f, 0.03f, 0.06f, 0.70f};
+const glm::vec4 kPanel{0.09f, 0.13f, 0.22f, 0.96f};
+const glm::vec4 kPanelEdge{0.98f, 0.76f, 0.18f, 1.0f};
+const glm::vec4 kBar{0.05f, 0.07f, 0.12f, 0.78f};
+const glm::vec4 kGo{0.22f, 0.68f, 0.30f, 1.0f};
+const glm::vec4 kWarn{0.85f, 0.42f, 0.12f, 1.0f};
+const glm::vec4 kCalm{0.20f, 0.45f, 0.80f, 1.0f};
+const glm::vec4 kQuiet{0.30f, 0.33f, 0.42f, 1.0f};
+const glm::vec4 kVideo{0.62f, 0.25f, 0.75f, 1.0f};
+const glm::vec4 kWhite{1.0f};
+const glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
+const glm::vec4 kSoft{0.86f, 0.89f, 0.95f, 1.0f};
+const glm::vec4 kShutter{0.07f, 0.09f, 0.15f, 1.0f};
+
+Sprite rounded(glm::vec2 size, int r = 18) {
+    return SpriteFactory::roundedRect(static_cast<int>(size.x), static_cast<int>(size.y), r);
+}
+
+// An element at `anchor` of its parent with the same pivot.
+GameObject* element(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
+                    glm::vec2 size) {
+    GameObject* o = makeUiObject(parent, name, anchor, pos, size);
+    auto* ui = o->getComponent<UiElement>();
+    ui->pivot = anchor;
+    ui->setAnchoredPosition(pos);
+    return o;
+}
+
+Text* label(GameObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 anchor,
+            glm::vec2 pos, glm::vec2 box, TextAnchor align = TextAnchor::MiddleCenter,
+            glm::vec4 color = kWhite, FontStyle style = FontStyle::Normal) {
+    auto* t = element(parent, name, anchor, pos, box)->addComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->alignment = align;
+    t->color = color;
+    t->fontStyle = style;
+    return t;
+}
+
+Image* image(GameObject* parent, const std::string& name, Sprite sprite, glm::vec2 anchor, glm::vec2 pos,
+             glm::vec2 size, glm::vec4 color = kWhite) {
+    auto* img = element(parent, name, anchor, pos, size)->addComponent<Image>(sprite);
+    img->color = color;
+    return img;
+}
+
+// A rounded button with a caption and/or an icon, routed to `onClick`.
+GameObject* button(GameObject* parent, const std::string& name, const std::string& caption, glm::vec2 anchor,
+                   glm::vec2 pos, glm::vec2 size, glm::vec4 color,
+                   const std::function<void(GameObject*)>& onClick, Object* owner,
+                   std::optional<Icon> icon = std::nullopt, int fontSize = 0) {
+    GameObject* b = element(parent, name, anchor, pos, size);
+    b->addComponent<Image>(rounded(size))->color = color;
+    auto* btn = b->addComponent<Button>();
+    if (onClick) btn->addOnClick(owner, onClick);
+    const float iconSize = std::min(size.y * 0.62f, 72.0f);
+    float textLeft = 0.0f;
+    if (icon) {
+        const bool alone = caption.empty();
+        Image* img =
+            image(b, "Icon", SpriteFactory::icon(*icon), alone ? glm::vec2(0.5f) : glm::vec2(0.0f, 0.5f),
+                  alone ? glm::vec2(0.0f) : glm::vec2(size.y * 0.2f, 0.0f), {iconSize, iconSize});
+        img->raycastTarget = false;
+        if (!alone) textLeft = size.y * 0.2f + iconSize;
+    }
+    if (!caption.empty()) {
+        const int fs = fontSize > 0 ? fontSize : static_cast<int>(std::min(size.y * 0.42f, 38.0f));
+        Text* t =
+            label(b, "Text", caption, fs, {0.5f, 0.5f}, {textLeft * 0.5f, 0.0f},
+                  {size.x - textLeft - 16.0f, size.y}, TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
+        t->wrap = false;
+    }
+    return b;
+}
+
+// An arrow button (previous / next).
+GameObject* arrowButton(GameObject* parent, const std::string& name, ArrowDirection dir, glm::vec2 anchor,
+                        glm::vec2 pos, const std::function<void(GameObject*)>& onClick, Object* owner) {
+    GameObject* b = element(parent, name, anchor, pos, {110, 110});
+    b->addComponent<Image>(SpriteFactory::circle(110))->color = glm::vec4(0.10f, 0.14f, 0.24f, 0.85f);
+    b->addComponent<Button>()->addOnClick(owner, onClick);
+    image(b, "Arrow", SpriteFactory::arrow(dir), {0.5f, 0.5f}, {0, 0}, {70, 70}, kGold)->raycastTarget =
+        false;
+    return b;
+}
+
+// A framed panel centred in `parent`.
+GameObject* panel(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
+    image(parent, name + "Edge", rounded(size + glm::vec2(12.0f), 30), {0.5f, 0.5f}, pos,
+          size + glm::vec2(12.0f), kPanelEdge);
+    return image(parent, name, rounded(size, 26), {0.5f, 0.5f}, pos, size, kPanel)->gameObject();
+}
+
+// The coin balance, top right; its text is named "coinns" so every purchase refreshes it.
+Text* coinBox(GameObject* page) {
+    GameObject* box = element(page, "CoinBox", {1, 1}, {-24, -24}, {250, 76});
+    box->addComponent<Image>(rounded({250, 76}, 24))->color = kBar;
+    image(box, "CoinIcon", SpriteFactory::icon(Icon::Coin), {0, 0.5f}, {14, 0}, {52, 52}, kGold);
+    Text* t = label(box, "coinns", "0", 38, {0, 0.5f}, {76, 0}, {160, 70}, TextAnchor::MiddleLeft, kGold,
+                    FontStyle::Bold);
+    t->wrap = false;
+    return t;
+}
+
+GameObject* page(GameObject* canvas, const std::string& name) {
+    GameObject* p = makeStretchedUiObject(canvas, name);
+    p->setActive(false);
+    return p;
+}
+
+// A full-screen page with a dimmed backdrop (the turntable shows through).
+GameObject* dimPage(GameObject* canvas, const std::string& name) {
+    GameObject* p = page(canvas, name);
+    p->addComponent<Image>()->color = kDim;
+    return p;
+}
+
+GameObject* backButton(GameObject* p, MenuScript* menu) {
+    return button(
+        p, "Back_btn", "", {0, 1}, {24, -24}, {96, 96}, kQuiet,
+        [menu](GameObject* b) { menu->BUttonClick(b); }, menu, Icon::Home);
+}
+
+// ---- the dinosaurs' stage -----------------------------------------------------------------------
+
+// Turns its object slowly about the vertical.
+class Turntable : public Cloneable<Turntable, Behaviour> {
+  public:
+    float degreesPerSecond = 22.0f;
+
+  protected:
+    void onUpdate() override {
+        transform().rotate({0.0f, degreesPerSecond * Engine::current().deltaTime(), 0.0f});
+    }
+};
+
+// Plays the idle clip each time the model is shown.
+class IdleWhenShown : public Cloneable<IdleWhenShown, Behaviour> {
+  protected:
+    void onEnabled() override {
+        if (auto* anim = gameObject()->getComponent<Animation>()) anim->play("IdleNew");
+    }
+};
+
+// Frames the stage camera on the dinosaur shown, whatever its size and the screen's shape.
+class StageFraming : public Cloneable<StageFraming, Behaviour> {
+  public:
+    std::vector<Ref<GameObject>> models;
+    Ref<Camera> camera;
+
+  protected:
+    void onLateUpdate() override {
+        Camera* cam = camera.get();
+        if (!cam) return;
+        int shown = -1;
+        for (size_t i = 0; i < models.size(); ++i)
+            if (models[i] && models[i]->activeSelf()) shown = static_cast<int>(i);
+        if (shown < 0) return;
+        const Bounds b = dinoModelInfo(shown).bounds;
+        const glm::vec3 size = b.size();
+        const float height = std::max(size.y, 1.0f);
+        const float reach = std::max({size.z, size.x, 1.0f}) * 0.5f;  // turning: its longest half
+        const float tanHalf = std::tan(glm::radians(cam->fieldOfView * 0.5f));
+        const float aspect = std::max(cam->aspect(), 0.3f);
+        // The dinosaur fills the middle 46% of the height and 60% of the width.
+        const float byHeight = height * 0.5f / (tanHalf * 0.46f) + reach;
+        const float byWidth = reach / (tanHalf * aspect * 0.60f) + reach;
+        const float dist = std::max(byHeight, byWidth);
+        const glm::vec3 aim{0.0f, height * 0.45f, 0.0f};
+        // From the lit side (the light travels toward -x, +z), a little above.
+        const glm::vec3 eye = aim + glm::vec3(dist * 0.42f, dist * 0.22f, -dist * 0.9f);
+        const float k = first_ ? 1.0f : std::min(1.0f, 8.0f * Engine::current().unscaledDeltaTime());
+        first_ = false;
+        eye_ += (eye - eye_) * k;
+        aim_ += (aim - aim_) * k;
+        cam->transform().setPosition(eye_);
+        cam->transform().lookAt(aim_);
+    }
+
+  private:
+    bool first_ = true;
+    glm::vec3 eye_{0.0f}, aim_{0.0f};
+};
+
+void buildStage(MenuSceneObjects& s, MenuScript* menu) {
+    RenderSettings& rs = RenderSettings::current();
+    rs = RenderSettings{};  // the play scene's light without its fog
+    rs.fog = false;
+
+    GameObject* stage = GameObject::create("MenuStage");
+    s.stage = stage;
+    GameObject* ground = GameObject::create("Ground", &stage->transform());
+    addMesh(ground, std::make_shared<const Mesh>(makePlane(400, 400, rgb(104, 146, 84))));
+    GameObject* podium = GameObject::create("Podium", &stage->transform());
+    addMesh(podium, std::make_shared<const Mesh>(makeCylinder(7.5f, 0.3f, 40, rgb(150, 140, 120))));
+    podium->transform().setPosition({0.0f, 0.15f, 0.0f});
+
+    GameObject* turntable = GameObject::create("DinoDisplay", &stage->transform());
+    turntable->transform().setPosition({0.0f, 0.3f, 0.0f});
+    turntable->transform().setLocalEulerAngles({0.0f, -35.0f, 0.0f});
+    turntable->addComponent<Turntable>();
+    auto* framing = stage->addComponent<StageFraming>();
+    for (int i = 0; i < kDinoModelCount; ++i) {
+        GameObject* model = buildDinoModel(i, nullptr);
+        model->transform().setParent(&turntable->transform(), false);
+        model->transform().setLocalPosition(-dinoModelInfo(i).bounds.center() * glm::vec3(1, 0, 1));
+        model->addComponent<IdleWhenShown>();
+        model->setActive(i == 0);
+        menu->Dinosaurs.push_back(model);
+        framing->models.push_back(model);
+    }
+
+    GameObject* camObj = GameObject::create("MenuCamera");
+    camObj->setTag("MainCamera");
+    auto* cam = camObj->addComponent<Camera>();
+    cam->fieldOfView = 40.0f;
+    cam->nearClip = 0.3f;
+    cam->farClip = 600.0f;
+    cam->backgroundColor = {0.66f, 0.80f, 0.91f, 1.0f};
+    framing->camera = cam;
+    s.camera = camObj;
+}
+
+// ---- the pages --------------------------------------------------------------------------------
+
+void buildTitlePage(GameObject* canvas, MenuScript* menu) {
+    auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
+    GameObject* p = page(canvas, "Menu_Ui");
+    p->setActive(true);
+    menu->Menu_Ui = p;
+    auto* mp = p->addComponent<Menupage>();
+
+    Text* title = label(p, "Title", "DINOSTOMP", 104, {0.5f, 1}, {0, -40}, {900, 130},
+                        TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
+    title->wrap = false;
+    mp->movefrom_obj.push_back(title->gameObject());
+    Text* sub = label(p, "Subtitle", "Stomp the city before the clock runs out!", 32, {0.5f, 1}, {0, -166},
+                      {900, 50}, TextAnchor::MiddleCenter, kWhite);
+    sub->wrap = false;
+    mp->fromLeft_obj.push_back(sub->gameObject());
+    mp->CoinsTxt = coinBox(p);
+
+    // Top left: leave, settings, daily reward.
+    mp->fromLeft_obj.push_back(
+        button(p, "Exit_Btn", "", {0, 1}, {24, -24}, {96, 96}, kWarn, click, menu, Icon::Close));
+    mp->fromLeft_obj.push_back(
+        button(p, "set_btn", "", {0, 1}, {136, -24}, {96, 96}, kQuiet, click, menu, Icon::SoundOn));
+    mp->fromLeft_obj.push_back(button(
+        p, "DailyRewardBtn", "", {0, 1}, {248, -24}, {96, 96}, kGo,
+        [](GameObject*) {
+            if (GameObject* d = GameObject::find("DailyReward_Ui"); d) d->setActive(true);
+        },
+        menu, Icon::Gift));
+
+    // Bottom: play in the middle; the game services left, offers right.
+    mp->scalefrom_obj.push_back(
+        button(p, "MenuPlay", "PLAY", {0.5f, 0}, {0, 40}, {380, 120}, kGo, click, menu, Icon::Play, 54));
+    mp->fromDown_obj.push_back(
+        button(p, "AchBtn", "", {0, 0}, {24, 40}, {96, 96}, kCalm, {}, nullptr, Icon::Star));
+    mp->fromDown_obj.push_back(
+        button(p, "LBBtn", "", {0, 0}, {136, 40}, {96, 96}, kCalm, {}, nullptr, Icon::Menu));
+    GameObject* rate = button(p, "RateBtn", "", {0, 0}, {248, 40}, {96, 96}, kGold, {}, nullptr, Icon::Check);
+    mp->fromDown_obj.push_back(rate);
+    mp->rateBtn = rate;
+    mp->fromRight_obj.push_back(button(
+        p, "MoreGamesBtn", "", {1, 0}, {-24, 40}, {96, 96}, kQuiet,
+        [menu](GameObject*) { menu->moregames(); }, menu, Icon::Cart));
+    mp->fromRight_obj.push_back(button(
+        p, "WatchVideo", "+500", {1, 0}, {-136, 40}, {200, 96}, kVideo,
+        [menu](GameObject*) { menu->WatchVideo(); }, menu, Icon::Video));
+}
+
+void buildDinoPage(GameObject* canvas, MenuScript* menu) {
+    auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
+    GameObject* p = page(canvas, "Upgrade_Ui");
+    menu->Upgrade_Ui = p;
+    auto* up = p->addComponent<UpgardePage>();
+    for (const DinoRecord& d : dinoDataTable()) {
+        up->DinoNames.push_back(d.name);
+        up->Dino_prices.push_back(d.price);
+    }
+    up->fromLeft_obj.push_back(backButton(p, menu));
+    up->CoinsTxt = coinBox(p);
+    GameObject* nameBar = element(p, "NameBar", {0.5f, 1}, {0, -24}, {620, 96});
+    nameBar->addComponent<Image>(rounded({620, 96}, 28))->color = kBar;
+    up->DinoName_txt = label(nameBar, "DinoName", "", 54, {0.5f, 0.5f}, {0, 0}, {600, 90},
+                             TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
+    up->DinoName_txt->wrap = false;
+    up->movefrom_obj.push_back(nameBar);
+
+    up->ClickButtons[0] = arrowButton(p, "PrevDino", ArrowDirection::Left, {0, 0.5f}, {40, 0}, click, menu);
+    up->ClickButtons[1] = arrowButton(p, "NextDino", ArrowDirection::Right, {1, 0.5f}, {-40, 0}, click, menu);
+    up->fromLeft_obj.push_back(up->ClickButtons[0]);
+    up->fromRight_obj.push_back(up->ClickButtons[1]);
+
+    // Price tag (a locked dinosaur's price) or the share badge (dinosaur 1), above the buttons.
+    GameObject* tag = element(p, "PriceTag", {0.5f, 0}, {0, 170}, {300, 76});
+    tag->addComponent<Image>(rounded({300, 76}, 24))->color = kBar;
+    image(tag, "CoinIcon", SpriteFactory::icon(Icon::Coin), {0, 0.5f}, {24, 0}, {52, 52}, kGold);
+    image(tag, "LockIcon", SpriteFactory::icon(Icon::Lock), {1, 0.5f}, {-20, 0}, {44, 44}, kSoft);
+    up->DinoPrice_txt = label(tag, "DinoPrice", "", 40, {0.5f, 0.5f}, {0, 0}, {150, 70},
+                              TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
+    up->DinoPrice_txt->wrap = false;
+    up->ClickButtons[4] = tag;
+    GameObject* share = element(p, "ShareBadge", {0.5f, 0}, {0, 170}, {420, 76});
+    share->addComponent<Image>(rounded({420, 76}, 24))->color = kCalm;
+    image(share, "ShareIcon", SpriteFactory::icon(Icon::Share), {0, 0.5f}, {20, 0}, {52, 52});
+    label(share, "ShareText", "Share the game to unlock", 30, {0.5f, 0.5f}, {30, 0}, {330, 70})->wrap = false;
+    up->shareBtn = share;
+
+    up->ClickButtons[2] =
+        button(p, "DinoBuy", "Unlock", {0.5f, 0}, {0, 40}, {340, 110}, kWarn, click, menu, Icon::Lock);
+    up->ClickButtons[3] =
+        button(p, "DinoPlay", "Choose", {0.5f, 0}, {0, 40}, {340, 110}, kGo, click, menu, Icon::Play);
+    up->fromDown_obj.push_back(up->ClickButtons[2]);
+    up->fromDown_obj.push_back(up->ClickButtons[3]);
+}
+
+void buildModePage(GameObject* canvas, MenuScript* menu) {
+    auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
+    GameObject* p = dimPage(canvas, "Mode_Ui");
+    menu->Mode_Ui = p;
+    backButton(p, menu);
+    coinBox(p);
+    label(p, "ModeTitle", "Choose a mode", 64, {0.5f, 1}, {0, -40}, {800, 90}, TextAnchor::MiddleCenter,
+          kGold, FontStyle::Bold);
+    GameObject* card = panel(p, "MissionCard", {0, -20}, {600, 420});
+    GameObject* go = button(card, "Evironment_Btn", "Missions", {0.5f, 0}, {0, 36}, {420, 110}, kGo, click,
+                            menu, Icon::Play, 48);
+    (void)go;
+    label(card, "ModeText",
+          "Up to four targets a level and a clock.\nSmash them all before time runs out\nto earn coins and "
+          "open "
+          "the next level.",
+          30, {0.5f, 1}, {0, -40}, {540, 200}, TextAnchor::UpperCenter, kSoft);
+}
+
+void buildEnvironmentPage(GameObject* canvas, MenuScript* menu) {
+    auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
+    GameObject* p = dimPage(canvas, "Environment_Ui");
+    menu->Environment_Ui = p;
+    backButton(p, menu);
+    coinBox(p);
+    label(p, "EnvTitle", "Choose a place", 64, {0.5f, 1}, {0, -40}, {800, 90}, TextAnchor::MiddleCenter,
+          kGold, FontStyle::Bold);
+    GameObject* card = panel(p, "CityCard", {0, -20}, {640, 440});
+    Image* pic = image(card, "CityPicture", levelPreviewSprite(1), {0.5f, 1}, {0, -24}, {560, 240});
+    pic->preserveAspect = false;
+    if (!pic->sprite) pic->color = glm::vec4(0.16f, 0.24f, 0.20f, 1.0f);
+    pic->raycastTarget = false;
+    label(card, "CityName", "The city: streets, harbour, school and farm", 28, {0.5f, 1}, {0, -276},
+          {600, 44}, TextAnchor::MiddleCenter, kSoft)
+        ->wrap = false;
+    button(card, "SelectLevel_Btn", "City", {0.5f, 0}, {110, 30}, {300, 100}, kGo, click, menu, Icon::Map,
+           44);
+    button(card, "Mode_Btn", "Mode", {0.5f, 0}, {-190, 30}, {220, 100}, kQuiet, click, menu, std::nullopt,
+           40);
+}
+
+void buildLevelPage(GameObject* canvas, MenuScript* menu) {
+    auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
+    GameObject* p = dimPage(canvas, "LevelSelection_Ui");
+    menu->LevelSelection_Ui = p;
+    auto* lp = p->addComponent<LevelSelectionPage>();
+    lp->fromLeft_obj.push_back(backButton(p, menu));
+    lp->CoinsTxt = coinBox(p);
+    lp->MissionNum_txt = label(p, "MissionNum", "Mission 1", 64, {0.5f, 1}, {0, -40}, {600, 90},
+                               TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
+    lp->MissionNum_txt->wrap = false;
+    lp->movefrom_obj.push_back(lp->MissionNum_txt->gameObject());
+
+    // Left: the level's part of the city; right: its missions and reward.
+    GameObject* frame = element(p, "PreviewFrame", {0.5f, 0.5f}, {-250, 20}, {500, 330});
+    frame->addComponent<Image>(rounded({500, 330}, 20))->color = kPanelEdge;
+    Image* preview = image(frame, "Level_imge", {}, {0.5f, 0.5f}, {0, 0}, {484, 314});
+    preview->raycastTarget = false;
+    menu->Level_imge = preview;
+    menu->levelPreview = [](int level) { return levelPreviewSprite(level); };
+    GameObject* lock = button(frame, "Lock", "", {0.5f, 0.5f}, {0, 0}, {150, 150},
+                              glm::vec4(0.05f, 0.06f, 0.1f, 0.8f), click, menu, Icon::Lock);
+    lp->ClickButtons[2] = lock;
+    lp->scalefrom_obj.push_back(frame);
+
+    GameObject* info = panel(p, "MissionPanel", {270, 20}, {500, 330});
+    label(info, "MissionsTitle", "Targets", 36, {0.5f, 1}, {0, -14}, {460, 50}, TextAnchor::MiddleCenter,
+          kGold, FontStyle::Bold);
+    for (int i = 0; i < 4; ++i) {
+        Text* t = label(info, "MissionLine" + std::to_string(i), "", 28, {0.5f, 1}, {0, -70.0f - 48.0f * i},
+                        {460, 46}, TextAnchor::MiddleLeft, kWhite);
+        t->bestFit = true;
+        t->minSize = 18;
+        t->maxSize = 28;
+        menu->Missions_level[static_cast<size_t>(i)] = t;
+    }
+    menu->Levelreward_txt = label(info, "LevelReward", "", 30, {0.5f, 0}, {0, 14}, {460, 48},
+                                  TextAnchor::MiddleCenter, kSoft, FontStyle::Bold);
+    menu->Levelreward_txt->wrap = false;
+    lp->scalefrom_obj.push_back(info);
+
+    lp->ClickButtons[0] = arrowButton(p, "prevLevel", ArrowDirection::Left, {0, 0.5f}, {24, 20}, click, menu);
+    lp->ClickButtons[1] =
+        arrowButton(p, "NextLevel", ArrowDirection::Right, {1, 0.5f}, {-24, 20}, click, menu);
+    lp->ClickButtons[3] =
+        button(p, "LevelPlay", "Play", {0.5f, 0}, {0, 40}, {340, 110}, kGo, click, menu, Icon::Play, 48);
+    lp->fromDown_obj.push_back(lp->ClickButtons[3]);
+}
+
+void buildSettingsPage(GameObject* canvas, MenuScript* menu) {
+    GameObject* p = dimPage(canvas, "Settings_Ui");
+    menu->Settings_Ui = p;
+    backButton(p, menu);
+    label(p, "SettingsTitle", "Settings", 64, {0.5f, 1}, {0, -40}, {800, 90}, TextAnchor::MiddleCenter, kGold,
+          FontStyle::Bold);
+    GameObject* box = panel(p, "SettingsPanel", {0, -20}, {560, 360});
+    auto* sound = box->addComponent<Sound_RS>();
+    GameObject* soundBtn = button(
+        box, "SoundBtn", "", {0.5f, 0.5f}, {0, 70}, {400, 100}, kCalm,
+        [sound](GameObject*) { sound->BtnClick(); }, sound, Icon::SoundOn);
+    sound->mytxt = label(soundBtn, "SoundText", "Sound on", 40, {0.5f, 0.5f}, {40, 0}, {280, 90},
+                         TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
+    button(
+        box, "PrivacyBtn", "Privacy policy", {0.5f, 0.5f}, {0, -70}, {400, 90}, kQuiet,
+        [](GameObject*) { AppShell::OpenURL(Settings::get().text("app.privacy_url")); }, nullptr);
+}
+
+void buildExitPanel(GameObject* canvas, MenuScript* menu) {
+    auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
+    GameObject* p = dimPage(canvas, "ExitPanel");
+    menu->exitPanel = p;
+    panel(p, "ExitBox", {0, 0}, {620, 340});
+    label(p, "ExitText", "Leave the game?", 54, {0.5f, 0.5f}, {0, 80}, {560, 80}, TextAnchor::MiddleCenter,
+          kGold, FontStyle::Bold);
+    button(p, "ExitYes_Btn", "Yes", {0.5f, 0.5f}, {-150, -60}, {240, 100}, kWarn, click, menu);
+    button(p, "ExitNo_Btn", "No", {0.5f, 0.5f}, {150, -60}, {240, 100}, kGo, click, menu);
+}
+
+void buildCovers(MenuSceneObjects& s, MenuScript* menu) {
+    GameObject* wipeCanvas = makeCanvas("MenuWipeCanvas", kMenuWipeSortOrder);
+    wipeCanvas->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
+    GameObject* shutter = makeStretchedUiObject(wipeCanvas, "Shuuter");
+    auto* img = shutter->addComponent<Image>(SpriteFactory::white());
+    img->color = kShutter;
+    img->fillMethod = FillMethod::Vertical;
+    img->fillOrigin = 1;  // down from the top
+    img->fillAmount = 1.0f;
+    img->raycastTarget = false;
+    menu->Shuuter = img;
+
+    GameObject* loadingCanvas = makeCanvas("MenuLoadingCanvas", kMenuLoadingSortOrder);
+    loadingCanvas->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
+    s.coverCanvas = loadingCanvas;
+    GameObject* loading = makeStretchedUiObject(loadingCanvas, "LoadingPanel");
+    loading->addComponent<Image>()->color = glm::vec4(0.03f, 0.04f, 0.07f, 1.0f);
+    label(loading, "LoadingText", "Loading...", 56, {0.5f, 0.5f}, {0, 0}, {600, 90}, TextAnchor::MiddleCenter,
+          kGold, FontStyle::Bold);
+    loading->setActive(false);
+    menu->loadingPanel = loading;
+}
+
+}  // namespace
+
+GameObject* MenuSceneObjects::find(const std::string& name) const {
+    GameObject* firstHidden = nullptr;
+    for (const auto& c : {canvas, popUpCanvas, coverCanvas}) {
+        if (!c) continue;
+        std::vector<Transform*> stack{&c->transform()};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            GameObject* o = t->gameObject();
+            if (o->name() == name) {
+                if (o->activeInHierarchy()) return o;
+                if (!firstHidden) firstHidden = o;
+            }
+            for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+        }
+    }
+    return firstHidden;
+}
+
+MenuSceneObjects buildMenuScene() {
+    Engine::BuildScope scope(Engine::current());
+    MenuSceneObjects s;
+    GameObject* controller = GameObject::create("MenuController");
+    MenuScript* menu = controller->addComponent<MenuScript>();
+    s.menu = menu;
+    GameObject* click = GameObject::create("MbtnSound", &controller->transform());
+    click->addComponent<AudioSource>()->setClip(SoundBank::shared().clip("click"));
+    menu->MbtnSound = click;
+
+    buildStage(s, menu);
+
+    GameObject* canvas = makeCanvas("MenuCanvas", kMenuSortOrder);
+    canvas->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
+    s.canvas = canvas;
+    buildTitlePage(canvas, menu);
+    buildDinoPage(canvas, menu);
+    buildModePage(canvas, menu);
+    buildEnvironmentPage(canvas, menu);
+    buildLevelPage(canvas, menu);
+    buildSettingsPage(canvas, menu);
+
+    GameObject* popUps = makeCanvas("MenuPopUpCanvas", kMenuPopUpSortOrder);
+    popUps->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
+    s.popUpCanvas = popUps;
+    buildExitPanel(popUps, menu);
+    buildCovers(s, menu);
+    gLast = s;
+    return s;
+}
+
+const MenuSceneObjects& lastMenuScene() {
+    return gLast;
+}
+
+WelcomeGiftPage* buildWelcomeGiftPage() {
+    Engine::BuildScope scope(Engine::current());
+    GameObject* canvas = makeCanvas("WelcomeGiftCanvas", kMenuPopUpSortOrder);
+    canvas->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
+    GameObject* root = makeStretchedUiObject(canvas, "WelcomeGiftPage");
+    root->addComponent<Image>()->color = glm::vec4(0.06f, 0.09f, 0.16f, 1.0f);
+    auto* gift = root->addComponent<WelcomeGiftPage>();
+    GameObject* pop = element(root, "PopUp", {0.5f, 0.5f}, {0, 0}, {760, 560});
+    gift->PopUp = pop;
+    panel(pop, "GiftPanel", {0, 0}, {760, 560});
+    image(pop, "GiftIcon", SpriteFactory::icon(Icon::Gift), {0.5f, 0.5f}, {0, 150}, {150, 150}, kGold)
+        ->raycastTarget = false;
+    label(pop, "GiftTitle", "Welcome to Dinostomp!", 52, {0.5f, 0.5f}, {0, 35}, {700, 70},
+          TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
+        ->wrap = false;
+    gift->Desc = label(pop, "Desc",
+                       engine::strCat("A welcome gift of ", WelcomeGiftPage::kGiftCoins,
+                                      " coins to start your\nstomping. Spend them on new dinosaurs!"),
+                       32, {0.5f, 0.5f}, {0, -50}, {700, 100}, TextAnchor::MiddleCenter, kSoft);
+    gift->ClaimBtn = button(
+        pop, "ClaimBtn", engine::strCat("Claim ", WelcomeGiftPage::kGiftCoins), {0.5f, 0.5f}, {0, -130},
+        {380, 110}, kGo, [gift](GameObject*) { gift->claimBtnClick(); }, gift, Icon::Coin, 44);
+    if (Transform* icon = gift->ClaimBtn->transform().find("Icon"))
+        icon->gameObject()->getComponent<Image>()->color = kGold;
+    button(
+        pop, "PrivacyLink", "Privacy policy", {0.5f, 0}, {0, 18}, {230, 64}, kQuiet,
+        [gift](GameObject*) { gift->Prviacy(); }, gift, std::nullopt, 26);
+    return gift;
+}
+
+}  // namespace content

@@ -1,0 +1,103 @@
+#include "content/MenuWalk.h"
+
+#include "content/MenuScene.h"
+#include "content/Scenes.h"
+#include "menu/LevelSelectionPage.h"
+#include "menu/MenuScript.h"
+#include "menu/UpgardePage.h"
+#include "menu/WelcomeGiftPage.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiElement.h"
+#include "state/MyGameprefs.h"
+
+namespace content {
+
+MenuWalk::MenuWalk(Goal goal) : goal_(goal) {}
+
+void MenuWalk::tap(engine::Engine& e, engine::GameObject* button) {
+    tapAt_ = engine::uiScreenRect(*button).center();
+    e.input().touchDown(kFinger, tapAt_);
+    fingerDown_ = true;
+    taps_.push_back(button->name());
+}
+
+engine::GameObject* MenuWalk::nextButton(engine::Engine& e) {
+    if (e.sceneName() == kStartScene) {
+        WelcomeGiftPage* gift = WelcomeGiftPage::instance;
+        if (!gift || !gift->gameObject()->activeInHierarchy()) return nullptr;
+        engine::GameObject* popUp = gift->PopUp.get();
+        if (popUp && engine::Tween::isTweening(popUp)) return nullptr;
+        return gift->ClaimBtn.get();
+    }
+    MenuScript* menu = MenuScript::myScript;
+    if (e.sceneName() != kMenuScene || !menu || !menu->ClickWork || !menu->screenOpen()) return nullptr;
+    const MenuSceneObjects& s = lastMenuScene();
+    engine::GameObject* page = menu->currentPage();
+    if (page == menu->Menu_Ui.get()) return s.find("MenuPlay");
+    if (page == menu->Upgrade_Ui.get()) {
+        UpgardePage* up = UpgardePage::mee;
+        if (!up) return nullptr;
+        if (goal_.dino >= 0 && up->DinoCount != goal_.dino)
+            return s.find(up->DinoCount < goal_.dino ? "NextDino" : "PrevDino");
+        if (UpgardePage::isLocked(up->DinoCount)) {
+            if (!goal_.buy) {
+                reason_ = engine::strCat("dinosaur ", up->DinoCount, " is locked");
+                return nullptr;
+            }
+            const size_t n = static_cast<size_t>(up->DinoCount);
+            const int price = n < up->Dino_prices.size() ? up->Dino_prices[n] : 0;
+            if (up->DinoCount != UpgardePage::kShareDino &&
+                engine::Prefs::getInt(MyGameprefs::Coinns) < price) {
+                reason_ = engine::strCat("not enough coins for dinosaur ", up->DinoCount);
+                return nullptr;
+            }
+            return s.find("DinoBuy");
+        }
+        return s.find("DinoPlay");
+    }
+    if (page == menu->Mode_Ui.get()) return s.find("Evironment_Btn");
+    if (page == menu->Environment_Ui.get()) return s.find("SelectLevel_Btn");
+    if (page == menu->LevelSelection_Ui.get()) {
+        const int shown = LevelSelectionPage::shownLevel();
+        if (shown != goal_.level) return s.find(shown < goal_.level ? "NextLevel" : "prevLevel");
+        engine::GameObject* play = s.find("LevelPlay");
+        if (play)
+            if (auto* b = play->getComponent<engine::Button>(); b && !b->interactable) {
+                reason_ = engine::strCat("level ", goal_.level, " is locked");
+                return nullptr;
+            }
+        return play;
+    }
+    return s.find("Back_btn");  // any other page: back toward the path
+}
+
+void MenuWalk::beforeFrame(engine::Engine& e) {
+    if (fingerDown_) {
+        e.input().touchUp(kFinger, tapAt_);
+        fingerDown_ = false;
+        if (!taps_.empty() && taps_.back() == "LevelPlay") done_ = true;
+        aimed_ = nullptr;
+        return;
+    }
+    if (done_ || failed()) return;
+    engine::GameObject* b = nextButton(e);
+    if (!b || !b->activeInHierarchy()) {
+        aimed_ = nullptr;
+        return;
+    }
+    const engine::UiRect r = engine::uiScreenRect(*b);
+    const glm::vec4 rect{r.x, r.y, r.width, r.height};
+    if (b != aimed_ || glm::distance(rect, aimedRect_) > 0.5f) {
+        aimed_ = b;
+        aimedRect_ = rect;
+        steadyFrames_ = 0;
+        return;
+    }
+    if (++steadyFrames_ < 3) return;
+    if (auto* button = b->getComponent<engine::Button>(); button && !button->interactable) return;
+    tap(e, b);
+}
+
+}  // namespace content
