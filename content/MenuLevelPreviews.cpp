@@ -95,6 +95,9 @@ bool bakeLevelPreviews(engine::Engine& e) {
     }
     const bool wasDrawing = rs->drawingEnabled();
     rs->setDrawingEnabled(true);
+    // Only the city: no screen of a page over it.
+    const engine::UiDrawList* ui = rs->uiDrawList();
+    rs->setUiDrawList(nullptr);
     int written = 0;
     engine::GameObject* places = city.startPlaces.get();
     for (int level = 1; level <= kLevelCount && places; ++level) {
@@ -133,6 +136,7 @@ bool bakeLevelPreviews(engine::Engine& e) {
     rs->setDrawingEnabled(false);
     e.frame(1.0f / 30.0f);  // the removals take effect
     rs->setDrawingEnabled(wasDrawing);
+    rs->setUiDrawList(ui);
     loaded().clear();
     engine::logInfo(engine::strCat(
         "level previews: ", written, " pictures drawn in ",

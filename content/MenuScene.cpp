@@ -274,10 +274,15 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
     menu->Menu_Ui = p;
     auto* mp = p->addComponent<Menupage>();
 
-    Text* title = label(p, "Title", "DINOSTOMP", 104, {0.5f, 1}, {0, -40}, {900, 130},
+    // The title, dark-shadowed so it reads against the sky.
+    GameObject* titleGroup = element(p, "TitleGroup", {0.5f, 1}, {0, -36}, {640, 120});
+    Text* shadow = label(titleGroup, "TitleShadow", "DINOSTOMP", 96, {0.5f, 0.5f}, {5, -5}, {640, 120},
+                         TextAnchor::MiddleCenter, glm::vec4(0.10f, 0.08f, 0.02f, 0.85f), FontStyle::Bold);
+    shadow->wrap = false;
+    Text* title = label(titleGroup, "Title", "DINOSTOMP", 96, {0.5f, 0.5f}, {0, 0}, {640, 120},
                         TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     title->wrap = false;
-    mp->movefrom_obj.push_back(title->gameObject());
+    mp->movefrom_obj.push_back(titleGroup);
     Text* sub = label(p, "Subtitle", "Stomp the city before the clock runs out!", 32, {0.5f, 1}, {0, -166},
                       {900, 50}, TextAnchor::MiddleCenter, kWhite);
     sub->wrap = false;
@@ -300,10 +305,10 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
     mp->scalefrom_obj.push_back(
         button(p, "MenuPlay", "PLAY", {0.5f, 0}, {0, 40}, {380, 120}, kGo, click, menu, Icon::Play, 54));
     mp->fromDown_obj.push_back(
-        button(p, "AchBtn", "", {0, 0}, {24, 40}, {96, 96}, kCalm, {}, nullptr, Icon::Star));
+        button(p, "AchBtn", "", {0, 0}, {24, 40}, {96, 96}, kCalm, {}, nullptr, Icon::Check));
     mp->fromDown_obj.push_back(
         button(p, "LBBtn", "", {0, 0}, {136, 40}, {96, 96}, kCalm, {}, nullptr, Icon::Menu));
-    GameObject* rate = button(p, "RateBtn", "", {0, 0}, {248, 40}, {96, 96}, kGold, {}, nullptr, Icon::Check);
+    GameObject* rate = button(p, "RateBtn", "", {0, 0}, {248, 40}, {96, 96}, kGold, {}, nullptr, Icon::Star);
     mp->fromDown_obj.push_back(rate);
     mp->rateBtn = rate;
     mp->fromRight_obj.push_back(button(
@@ -414,9 +419,9 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
     lp->movefrom_obj.push_back(lp->MissionNum_txt->gameObject());
 
     // Left: the level's part of the city; right: its missions and reward.
-    GameObject* frame = element(p, "PreviewFrame", {0.5f, 0.5f}, {-250, 20}, {500, 330});
-    frame->addComponent<Image>(rounded({500, 330}, 20))->color = kPanelEdge;
-    Image* preview = image(frame, "Level_imge", {}, {0.5f, 0.5f}, {0, 0}, {484, 314});
+    GameObject* frame = element(p, "PreviewFrame", {0.5f, 0.5f}, {-250, 20}, {476, 320});
+    frame->addComponent<Image>(rounded({476, 320}, 20))->color = kPanelEdge;
+    Image* preview = image(frame, "Level_imge", {}, {0.5f, 0.5f}, {0, 0}, {462, 306});
     preview->raycastTarget = false;
     menu->Level_imge = preview;
     menu->levelPreview = [](int level) { return levelPreviewSprite(level); };
@@ -425,18 +430,18 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
     lp->ClickButtons[2] = lock;
     lp->scalefrom_obj.push_back(frame);
 
-    GameObject* info = panel(p, "MissionPanel", {270, 20}, {500, 330});
+    GameObject* info = panel(p, "MissionPanel", {250, 20}, {464, 308});
     label(info, "MissionsTitle", "Targets", 36, {0.5f, 1}, {0, -14}, {460, 50}, TextAnchor::MiddleCenter,
           kGold, FontStyle::Bold);
     for (int i = 0; i < 4; ++i) {
-        Text* t = label(info, "MissionLine" + std::to_string(i), "", 28, {0.5f, 1}, {0, -70.0f - 48.0f * i},
-                        {460, 46}, TextAnchor::MiddleLeft, kWhite);
+        Text* t = label(info, "MissionLine" + std::to_string(i), "", 28, {0.5f, 1}, {0, -66.0f - 46.0f * i},
+                        {424, 44}, TextAnchor::MiddleLeft, kWhite);
         t->bestFit = true;
         t->minSize = 18;
         t->maxSize = 28;
         menu->Missions_level[static_cast<size_t>(i)] = t;
     }
-    menu->Levelreward_txt = label(info, "LevelReward", "", 30, {0.5f, 0}, {0, 14}, {460, 48},
+    menu->Levelreward_txt = label(info, "LevelReward", "", 30, {0.5f, 0}, {0, 12}, {424, 48},
                                   TextAnchor::MiddleCenter, kSoft, FontStyle::Bold);
     menu->Levelreward_txt->wrap = false;
     lp->scalefrom_obj.push_back(info);
