@@ -534,7 +534,7 @@ MenuSceneObjects buildMenuScene() {
     MenuScript* menu = controller->addComponent<MenuScript>();
     s.menu = menu;
     GameObject* click = GameObject::create("MbtnSound", &controller->transform());
-    click->addComponent<AudioSource>()->setClip(SoundBank::shared().clip("click"));
+    click->addComponent<AudioSource>()->setClip(SoundBank::shared().clip("button_click"));
     menu->MbtnSound = click;
 
     buildStage(s, menu);
