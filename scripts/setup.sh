@@ -16,7 +16,7 @@ packages=(
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libbullet-dev librecast-dev libsqlite3-dev libcurl4-openssl-dev libpugixml-dev
   libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 
 missing=()
