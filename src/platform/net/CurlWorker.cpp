@@ -32,6 +32,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         t->overCap = true;
         return 0;  // anything but n stops the transfer
     }
+    if (t->body.empty()) {
+        // One allocation for an announced length (already checked against the cap by curl).
+        curl_off_t announced = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > 0 && static_cast<std::size_t>(announced) <= t->job->maxBytes())
+            t->body.reserve(static_cast<std::size_t>(announced));
+    }
     t->body.append(data, n);
     return n;
 }
