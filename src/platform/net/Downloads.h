@@ -8,6 +8,7 @@
 // on the main thread at the start of a later frame of the engine that was current when the fetch
 // began (the callback runs then, and done() turns true). Without an engine, pump() hands results
 // over. When that engine goes away, its unfinished fetches are dropped without their callbacks.
+// A callback that uses an object which can die before the answer comes should hold a Ref to it.
 //
 // What a hostile or broken server cannot get past:
 // - addresses: http, https and file only; a file address only inside the file root (symbolic
