@@ -80,8 +80,9 @@ struct NavBuildSettings {
     float detailSampleDistance = 6.0f;  // cells, at least 1 (the Recast build here crashes without detail sampling)
     float detailSampleMaxError = 1.0f;  // cells of height
     // NavMeshSystem::buildOrLoad saves the mesh to its cache file when a build took at least this
-    // long, in milliseconds (0: always; negative: never).
-    float bakeThresholdMs = 200.0f;
+    // long, in milliseconds (0: always; negative: never). Always by default: a load from the cache
+    // (keyed by the input's hash, so a changed city is built afresh) beats even a quick build.
+    float bakeThresholdMs = 0.0f;
 };
 
 // 64-bit hash of the input and of every setting that shapes the mesh (not bakeThresholdMs): a cached
