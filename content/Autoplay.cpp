@@ -457,8 +457,11 @@ void Autoplay::play(engine::Engine& e) {
     if (t - lastProgressTime_ >= 2.0) {
         const float moved = glm::distance(flat(pos), flat(lastProgressPos_));
         if (moved < 2.0f && t >= backUpUntil_) {
+            // Back away turning, to the other side each time, so that the next try comes at the
+            // gap from another angle (straight back and forth meets the same corner again).
             ++stuckCount_;
-            backUpUntil_ = t + 0.8;
+            backUpUntil_ = t + 0.6 + 0.4 * stuckCount_;
+            backUpTurn_ = (stuckCount_ % 2 == 1) ? 0.8f : -0.8f;
             pressJump(e);
             if (stuckCount_ >= 3 && target_) {
                 shunned_.push_back({target_, t + 30.0});
@@ -499,7 +502,7 @@ void Autoplay::play(engine::Engine& e) {
     }
 
     if (t < backUpUntil_) {
-        holdStick(e, -0.6f, 0.0f);
+        holdStick(e, -0.6f, backUpTurn_);
         return;
     }
     engine::GameObject* target = target_.get();

@@ -93,6 +93,7 @@ class Autoplay {
     glm::vec3 lastProgressPos_{0.0f};
     double lastProgressTime_ = 0.0;
     double backUpUntil_ = 0.0;
+    float backUpTurn_ = 0.0f;  // joystick turn while backing away
     int stuckCount_ = 0;
     struct Shunned {
         engine::Ref<engine::GameObject> object;

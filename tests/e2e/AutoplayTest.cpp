@@ -49,8 +49,10 @@ struct Game {
     glm::vec3 dinosaurAt{0.0f};
 };
 
-// Plays `level` with a new engine and a new in-memory store in which the level is open.
-Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = kDt) {
+// Plays `level` with a new engine and a new in-memory store in which the level is open. With
+// `jitter` > 0 every frame lasts dt plus up to `jitter` seconds more, drawn from a fixed sequence,
+// as a window's measured frames do.
+Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = kDt, float jitter = 0.0f) {
     engine::setLogLevel(engine::LogLevel::Error);
     freshProcessState();
     engine::Prefs::installInMemory();
@@ -61,9 +63,11 @@ Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = k
     content::Autoplay driver(level, idle);
     e.loadSceneNow(content::kStartScene);
     auto* physics = e.system<engine::PhysicsWorld>();
+    std::uint32_t lcg = seed;
     while (!driver.finished() && e.unscaledTime() < 1200.0) {
         driver.beforeFrame(e);
-        e.frame(dt);
+        lcg = lcg * 1664525u + 1013904223u;
+        e.frame(dt + jitter * static_cast<float>(lcg >> 8) / 16777216.0f);
         ++g.frames;
         // After every frame the play camera sees the dinosaur: no wall stands between them.
         const content::PlayScene& s = content::lastPlayScene();
@@ -108,6 +112,29 @@ TEST_P(AutoplayLevel, CompletesWithinItsTimeLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayLevel, ::testing::Range(1, 21),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// A window's frames are measured: steady at 60 or 20 frames a second, or uneven between the two.
+// Every level completes whatever the frames.
+struct FrameTimes {
+    const char* name;
+    float dt, jitter;
+};
+class AutoplayFrameTimes : public ::testing::TestWithParam<std::tuple<int, FrameTimes>> {};
+
+TEST_P(AutoplayFrameTimes, CompletesWithTheWindowsFrameTimes) {
+    const auto [level, frames] = GetParam();
+    const Game g = play(level, false, 5489u, frames.dt, frames.jitter);
+    ASSERT_TRUE(g.result.complete) << frames.name << ": " << g.result.line();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, AutoplayFrameTimes,
+    ::testing::Combine(::testing::Range(1, 21),
+                       ::testing::Values(FrameTimes{"60fps", 1.0f / 60.0f, 0.0f}, FrameTimes{"20fps", 0.05f, 0.0f},
+                                         FrameTimes{"uneven", 1.0f / 60.0f, 0.05f - 1.0f / 60.0f})),
+    [](const auto& info) {
+        return "Level" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST(AutoplayIdle, AnIdleDinosaurFailsTheFirstLevelByTimeOut) {
     // Long frames: nothing moves, and the countdown counts game time whatever the frame.
