@@ -51,6 +51,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/net/Downloads.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
@@ -415,6 +416,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const std::string reach = settings.text("net.reachability");
+    engine::net::setReachabilityMode(reach == "online"    ? engine::net::ReachabilityMode::Online
+                                     : reach == "offline" ? engine::net::ReachabilityMode::Offline
+                                                          : engine::net::ReachabilityMode::Auto);
 
     engine::Prefs::install(engine::PrefsStore::open(engine::PrefsStore::defaultPath()));
     checkStoredValues();
