@@ -21,6 +21,7 @@
 //                  (headless autoplay uses 1/30 s unless told otherwise)
 //
 //   --keep-progress  an autoplay run keeps what it earns (coins, opened levels) in your store
+//   --manual-start   with --autoplay: the briefing's start is left to the player's touch
 //
 // Progress lives in the preference store under $XDG_DATA_HOME/dinostomp/. An autoplay run plays
 // on a copy of it held in memory unless --keep-progress is given, and a level still locked in the
@@ -47,6 +48,7 @@
 #include "content/MenuWalk.h"
 #include "content/Scenes.h"
 #include "platform/app/AppRunner.h"
+#include "platform/app/MainLoop.h"
 #include "platform/app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -70,6 +72,7 @@ struct Args {
     bool highestLevel = false;
     bool events = false;
     bool keepProgress = false;
+    bool manualStart = false;
     std::optional<int> level;
     std::optional<float> fixedDt;
     std::uint32_t seed = 5489u;
@@ -85,7 +88,7 @@ void usage() {
         stderr,
         "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
         "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
-        "                 [--highest-level] [--events] [--keep-progress] [--set KEY=VALUE]...\n");
+        "                 [--highest-level] [--events] [--keep-progress] [--manual-start] [--set KEY=VALUE]...\n");
 }
 
 bool parseFloat(const char* s, float& out, float lo, float hi) {
@@ -118,6 +121,8 @@ std::optional<Args> parse(int argc, char** argv) {
             a.autoplay = true;
         } else if (arg == "--keep-progress") {
             a.keepProgress = true;
+        } else if (arg == "--manual-start") {
+            a.manualStart = true;
         } else if (arg == "--highest-level") {
             a.highestLevel = true;
         } else if (arg == "--events") {
@@ -284,30 +289,40 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
     auto& rs = *e.system<engine::RenderSystem>();
     rs.setBackend(std::move(backend));
     rs.setDrawingEnabled(true);
-    BackendGuard guard{rs};
     const glm::ivec2 size = window->drawableSize();
     e.setScreenSize(size.x, size.y);
     content::bakeLevelPreviews(e);
     e.loadSceneNow(content::kStartScene);
-    double last = nowSeconds();
-    double finishedAt = -1.0;
-    bool first = true;
-    while (window->pumpEvents(e)) {
+    // The loop's own state is shared with the frame function: in the browser runMainLoop never
+    // returns and this function's locals do not outlive it (e, args and driver live in main).
+    struct Loop {
+        std::unique_ptr<engine::Window> window;
+        double last = nowSeconds();
+        double finishedAt = -1.0;
+        bool first = true;
+    };
+    auto loop = std::make_shared<Loop>();
+    loop->window = std::move(window);
+    engine::runMainLoop([loop, &e, &args, &driver] {
+        if (!loop->window->pumpEvents(e)) return false;
         const double now = nowSeconds();
-        const float measured = first ? 1.0f / 60.0f : static_cast<float>(now - last);
-        last = now;
-        first = false;
+        const float measured = loop->first ? 1.0f / 60.0f : static_cast<float>(now - loop->last);
+        loop->last = now;
+        loop->first = false;
         // A window put aside may never come back: what is stored must outlive a power loss.
         if (e.input().focusLost()) engine::Prefs::sync();
         driver.beforeFrame(e);
         e.frame(args.fixedDt.value_or(measured));
-        window->swap();
-        // An autoplay game keeps its last screen up for a few seconds, then the window closes.
+        loop->window->swap();
+        // An autoplay game keeps its last screen up for a few seconds, then the window closes
+        // (a page keeps showing it).
         if (driver.autoplay && driver.autoplay->finished()) {
-            if (finishedAt < 0.0) finishedAt = now;
-            if (now - finishedAt > 4.0) break;
+            if (loop->finishedAt < 0.0) loop->finishedAt = now;
+            if (now - loop->finishedAt > 4.0) return false;
         }
-    }
+        return true;
+    });
+    rs.setBackend(nullptr);  // the GL backend must go while its context (the window) is current
     if (driver.autoplay && driver.autoplay->finished()) return driver.autoplay->result().complete ? 0 : 1;
     return 0;
 }
@@ -442,6 +457,7 @@ int main(int argc, char** argv) {
         }
         if (args->autoplay)
             driver.autoplay = std::make_unique<content::Autoplay>(level);
+            if (args->manualStart) driver.autoplay->leaveStartToPlayer();
         else
             driver.walk = std::make_unique<content::MenuWalk>(content::MenuWalk::Goal{.level = level});
     }

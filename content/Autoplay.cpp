@@ -261,6 +261,7 @@ void Autoplay::briefing(engine::Engine& e) {
         return;
     }
     if (briefingShown_ < 0.0) briefingShown_ = now(e);
+    if (startByPlayer_) return;
     // Wait for the page's entry animation (about a second and a half): the button has stood
     // still for a moment. A tap that did not start the game is tried again.
     const engine::UiRect r = engine::uiScreenRect(*start);

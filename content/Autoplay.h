@@ -42,6 +42,9 @@ class Autoplay {
     const AutoplayResult& result() const { return result_; }
     // What the dinosaur is heading for now; null when nothing.
     const engine::GameObject* target() const { return target_.get(); }
+    // Leaves the briefing's start button to the player (a real touch, as the browser test gives):
+    // the driver waits for the game to start instead of tapping it.
+    void leaveStartToPlayer() { startByPlayer_ = true; }
 
     // Game seconds the driver waits for something to happen on screen before it gives up.
     static constexpr float kScreenTimeout = 30.0f;
@@ -67,6 +70,7 @@ class Autoplay {
 
     AutoplayResult result_;
     bool idle_ = false;
+    bool startByPlayer_ = false;
     MenuWalk walk_;
     Phase phase_ = Phase::Menu;
     double phaseStart_ = 0.0;  // unscaled time the phase began

@@ -855,7 +855,8 @@ void Builder::buildRadarMarkers() {
     const std::shared_ptr<const engine::UiTexture> arrow(
         engine::SpriteFactory::arrow(engine::ArrowDirection::Up, 64).texture, noDelete);
 
-    for (auto& [tag, fieldJ] : it->items()) {
+    for (auto& [key, fieldJ] : it->items()) {
+        const std::string& tag = key;  // named again: the browser build's compiler cannot capture a binding
         entry("radar group", fieldJ, [&](const json& f) {
             const std::string field = f.get<std::string>();
             glm::vec4 col(1.0f);

@@ -9,6 +9,8 @@
 # - Quiet: apt's and dpkg's output goes to a log file; one line says what was installed, and on a
 #   failure the end of the log is shown.
 # - When another package manager holds the package lock, it waits for it (up to 15 minutes).
+#
+# With --web, also what the browser build and its tests need (scripts/build-web.sh, test-web.sh).
 set -euo pipefail
 
 packages=(
@@ -18,6 +20,9 @@ packages=(
   libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
+if [[ ${1:-} == --web ]]; then
+  packages+=(emscripten dpkg-dev patch tcl googletest fonttools chromium-headless-shell node-ws)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

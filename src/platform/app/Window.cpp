@@ -107,9 +107,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
 
     std::unique_ptr<Window> w(new Window());
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -132,11 +139,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     if (!ctx) return fail(strCat("no OpenGL 3.3 core context: ", SDL_GetError()));  // ~Window cleans up
     w->context_ = ctx;
     if (SDL_GL_MakeCurrent(sw, ctx) != 0) return fail(strCat("OpenGL context not current: ", SDL_GetError()));
+#ifndef __EMSCRIPTEN__  // in the browser the page's animation frames pace the loop (runMainLoop)
     if (options.vsync) {
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive if offered
     } else {
         SDL_GL_SetSwapInterval(0);
     }
+#endif
     return w;
 }
 

@@ -3,7 +3,11 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2: OpenGL ES 3.0
+#else
 #include <GL/glcorearb.h>
+#endif
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -14,6 +18,13 @@
 namespace engine {
 namespace {
 
+// OpenGL ES has only the float form of glClearDepth.
+#ifdef __EMSCRIPTEN__
+#define DS_GL_CLEAR_DEPTH(X) X(PFNGLCLEARDEPTHFPROC, ClearDepthf)
+#else
+#define DS_GL_CLEAR_DEPTH(X) X(PFNGLCLEARDEPTHPROC, ClearDepth)
+#endif
+
 // Every GL entry point the backend uses; loaded once per backend through the caller's loader.
 #define DS_GL_FUNCS(X)                                                                                    \
     X(PFNGLGETSTRINGPROC, GetString)                                                                      \
@@ -23,7 +34,7 @@ namespace {
     X(PFNGLENABLEPROC, Enable)                                                                            \
     X(PFNGLDISABLEPROC, Disable)                                                                          \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                                                    \
-    X(PFNGLCLEARDEPTHPROC, ClearDepth)                                                                    \
+    DS_GL_CLEAR_DEPTH(X)                                                                                  \
     X(PFNGLCLEARPROC, Clear)                                                                              \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                      \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                                      \
@@ -91,6 +102,21 @@ struct Gl {
 };
 
 // ---- shaders ----------------------------------------------------------------------------------
+// Written once, in GLSL 330 core with a "#version 330 core" first line. The browser build (WebGL 2)
+// compiles them as GLSL ES 3.00: the first line is swapped for the ES version line and default
+// precisions; the rest of the language is the same for what these shaders use.
+std::string forThisGl(const char* source) {
+#ifdef __EMSCRIPTEN__
+    std::string_view s(source);
+    constexpr std::string_view kDesktopLine = "#version 330 core\n";
+    if (s.substr(0, kDesktopLine.size()) == kDesktopLine) s.remove_prefix(kDesktopLine.size());
+    return strCat("#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n",
+                  s);
+#else
+    return source;
+#endif
+}
+
 // Lighting and fog are per vertex: the props are low-poly and llvmpipe pays for every fragment
 // instruction at 1280 x 800.
 
@@ -281,7 +307,9 @@ struct GlRenderBackend::Impl {
 
     GLuint compile(GLenum type, const char* src, std::string* error) {
         GLuint s = gl.CreateShader(type);
-        gl.ShaderSource(s, 1, &src, nullptr);
+        const std::string text = forThisGl(src);
+        const char* source = text.c_str();
+        gl.ShaderSource(s, 1, &source, nullptr);
         gl.CompileShader(s);
         GLint ok = 0;
         gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -585,7 +613,11 @@ void GlRenderBackend::beginPass(const PassParams& pass) {
         gl.ClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
         bits |= GL_COLOR_BUFFER_BIT;
     }
+#ifdef __EMSCRIPTEN__
+    gl.ClearDepthf(1.0f);
+#else
     gl.ClearDepth(1.0);
+#endif
     gl.Clear(bits);
     gl.Disable(GL_SCISSOR_TEST);
 }

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The browser build's tests: builds it (scripts/build-web.sh), runs the unit tests under node, and
+# plays levels 1 and 3 by autoplay in headless Chromium shown as a phone (web/driver.js): a real
+# touch presses the briefing's start, a write survives an immediate reload, and the page's size
+# and start time are printed. Screenshots go to build-web/shots/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${DS_WEB_BUILD_DIR:-$root/build-web}
+start=$SECONDS
+"$root/scripts/build-web.sh"
+echo "test-web: built in $((SECONDS - start)) s"
+
+export NODE_PATH=/usr/share/nodejs
+# Unit tests that cannot run under node, by name:
+#   ValuesReportedCommittedSurviveSigkill     needs fork() and signals
+#   TypeMismatchWarnsOncePerKeyUntilRewritten captures stderr through a file descriptor
+#   FollowsXdgThenHomeThenCurrentDirectory    expects a working folder other than "/"
+#   BuildOrLoadBakesOnceAndRebuildsWhenTheLayoutChanges  removes a file the page's memory file
+#                                             system still shows afterwards
+skipped=PrefsStoreTest.ValuesReportedCommittedSurviveSigkill
+skipped+=:PrefsStoreTest.TypeMismatchWarnsOncePerKeyUntilRewritten
+skipped+=:PrefsStoreDefaultPath.FollowsXdgThenHomeThenCurrentDirectory
+skipped+=:NavCacheTest.BuildOrLoadBakesOnceAndRebuildsWhenTheLayoutChanges
+# node 20 must run this emscripten's output without its own fetch.
+(cd "$dir" && node --no-experimental-fetch dinostomp_tests.js --gtest_brief=1 "--gtest_filter=-$skipped")
+echo "test-web: unit tests under node done at $((SECONDS - start)) s"
+
+node "$root/web/driver.js" --dir "$dir" --out "$dir/shots" --bench --saves --menu --play 1,3
+echo "test-web: done in $((SECONDS - start)) s"

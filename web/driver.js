@@ -1,0 +1,354 @@
+#!/usr/bin/env node
+// Drives the browser build in headless Chromium through the DevTools protocol, as a phone would
+// show it: a phone's screen size, pixel ratio 2, touch emulation, real touch events.
+//
+//   node web/driver.js --dir build-web --out DIR [--play 1,3] [--menu] [--saves] [--bench]
+//
+//   --play N,...  plays each level by autoplay; the briefing's start is pressed by a real touch
+//                 of the screen; prints "web level N complete in T s" (T: the level's game time)
+//   --menu        screenshots of the menu, landscape and turned to portrait (the screens lay out
+//                 again)
+//   --saves       writes progress, reloads the page at once and reads it back
+//   --bench       prints "web download MB D, start ms S": the page's compressed size and the time
+//                 from navigation to the first frame drawn
+//
+// The page is served by this script on 127.0.0.1 (a port of the system's choosing). Needs node,
+// the `ws` package (Debian's node-ws; NODE_PATH=/usr/share/nodejs) and chromium-headless-shell.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { spawn } = require('child_process');
+const WebSocket = require('ws');
+
+// ---- arguments --------------------------------------------------------------------------------
+const args = { dir: 'build-web', out: os.tmpdir(), play: [], menu: false, saves: false, bench: false };
+for (let i = 2; i < process.argv.length; i++) {
+  const a = process.argv[i];
+  if (a === '--dir') args.dir = process.argv[++i];
+  else if (a === '--out') args.out = process.argv[++i];
+  else if (a === '--play') args.play = process.argv[++i].split(',').map(Number);
+  else if (a === '--menu') args.menu = true;
+  else if (a === '--saves') args.saves = true;
+  else if (a === '--bench') args.bench = true;
+  else {
+    console.error(`driver: unknown argument ${a}`);
+    process.exit(2);
+  }
+}
+fs.mkdirSync(args.out, { recursive: true });
+
+const kLandscape = { width: 844, height: 390, angle: 90, type: 'landscapePrimary' };
+const kPortrait = { width: 390, height: 844, angle: 0, type: 'portraitPrimary' };
+const kLevelTimeoutS = 600;
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+function fail(why) {
+  throw new Error(why);
+}
+
+// ---- the page's files, served compressed as a web server would --------------------------------
+const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream' };
+const kPageFiles = ['index.html', 'index.js', 'index.wasm', 'index.data'];
+
+function serve(dir) {
+  const cache = new Map();
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '') || 'index.html';
+    if (!kPageFiles.includes(name)) {
+      res.writeHead(404).end();
+      return;
+    }
+    let entry = cache.get(name);
+    if (!entry) {
+      const raw = fs.readFileSync(path.join(dir, name));
+      entry = { raw, gz: zlib.gzipSync(raw, { level: 9 }) };
+      cache.set(name, entry);
+    }
+    const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
+    const headers = { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    if (gzip) headers['Content-Encoding'] = 'gzip';
+    res.writeHead(200, headers).end(gzip ? entry.gz : entry.raw);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function downloadSizes(dir) {
+  const sizes = {};
+  for (const f of kPageFiles) {
+    const raw = fs.readFileSync(path.join(dir, f));
+    sizes[f] = { raw: raw.length, gzip: zlib.gzipSync(raw, { level: 9 }).length };
+  }
+  return sizes;
+}
+
+// ---- Chromium and the DevTools protocol --------------------------------------------------------
+async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dinostomp-chromium-'));
+  const exe = ['/usr/bin/chromium-headless-shell', '/usr/lib/chromium/chromium-headless-shell', '/usr/bin/chromium']
+    .find((p) => fs.existsSync(p)) || fail('no chromium-headless-shell (scripts/setup.sh --web installs it)');
+  const flags = [
+    '--headless', '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
+    `--user-data-dir=${profile}`, '--remote-debugging-address=127.0.0.1', '--remote-debugging-port=0',
+    // No GPU here: WebGL 2 through SwiftShader, Chromium's own software renderer.
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--autoplay-policy=user-gesture-required', 'about:blank',
+  ];
+  const proc = spawn(exe, flags, { stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  proc.stderr.on('data', (d) => {
+    stderr = (stderr + d).slice(-4000);
+  });
+  const portFile = path.join(profile, 'DevToolsActivePort');
+  for (let i = 0; i < 200 && !fs.existsSync(portFile); i++) await sleep(50);
+  if (!fs.existsSync(portFile)) fail(`chromium did not start: ${stderr}`);
+  await sleep(50);
+  const [port, wsPath] = fs.readFileSync(portFile, 'utf8').trim().split('\n');
+  const cdp = await Cdp.connect(`ws://127.0.0.1:${port}${wsPath}`);
+  cdp.close = async () => {
+    try {
+      await cdp.send('Browser.close');
+    } catch (e) { /* already gone */ }
+    if (proc.exitCode === null) {
+      const gone = new Promise((r) => proc.once('exit', r));
+      proc.kill();
+      await Promise.race([gone, sleep(5000)]);
+    }
+    // Its helper processes may still be finishing their writes for a moment.
+    for (let i = 0; i < 20; i++) {
+      try {
+        fs.rmSync(profile, { recursive: true, force: true });
+        break;
+      } catch (e) {
+        await sleep(250);
+      }
+    }
+  };
+  return cdp;
+}
+
+class Cdp {
+  static connect(url) {
+    return new Promise((resolve, reject) => {
+      const ws = new WebSocket(url, { perMessageDeflate: false, maxPayload: 256 * 1024 * 1024 });
+      ws.on('open', () => resolve(new Cdp(ws)));
+      ws.on('error', reject);
+    });
+  }
+  constructor(ws) {
+    this.ws = ws;
+    this.next = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    ws.on('message', (data) => {
+      const msg = JSON.parse(data);
+      if (msg.id && this.pending.has(msg.id)) {
+        const { resolve, reject, method } = this.pending.get(msg.id);
+        this.pending.delete(msg.id);
+        if (msg.error) reject(new Error(`${method}: ${msg.error.message}`));
+        else resolve(msg.result);
+      } else if (msg.method) {
+        for (const l of this.listeners) l(msg);
+      }
+    });
+  }
+  send(method, params = {}, sessionId) {
+    const id = this.next++;
+    this.ws.send(JSON.stringify({ id, method, params, sessionId }));
+    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
+  }
+  on(fn) {
+    this.listeners.push(fn);
+  }
+}
+
+// One tab, shown as a phone in landscape.
+class Page {
+  static async open(cdp) {
+    const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
+    const p = new Page(cdp, sessionId);
+    cdp.on((msg) => {
+      if (msg.sessionId !== sessionId) return;
+      if (msg.method === 'Runtime.consoleAPICalled') {
+        const text = msg.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
+        p.console.push(text);
+        for (const w of p.waiters) w(text);
+      } else if (msg.method === 'Runtime.exceptionThrown') {
+        const d = msg.params.exceptionDetails;
+        p.console.push(`page error: ${d.exception ? d.exception.description : d.text}`);
+      }
+    });
+    await p.send('Runtime.enable');
+    await p.send('Page.enable');
+    await p.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await p.screen(kLandscape);
+    return p;
+  }
+  constructor(cdp, sessionId) {
+    this.cdp = cdp;
+    this.sessionId = sessionId;
+    this.console = [];
+    this.waiters = [];
+  }
+  send(method, params) {
+    return this.cdp.send(method, params, this.sessionId);
+  }
+  async screen(s) {
+    this.size = s;
+    await this.send('Emulation.setDeviceMetricsOverride', {
+      width: s.width, height: s.height, deviceScaleFactor: 2, mobile: true,
+      screenOrientation: { type: s.type, angle: s.angle },
+    });
+  }
+  async eval(expr) {
+    const r = await this.send('Runtime.evaluate', { expression: expr, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) fail(`page: ${expr}: ${r.exceptionDetails.exception ? r.exceptionDetails.exception.description : r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+  // Resolves with the first console line matching `re` (earlier lines count), or fails after `ms`.
+  waitForLine(re, ms, from = 0) {
+    return new Promise((resolve, reject) => {
+      const seen = this.console.slice(from).find((l) => re.test(l));
+      if (seen) return resolve(seen);
+      const timer = setTimeout(() => {
+        this.waiters = this.waiters.filter((w) => w !== check);
+        reject(new Error(`no line like ${re} within ${ms / 1000} s; the page said:\n  ${this.console.slice(-15).join('\n  ')}`));
+      }, ms);
+      const check = (line) => {
+        if (!re.test(line)) return;
+        clearTimeout(timer);
+        this.waiters = this.waiters.filter((w) => w !== check);
+        resolve(line);
+      };
+      this.waiters.push(check);
+    });
+  }
+  async waitFor(expr, ms, what) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const v = await this.eval(expr);
+      if (v) return v;
+      if (Date.now() > end) fail(`${what} did not happen within ${ms / 1000} s; the page said:\n  ${this.console.slice(-15).join('\n  ')}`);
+      await sleep(50);
+    }
+  }
+  // Loads a page and waits for its first frame; the old page is marked, so it is never taken
+  // for the new one.
+  async go(url) {
+    await this.eval('window.dsLeaving = true');
+    this.console = [];
+    await this.send(url ? 'Page.navigate' : 'Page.reload', url ? { url } : {});
+    await this.waitFor('!window.dsLeaving && window.dinostomp && window.dinostomp.readyMs >= 0', 60000,
+      'the first frame');
+  }
+  reload() {
+    return this.go(null);
+  }
+  // A real touch: finger down and up on the screen at CSS pixel (x, y).
+  async touch(x, y) {
+    const point = [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+    await sleep(80);
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+  async screenshot(file) {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    fs.writeFileSync(file, Buffer.from(data, 'base64'));
+    return file;
+  }
+  // The screen rectangle of the named button (CSS pixels, top-left origin) once it is shown and
+  // has stood still for a few frames; null while it is not.
+  async steadyButton(name, ms) {
+    const end = Date.now() + ms;
+    let last = null;
+    let still = 0;
+    for (;;) {
+      const r = await this.eval(`window.dinostomp.buttonRect(${JSON.stringify(name)})`);
+      if (r && last && Math.abs(r.x - last.x) + Math.abs(r.y - last.y) + Math.abs(r.width - last.width) < 0.5) still++;
+      else still = 0;
+      last = r;
+      if (r && still >= 4) return r;
+      if (Date.now() > end) fail(`the button ${name} was not shown within ${ms / 1000} s; the page said:\n  ${this.console.slice(-15).join('\n  ')}`);
+      await sleep(100);
+    }
+  }
+}
+
+// ---- what the test does ------------------------------------------------------------------------
+async function playLevel(page, base, level) {
+  const started = Date.now();
+  // The autoplay leaves the briefing's start to a real touch.
+  await page.go(`${base}/index.html?level=${level}&autoplay=1&manual-start=1`);
+  const rect = await page.steadyButton('MissionContinue', 90000);
+  await page.touch(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  await page.waitFor(`!window.dinostomp.buttonRect('MissionContinue')`, 5000, 'the level starting from the touch');
+  const shot = await page.screenshot(path.join(args.out, `web-level${level}.png`));
+  const line = await page.waitForLine(/^level \d+ (complete|failed)/, kLevelTimeoutS * 1000);
+  const m = /^level (\d+) complete in ([\d.]+) s/.exec(line);
+  if (!m || Number(m[1]) !== level) fail(`level ${level}: ${line}`);
+  console.log(`web level ${level} complete in ${m[2]} s (${((Date.now() - started) / 1000).toFixed(1)} s in the browser, screenshot ${shot})`);
+}
+
+async function menuShots(page, base) {
+  await page.screen(kLandscape);
+  await page.go(`${base}/index.html`);
+  await sleep(2500);
+  console.log(`web menu: ${await page.screenshot(path.join(args.out, 'web-menu.png'))}`);
+  await page.screen(kPortrait);
+  await page.waitFor(`(() => { const c = document.getElementById('canvas'); return c.width === ${kPortrait.width * 2} && c.height === ${kPortrait.height * 2}; })()`,
+    5000, 'the canvas following the turn to portrait');
+  await sleep(1000);
+  console.log(`web menu turned: ${await page.screenshot(path.join(args.out, 'web-menu-portrait.png'))}`);
+  await page.screen(kLandscape);
+}
+
+async function savesSurviveReload(page, base) {
+  await page.go(`${base}/index.html`);
+  const key = 'WebReloadCheck';
+  const value = 1000 + Math.floor(Math.random() * 9000);
+  const ok = await page.eval(`window.dinostomp.setPref(${JSON.stringify(key)}, ${value})`);
+  if (!ok) fail('the store refused the write');
+  await page.reload();  // at once: nothing waits for the browser to finish writing
+  const back = await page.eval(`window.dinostomp.getPref(${JSON.stringify(key)})`);
+  if (back !== value) fail(`saved ${value}, read ${back} after the reload`);
+  console.log(`web saves: a write read back after an immediate reload (${value})`);
+}
+
+async function bench(page, base) {
+  const sizes = downloadSizes(args.dir);
+  const total = Object.values(sizes).reduce((n, s) => n + s.gzip, 0);
+  const starts = [];
+  for (let i = 0; i < 3; i++) {
+    await page.go(`${base}/index.html`);
+    starts.push(await page.eval('window.dinostomp.readyMs'));
+  }
+  starts.sort((a, b) => a - b);
+  for (const [f, s] of Object.entries(sizes)) console.log(`  ${f}: ${(s.raw / 1e6).toFixed(2)} MB, ${(s.gzip / 1e6).toFixed(2)} MB compressed`);
+  console.log(`web download MB ${(total / 1e6).toFixed(2)}, start ms ${Math.round(starts[1])}`);
+}
+
+(async () => {
+  const server = await serve(args.dir);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const cdp = await launchBrowser();
+  let status = 0;
+  try {
+    const page = await Page.open(cdp);
+    if (args.bench) await bench(page, base);
+    if (args.menu) await menuShots(page, base);
+    if (args.saves) await savesSurviveReload(page, base);
+    for (const level of args.play) await playLevel(page, base, level);
+  } catch (e) {
+    console.error(`driver: ${e.message}`);
+    status = 1;
+  } finally {
+    await cdp.close();
+    server.close();
+  }
+  process.exit(status);
+})();
