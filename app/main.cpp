@@ -455,11 +455,12 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             engine::Prefs::setInt(MyGameprefs::UnLckLevels1, level);
         }
-        if (args->autoplay)
+        if (args->autoplay) {
             driver.autoplay = std::make_unique<content::Autoplay>(level);
             if (args->manualStart) driver.autoplay->leaveStartToPlayer();
-        else
+        } else {
             driver.walk = std::make_unique<content::MenuWalk>(content::MenuWalk::Goal{.level = level});
+        }
     }
 
     engine::Engine e;
