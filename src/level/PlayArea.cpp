@@ -79,7 +79,15 @@ void PlayArea::LevelUpPopup() {
     showComplete();
 }
 
+void PlayArea::closePause() {
+    // The level ended while the pause page was up, less than a second after the press: the
+    // freeze still pending would stop the page that now opens (its entry animation, its buttons).
+    cancelInvoke("TimeOff");
+    if (engine::GameObject* page = PausePage.get()) page->setActive(false);
+}
+
 void PlayArea::showComplete() {
+    closePause();
     if (engine::GameObject* page = LevelCompletePage.get()) page->setActive(true);
     CheckUnLocks();
     // Level end: what the level earned must outlive a power loss, not only a crash.
@@ -95,6 +103,7 @@ void PlayArea::CheckUnLocks() {
 }
 
 void PlayArea::LevelFailIn() {
+    closePause();
     play(Sound_LevelFail);
     if (DinoController::myScript) DinoController::myScript->MakeIdle();
     if (engine::GameObject* popUp = timeUpPopUp()) popUp->setActive(true);

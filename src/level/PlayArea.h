@@ -75,6 +75,7 @@ class PlayArea : public engine::Cloneable<PlayArea, engine::Behaviour> {
     void onStarted() override;
 
   private:
+    void closePause();
     void LevelUpPopup();
     void showComplete();
     void levelFailAdd();

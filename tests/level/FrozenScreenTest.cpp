@@ -51,6 +51,8 @@ TEST(FrozenScreenTest, PauseJustBeforeTheCompletePageThenNextOrDinosaurChoice) {
             ASSERT_TRUE(f.runUntil([&] { return f.shown(f.ui.completePageObj); }, 3.0f) ||
                         (f.tap("Resume"), f.runUntil([&] { return f.shown(f.ui.completePageObj); }, 3.0f)));
             f.run(1.5f);
+            EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "the complete page is never frozen";
+            EXPECT_FALSE(f.shown(f.ui.pausePage));
             f.tap(button);
             EXPECT_TRUE(f.runUntil([&] { return f.e.sceneName() == "Menu"; }, 3.0f))
                 << "stuck in scene " << f.e.sceneName();
