@@ -22,10 +22,19 @@ void CamScript::onStarted() {
     CamCount = 0;
 }
 
+namespace {
+CameraSmoothFollowWithRotation* freeViewOf(engine::GameObject* rig) {
+    return rig ? rig->getComponent<CameraSmoothFollowWithRotation>() : nullptr;
+}
+}  // namespace
+
 void CamScript::BtnClick() {
     CamCount = CamCount < 4 ? CamCount + 1 : 1;
-    if (engine::GameObject* rig = Target.get())
-        if (auto* freeView = rig->getComponent<CameraSmoothFollowWithRotation>()) freeView->setEnabled(false);
+    if (auto* freeView = freeViewOf(Target.get())) {
+        freeView->followsTarget = false;
+        swingBaseYaw_ = freeView->rotationOffSet.y;
+        swingBaseHeight_ = freeView->height;
+    }
 }
 
 void CamScript::onUpdate() {
@@ -45,11 +54,18 @@ void CamScript::onUpdate() {
     if (!anchor) return;
     const float t = std::clamp(2.0f * engine::Time::deltaTime(), 0.0f, 1.0f);
     engine::Transform& r = rig->transform();
-    glm::vec3 pos = glm::mix(r.position(), anchor->transform().position(), t);
-    if (wallLayers != 0) {
-        const glm::vec3 focus = body->transform().position() + glm::vec3(0.0f, 1.5f, 0.0f);
-        pos = camera_math::clearOfWalls(focus, pos, wallLayers);
+    const glm::vec3 focus = body->transform().position() + glm::vec3(0.0f, 1.5f, 0.0f);
+    // The player's swing since the view was chosen, as the free follow turns by it (a drag to
+    // the right turns the camera the same way in every view).
+    glm::vec3 wantedPos = anchor->transform().position();
+    glm::quat wantedRot = anchor->transform().rotation();
+    if (const auto* freeView = freeViewOf(rig)) {
+        const glm::quat swing = engine::quatFromEuler({0.0f, swingBaseYaw_ - freeView->rotationOffSet.y, 0.0f});
+        wantedPos = focus + swing * (wantedPos - focus) + glm::vec3(0.0f, freeView->height - swingBaseHeight_, 0.0f);
+        wantedRot = swing * wantedRot;
     }
+    glm::vec3 pos = glm::mix(r.position(), wantedPos, t);
+    if (wallLayers != 0) pos = camera_math::clearOfWalls(focus, pos, wallLayers);
     r.setPosition(pos);
-    r.setRotation(glm::slerp(r.rotation(), anchor->transform().rotation(), t));
+    r.setRotation(glm::slerp(r.rotation(), wantedRot, t));
 }

@@ -6,9 +6,11 @@
 // (position and rotation by 2 x frame time) and so rides with it as the dinosaur moves.
 // CamCount 0 (no view chosen yet) leaves the rig alone.
 //
-// The rig's free-follow behaviour (CameraSmoothFollowWithRotation), when it has one, is switched
-// off while a view is chosen so that the two never pull the camera two ways; and like the free
-// follow the rig never stands inside a wall.
+// The rig's free-follow behaviour (CameraSmoothFollowWithRotation), when it has one, stops placing
+// the camera while a view is chosen, so that the two never pull the camera two ways, but it goes
+// on reading the player's drags: every view swings around the dinosaur and rises or sinks with
+// them as the free follow does (the swing since the view was chosen turns the anchor's pose about
+// the dinosaur's vertical axis). Like the free follow the rig never stands inside a wall.
 #include <cstdint>
 
 #include "camera/CameraMath.h"
@@ -37,4 +39,6 @@ class CamScript : public engine::Cloneable<CamScript, engine::Behaviour> {
 
   private:
     bool shortLogged_ = false;
+    // The free follow's yaw offset and height when the current view was chosen.
+    float swingBaseYaw_ = 0.0f, swingBaseHeight_ = 0.0f;
 };

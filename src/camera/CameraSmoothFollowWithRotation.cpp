@@ -65,7 +65,7 @@ bool CameraSmoothFollowWithRotation::insideDragArea(glm::vec2 p) const {
 void CameraSmoothFollowWithRotation::onFixedUpdate() {
     if (startView || !target || !ShownFull) return;
     touchSwing();
-    follow(engine::Time::fixedDeltaTime());
+    if (followsTarget) follow(engine::Time::fixedDeltaTime());
 }
 
 void CameraSmoothFollowWithRotation::touchSwing() {
@@ -135,7 +135,7 @@ void CameraSmoothFollowWithRotation::follow(float dt) {
 void CameraSmoothFollowWithRotation::onLateUpdate() {
     // The dinosaur moves every frame and the follow steps with the physics (50 a second): between
     // steps the camera keeps its place relative to the target, so the picture never stutters.
-    if (startView || !target || !ShownFull || !haveState_) return;
+    if (startView || !target || !ShownFull || !haveState_ || !followsTarget) return;
     place(target->transform().position());
 }
 

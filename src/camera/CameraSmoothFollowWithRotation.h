@@ -57,6 +57,9 @@ class CameraSmoothFollowWithRotation
     float mf_FreeHandResponse = 0.1f;      // drag sensitivity
     // Layers the camera keeps clear of (0: no wall check).
     std::uint32_t wallLayers = camera_math::kWallLayers;
+    // False while another view places the camera (CamScript's views): the drags are still read
+    // (rotationOffSet.y, height), so that view can swing with them, but the camera is not moved.
+    bool followsTarget = true;
 
     void makeCamMove();
     void shownful();

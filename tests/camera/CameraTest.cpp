@@ -338,7 +338,7 @@ TEST(CamScript, TheRigEasesToTheChosenAnchorAndRidesWithIt) {
     run(s.e, 0.5f);
     const glm::vec3 before = s.rig->transform().position();
     s.views->BtnClick();
-    EXPECT_FALSE(s.freeView->enabled());
+    EXPECT_FALSE(s.freeView->followsTarget) << "the view places the camera now";
     s.e.frame(kDt);
     const glm::vec3 a1 = s.anchors[1]->transform().position();
     // One frame moves 2 x dt of the way.
@@ -355,6 +355,44 @@ TEST(CamScript, TheRigEasesToTheChosenAnchorAndRidesWithIt) {
     run(s.e, 4.0f);
     EXPECT_NEAR(glm::distance(s.rig->transform().position(), s.anchors[0]->transform().position()), 0.0f,
                 0.01f);
+}
+
+// The touch swing works in every view that follows the dinosaur, not only the free follow: a
+// drag turns the chosen view about the dinosaur, at the same distance, and it stays turned.
+TEST(CamScript, EveryViewSwingsAroundTheDinosaurWithADrag) {
+    ViewScene s;
+    s.e.setScreenSize(1280, 800);
+    run(s.e, 0.5f);
+    const glm::vec3 focus = DinoController::myScript->transform().position() + glm::vec3(0, 1.5f, 0);
+    auto heading = [&] {
+        const glm::vec3 d = s.rig->transform().position() - focus;
+        return glm::degrees(std::atan2(d.x, d.z));
+    };
+    auto reach = [&] {
+        const glm::vec3 d = s.rig->transform().position() - focus;
+        return glm::length(glm::vec2(d.x, d.z));
+    };
+    for (int view = 1; view <= 4; ++view) {
+        SCOPED_TRACE(engine::strCat("view ", view));
+        s.views->BtnClick();
+        run(s.e, 4.0f);
+        const float before = heading(), distance = reach();
+        glm::vec2 p{640, 400};
+        s.e.input().touchDown(0, p);
+        s.e.frame(kDt);
+        for (int i = 0; i < 10; ++i) {
+            p.x += 15.0f;
+            s.e.input().touchMove(0, p);
+            s.e.frame(kDt);
+        }
+        s.e.input().touchUp(0, p);
+        run(s.e, 4.0f);
+        float turned = heading() - before;
+        if (turned > 180.0f) turned -= 360.0f;
+        if (turned < -180.0f) turned += 360.0f;
+        EXPECT_GT(std::abs(turned), 10.0f) << "the drag swings the view";
+        EXPECT_NEAR(reach(), distance, 0.05f) << "around the dinosaur";
+    }
 }
 
 TEST(CamScript, AModelWithTooFewAnchorsLeavesTheRigAlone) {

@@ -47,6 +47,7 @@ struct Game {
     int storedCoins = 0;
     int unlocked = 0;
     glm::vec3 dinosaurAt{0.0f};
+    std::string dinosaurTag;
 };
 
 // Plays `level` with a new engine and a new in-memory store in which the level is open. With
@@ -86,7 +87,10 @@ Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = k
     g.storedCoins = engine::Prefs::getInt(MyGameprefs::Coinns);
     g.unlocked = engine::Prefs::getInt(MyGameprefs::UnLckLevels1);
     if (engine::GameObject* d = content::lastPlayScene().dinosaur.get())
+    {
         g.dinosaurAt = d->transform().position();
+        g.dinosaurTag = d->tag();
+    }
     return g;
 }
 
@@ -106,6 +110,7 @@ TEST_P(AutoplayLevel, CompletesWithinItsTimeLimit) {
     // A fresh store: the welcome gift was claimed on the way in.
     EXPECT_EQ(g.storedCoins, WelcomeGiftPage::kGiftCoins + g.result.coins);
     EXPECT_EQ(g.unlocked, level + 1);
+    EXPECT_EQ(g.dinosaurTag, "Dinos") << "what roaming animals test a contact for";
     EXPECT_GT(g.cameraChecks, 0);
     EXPECT_EQ(g.cameraBlocked, 0) << "of " << g.cameraChecks << " frames";
 }
