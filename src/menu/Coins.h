@@ -5,7 +5,7 @@
 namespace menu_coins {
 
 int balance();
-// Adds `amount` (may be negative), saturating at the 32-bit range instead of wrapping.
+// Adds `amount` (may be negative); the balance stays within 0 to the largest storable value.
 void add(long long amount);
 // Pays a reward through the reward payer (which also tells the player) when it exists, else
 // straight into the balance.

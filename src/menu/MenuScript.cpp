@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/AppShell.h"
@@ -160,6 +161,37 @@ void MenuScript::reopen(engine::GameObject* page) {
 engine::GameObject* MenuScript::currentPage() const {
     engine::GameObject* p = shownPage_.get();
     return p && p->activeInHierarchy() ? p : nullptr;
+}
+
+namespace {
+// The active button of that name inside `within` (anywhere when null), pressed as a finger would.
+bool pressShown(std::string_view name, const engine::GameObject* within) {
+    for (engine::GameObject* o : engine::Engine::current().objects()) {
+        if (o->name() != name || !o->activeInHierarchy()) continue;
+        bool inside = within == nullptr;
+        for (const engine::Transform* t = &o->transform(); t && !inside; t = t->parent())
+            inside = t->gameObject() == within;
+        if (!inside) continue;
+        if (auto* b = o->getComponent<engine::Button>(); b && b->click()) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void MenuScript::onUpdate() {
+    engine::Engine& e = engine::Engine::current();
+    // An advert or a system sheet over the menu takes the key itself.
+    if (!e.input().getButtonDown("Pause") || e.timeSuspended()) return;
+    if (engine::GameObject* x = exitPanel.get(); x && x->activeInHierarchy()) {
+        pressShown("ExitNo_Btn", x);
+        return;
+    }
+    engine::GameObject* page = currentPage();
+    if (!page) return;
+    if (page == Menu_Ui.get())
+        pressShown("Exit_Btn", page);
+    else
+        pressShown("Back_btn", page);
 }
 
 bool MenuScript::screenOpen() const {

@@ -130,6 +130,9 @@ class MenuScript : public engine::Cloneable<MenuScript, engine::Behaviour> {
   protected:
     void onCreated() override;
     void onStarted() override;
+    // Escape is a phone's back button: it closes the exit question, presses the shown page's
+    // "Back_btn", and on the title page opens the exit question.
+    void onUpdate() override;
 
   private:
     void coverWipe();

@@ -75,6 +75,30 @@ TEST(MenuPath, BackReopensEachPageItPopsAndAnEmptyStackOpensTheTitle) {
     EXPECT_TRUE(f.menu().screenOpen());
 }
 
+// Escape is the phone's back button: back through the pages, then the exit question on the title
+// page, which a second Escape closes.
+TEST(MenuPath, EscapeGoesBackAndAsksBeforeQuittingOnTheTitle) {
+    MenuFlow f;
+    walkToLevelPage(f);
+    auto escape = [&] {
+        f.e.input().keyDown(engine::Key::Escape);
+        f.frame();
+        f.e.input().keyUp(engine::Key::Escape);
+        EXPECT_TRUE(f.settle());
+    };
+    for (const std::string page : {"Environment_Ui", "Upgrade_Ui", "Menu_Ui"}) {
+        escape();
+        EXPECT_EQ(f.pageName(), page);
+    }
+    EXPECT_FALSE(f.shown("ExitPanel"));
+    escape();
+    EXPECT_TRUE(f.shown("ExitPanel")) << "the title page asks";
+    f.run(0.8f);
+    escape();
+    EXPECT_FALSE(f.shown("ExitPanel"));
+    EXPECT_EQ(f.pageName(), "Menu_Ui");
+}
+
 TEST(MenuButtons, ASecondPressWithinTheClickLockIsIgnored) {
     MenuFlow f;
     f.go("MenuPlay");

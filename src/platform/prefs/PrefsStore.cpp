@@ -383,6 +383,9 @@ struct PrefsStoreOpener {
         if (r.status == OpenStatus::Ok) r = snapshot(*s, db);
         if (r.status != OpenStatus::Ok)
             return unavailable(path, strCat(whyNotWritable, "; reading it: ", r.reason));
+        // The copy answers reads only: a write through withConnection() must fail as the file
+        // would, not vanish with the copy.
+        sqlite3_exec(s->db_, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
         s->mode_ = PrefsStore::Mode::ReadOnly;
         s->path_ = path;
         s->lastError_ = whyNotWritable;
