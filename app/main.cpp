@@ -19,6 +19,11 @@
 //   --seed N       seeds the game's random source (the same seed plays the same game)
 //   --fixed-dt S   every frame lasts S seconds of game time instead of the measured time
 //                  (headless autoplay uses 1/30 s unless told otherwise)
+//   --tap NAME[@S] the scripted player presses the on-screen button NAME (repeatable, in order)
+//   --answer A     who answers the stand-ins' prompts and videos: accept, cancel, watch, skip
+//   --print-prefs  prints the preference store as key=value lines when the run ends
+//   --open WHAT[@S] opens a stand-in for an outside service (developers; see --help)
+//   --help         every flag
 //
 //   --keep-progress  an autoplay run keeps what it earns (coins, opened levels) in your store
 //   --manual-start   with --autoplay: the briefing's start is left to the player's touch
@@ -49,6 +54,7 @@
 #include "content/Scenes.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/ScriptedPlayer.h"
 #include "platform/app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -57,8 +63,16 @@
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "platform/services/Answer.h"
+#include "platform/services/Desktop.h"
 #include "platform/services/EventLog.h"
+#include "platform/services/ShareSheet.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/StandInAdNetwork.h"
+#include "platform/services/Toast.h"
+#include "platform/services/WebView.h"
 #include "platform/settings/Settings.h"
+#include "services/AppShell.h"
 #include "state/LevelData.h"
 #include "state/MyGameprefs.h"
 #include "state/StoredValues.h"
@@ -78,17 +92,71 @@ struct Args {
     std::uint32_t seed = 5489u;
     float after = 2.0f;
     float seconds = 3.0f;
+    bool secondsGiven = false;
     int width = 1280, height = 800;
+    std::vector<engine::ScriptedPlayer::Tap> taps;
+    std::optional<std::string> answer;
+    bool printPrefs = false;
+    bool help = false;
+    // --open WHAT[@S]: stand-ins opened by hand (developers, screenshots).
+    std::vector<std::pair<std::string, float>> opens;
     // --set KEY=VALUE, applied after the settings file.
     std::vector<std::pair<std::string, std::string>> settings;
 };
+
+constexpr const char* kOpenChoices =
+    "interstitial|video|banner|medium-banner|toast|webview|exit-page|share|share-failure|store|store-search|"
+    "social-login";
 
 void usage() {
     std::fprintf(
         stderr,
         "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
         "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
-        "                 [--highest-level] [--events] [--keep-progress] [--manual-start] [--set KEY=VALUE]...\n");
+        "                 [--highest-level] [--events] [--keep-progress] [--manual-start] [--set KEY=VALUE]...\n"
+        "                 [--tap NAME[@S]]...\n"
+        "                 [--answer accept|cancel|watch|skip] [--print-prefs] [--open WHAT[@S]] [--help]\n");
+}
+
+void help() {
+    std::printf(
+        "dinostomp: stomp a city as a dinosaur.\n\n"
+        "Runs:\n"
+        "  (no flag)              open the window on the menu\n"
+        "  --headless             run with no display (--seconds S, default 3, or until the taps are done)\n"
+        "  --seconds S            length of a headless run, 0 to 3600 s\n"
+        "  --screenshot FILE.png  draw offscreen (no X server needed) and write the last frame\n"
+        "  --after S              screenshot after S seconds of play, 0 to 3600 (default 2)\n"
+        "  --size WxH             screen size in pixels, each 64 to 8192 (default 1280x800)\n"
+        "  --autoplay             the autoplay driver plays a level (with --headless: prints the result)\n"
+        "  --keep-progress        an autoplay run keeps what it earns in your store (default: a copy)\n"
+        "  --manual-start         with --autoplay: the briefing's start is left to the player's touch\n"
+        "  --level N              open level N, 1 to 20 (the highest open one if N is locked)\n"
+        "  --seed N               seed of the game's random source, 0 to 4294967295\n"
+        "  --fixed-dt S           every frame lasts S seconds of game time, 0.001 to 0.1\n\n"
+        "Scripted player:\n"
+        "  --tap NAME[@S]         press the visible on-screen button NAME (repeatable, in order) as a\n"
+        "                         finger would; @S: not before S seconds of real time after the start.\n"
+        "                         Each tap waits at most 30 s for its button and prints \"tap NAME at T "
+        "s\",\n"
+        "                         or \"tap NAME: not found\" (the run then exits with status 1)\n"
+        "  --answer A             answer the stand-ins' prompts and videos for the player: accept,\n"
+        "                         cancel, watch or skip (default: the player in a window; cancel and\n"
+        "                         skip when nobody is there)\n"
+        "  --print-prefs          print the preference store as key=value lines when the run ends\n"
+        "  --open WHAT[@S]        open a stand-in for an outside service at S s (default 1); it waits\n"
+        "                         for taps or --answer. WHAT is one of\n"
+        "                         %s\n\n"
+        "Information:\n"
+        "  --check-png FILE.png   exit 0 when the picture is not blank\n"
+        "  --highest-level        print the highest open level\n"
+        "  --events               print the last twenty analytics events\n"
+        "  --set KEY=VALUE        override a setting (after the settings file %s)\n"
+        "  --help                 this text\n\n"
+        "Settings (--set KEY=VALUE):\n",
+        kOpenChoices, engine::Settings::defaultPath().c_str());
+    for (const engine::SettingKey* k : engine::Settings::get().keys())
+        std::printf("  %-30s %s (default %s)\n", k->name, k->help, k->defaultValue);
 }
 
 bool parseFloat(const char* s, float& out, float lo, float hi) {
@@ -105,6 +173,15 @@ bool parseInt(const char* s, long long& out, long long lo, long long hi) {
     if (!end || *end != '\0' || v < lo || v > hi) return false;
     out = v;
     return true;
+}
+
+// A flag's value that does not fit: names the flag and what it takes.
+std::nullopt_t badValue(const char* flag, const char* range, const char* got) {
+    if (got)
+        std::fprintf(stderr, "dinostomp: %s wants %s, got '%s'\n", flag, range, got);
+    else
+        std::fprintf(stderr, "dinostomp: %s wants %s\n", flag, range);
+    return std::nullopt;
 }
 
 std::optional<Args> parse(int argc, char** argv) {
@@ -127,37 +204,81 @@ std::optional<Args> parse(int argc, char** argv) {
             a.highestLevel = true;
         } else if (arg == "--events") {
             a.events = true;
-        } else if (arg == "--screenshot" && (v = value())) {
+        } else if (arg == "--print-prefs") {
+            a.printPrefs = true;
+        } else if (arg == "--help" || arg == "-h") {
+            a.help = true;
+        } else if (arg == "--screenshot") {
+            if (!(v = value())) return badValue("--screenshot", "a file name", nullptr);
             a.screenshot = v;
-        } else if (arg == "--check-png" && (v = value())) {
+        } else if (arg == "--check-png") {
+            if (!(v = value())) return badValue("--check-png", "a file name", nullptr);
             a.checkPng = v;
-        } else if (arg == "--level" && (v = value()) && parseInt(v, n, 1, kLevelCount)) {
+        } else if (arg == "--level") {
+            if (!(v = value()) || !parseInt(v, n, 1, kLevelCount))
+                return badValue("--level", "a level from 1 to 20", v);
             a.level = static_cast<int>(n);
-        } else if (arg == "--seed" && (v = value()) && parseInt(v, n, 0, 4294967295LL)) {
+        } else if (arg == "--seed") {
+            if (!(v = value()) || !parseInt(v, n, 0, 4294967295LL))
+                return badValue("--seed", "a whole number from 0 to 4294967295", v);
             a.seed = static_cast<std::uint32_t>(n);
-        } else if (arg == "--fixed-dt" && (v = value()) && parseFloat(v, f, 0.001f, 0.1f)) {
+        } else if (arg == "--fixed-dt") {
+            if (!(v = value()) || !parseFloat(v, f, 0.001f, 0.1f))
+                return badValue("--fixed-dt", "seconds from 0.001 to 0.1", v);
             a.fixedDt = f;
-        } else if (arg == "--after" && (v = value()) && parseFloat(v, a.after, 0.0f, 3600.0f)) {
-        } else if (arg == "--seconds" && (v = value()) && parseFloat(v, a.seconds, 0.0f, 3600.0f)) {
-        } else if (arg == "--set" && (v = value())) {
-            const std::string_view kv = v;
-            const auto eq = kv.find('=');
-            if (eq == std::string_view::npos || eq == 0) {
-                std::fprintf(stderr, "dinostomp: --set wants KEY=VALUE, got '%s'\n", v);
+        } else if (arg == "--after") {
+            if (!(v = value()) || !parseFloat(v, a.after, 0.0f, 3600.0f))
+                return badValue("--after", "seconds from 0 to 3600", v);
+        } else if (arg == "--seconds") {
+            if (!(v = value()) || !parseFloat(v, a.seconds, 0.0f, 3600.0f))
+                return badValue("--seconds", "seconds from 0 to 3600", v);
+            a.secondsGiven = true;
+        } else if (arg == "--tap") {
+            if (!(v = value())) return badValue("--tap", "NAME or NAME@SECONDS", nullptr);
+            engine::ScriptedPlayer::Tap tap;
+            std::string error;
+            if (!engine::ScriptedPlayer::parseTap(v, tap, &error)) {
+                std::fprintf(stderr, "dinostomp: %s\n", error.c_str());
                 return std::nullopt;
             }
+            a.taps.push_back(tap);
+        } else if (arg == "--answer") {
+            v = value();
+            const std::string_view ans = v ? v : "";
+            if (ans != "accept" && ans != "cancel" && ans != "watch" && ans != "skip")
+                return badValue("--answer", "one of accept|cancel|watch|skip", v);
+            a.answer = std::string(ans);
+        } else if (arg == "--open") {
+            if (!(v = value())) return badValue("--open", kOpenChoices, nullptr);
+            std::string what = v;
+            float at = 1.0f;
+            if (const auto p = what.rfind('@'); p != std::string::npos) {
+                if (!parseFloat(what.substr(p + 1).c_str(), at, 0.0f, 3600.0f))
+                    return badValue("--open WHAT@S", "seconds from 0 to 3600", v);
+                what = what.substr(0, p);
+            }
+            const std::string choices = std::string("|") + kOpenChoices + "|";
+            if (what.empty() || choices.find("|" + what + "|") == std::string::npos)
+                return badValue("--open", kOpenChoices, v);
+            a.opens.emplace_back(what, at);
+        } else if (arg == "--set") {
+            if (!(v = value())) return badValue("--set", "KEY=VALUE", nullptr);
+            const std::string_view kv = v;
+            const auto eq = kv.find('=');
+            if (eq == std::string_view::npos || eq == 0) return badValue("--set", "KEY=VALUE", v);
             a.settings.emplace_back(std::string(kv.substr(0, eq)), std::string(kv.substr(eq + 1)));
-        } else if (arg == "--size" && (v = value())) {
-            const std::string s = v;
+        } else if (arg == "--size") {
+            v = value();
+            const std::string s = v ? v : "";
             const auto x = s.find('x');
             long long w = 0, h = 0;
             if (x == std::string::npos || !parseInt(s.substr(0, x).c_str(), w, 64, 8192) ||
                 !parseInt(s.substr(x + 1).c_str(), h, 64, 8192))
-                return std::nullopt;
+                return badValue("--size", "WIDTHxHEIGHT, each 64 to 8192 pixels", v);
             a.width = static_cast<int>(w);
             a.height = static_cast<int>(h);
         } else {
-            std::fprintf(stderr, "dinostomp: bad or incomplete argument '%s'\n", argv[i]);
+            std::fprintf(stderr, "dinostomp: unknown argument '%s' (--help lists every flag)\n", argv[i]);
             return std::nullopt;
         }
     }
@@ -238,13 +359,66 @@ void playOnACopyOfTheStore() {
     }
 }
 
-// What runs before every frame: the autoplay driver, or the one-off start of a chosen level.
+// Opens a stand-in for an outside service by hand (--open), through its real interface.
+struct StandInOpener {
+    std::string what;
+    float at = 1.0f;
+    bool asked = false, done = false;
+
+    void beforeFrame(engine::Engine& e) {
+        using namespace engine::services;
+        if (done || e.unscaledTime() < at) return;
+        const std::string appId = AppShell::ApplicationIdentifier();
+        const bool video = what == "video";
+        if (what == "interstitial" || video) {
+            // Network 1 as the mediation would use it: load, and show once ready.
+            StandInAdNetwork& net = StandInAdNetwork::get(1);
+            const AdFormat f = video ? AdFormat::Rewarded : AdFormat::Interstitial;
+            if (!asked) {
+                net.load(f);
+                asked = true;
+            }
+            if (!net.isLoading(f)) {
+                if (!net.isReady(f) || !net.show(f)) showToast("Video not ready to display");
+                done = true;
+            }
+            return;
+        }
+        done = true;
+        if (what == "banner") StandInAdNetwork::get(2).showBanner(BannerFormat::Standard);
+        if (what == "medium-banner") StandInAdNetwork::get(2).showBanner(BannerFormat::Medium);
+        if (what == "toast") showToast("Video not ready to display");
+        if (what == "webview")
+            WebViewPlugin::call("showMoreGamesView",
+                                {std::string("https://quillmoor.example/more-games"), appId});
+        if (what == "exit-page")
+            WebViewPlugin::call("showExitView", {std::string("https://quillmoor.example/goodbye"), appId});
+        if (what == "share") WebViewPlugin::call("shareIt", {2});
+        if (what == "share-failure") {
+            engine::Settings::get().set("share.failure", "true");
+            WebViewPlugin::call("shareIt", {2});
+        }
+        if (what == "store") AppShell::OpenURL(AppShell::StorePageAddress(appId));
+        if (what == "store-search") AppShell::OpenURL("market://search?q=pub:Quillmoor Games");
+        if (what == "social-login") SocialClient::logIn();
+    }
+};
+
+// What runs before every frame: the scripted player, stand-ins opened by hand, the autoplay
+// driver, or the walk through the menu to a chosen level.
 struct Driver {
     std::unique_ptr<content::Autoplay> autoplay;
     std::unique_ptr<content::MenuWalk> walk;  // without autoplay: taps through the menu to a level
     bool reported = false;
+    std::unique_ptr<engine::ScriptedPlayer> script;
+    std::vector<StandInOpener> opens;
+
+    // The run should end: the window closes, the game quit, or (headless) the script is over.
+    bool quit() const { return engine::services::quitRequested(); }
 
     void beforeFrame(engine::Engine& e) {
+        if (script) script->beforeFrame(e);
+        for (StandInOpener& o : opens) o.beforeFrame(e);
         if (autoplay) {
             autoplay->beforeFrame(e);
             if (autoplay->finished() && !reported) {
@@ -303,8 +477,10 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
     };
     auto loop = std::make_shared<Loop>();
     loop->window = std::move(window);
+    engine::services::setDesktopPresent(true);
+    engine::services::setPlayerPresent(true);
     engine::runMainLoop([loop, &e, &args, &driver] {
-        if (!loop->window->pumpEvents(e)) return false;
+        if (!loop->window->pumpEvents(e) || driver.quit()) return false;
         const double now = nowSeconds();
         const float measured = loop->first ? 1.0f / 60.0f : static_cast<float>(now - loop->last);
         loop->last = now;
@@ -323,6 +499,9 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
         return true;
     });
     rs.setBackend(nullptr);  // the GL backend must go while its context (the window) is current
+    engine::services::setDesktopPresent(false);
+    if (driver.script) driver.script->finish();
+    if (driver.script && driver.script->failed()) return 1;
     if (driver.autoplay && driver.autoplay->finished()) return driver.autoplay->result().complete ? 0 : 1;
     return 0;
 }
@@ -369,7 +548,7 @@ int runScreenshot(engine::Engine& e, const Args& args, Driver& driver) {
     // Only the last frames are drawn: enough for what settles over drawn frames (static batches).
     const long long drawn = engine::RenderSystem::kStillFrames + 2;
     rs.setDrawingEnabled(false);
-    for (long long i = 0; i < frames; ++i) {
+    for (long long i = 0; i < frames && !driver.quit(); ++i) {
         window->pumpEvents(e);
         if (i == std::max(0LL, frames - drawn)) rs.setDrawingEnabled(true);
         driver.beforeFrame(e);
@@ -383,7 +562,8 @@ int runScreenshot(engine::Engine& e, const Args& args, Driver& driver) {
     }
     std::printf("dinostomp: wrote %s (%dx%d, %.1f s of play, scene \"%s\")\n", args.screenshot->c_str(),
                 img.width, img.height, static_cast<double>(args.after), e.sceneName().c_str());
-    return 0;
+    if (driver.script) driver.script->finish();
+    return driver.script && driver.script->failed() ? 1 : 0;
 }
 
 int runHeadlessAutoplay(engine::Engine& e, const Args& args, Driver& driver) {
@@ -392,7 +572,7 @@ int runHeadlessAutoplay(engine::Engine& e, const Args& args, Driver& driver) {
                 driver.autoplay->result().level, static_cast<double>(dt) * 1000.0);
     std::fflush(stdout);
     constexpr double kMaxGameSeconds = 1200.0;  // longer than any level with every continue
-    while (!driver.autoplay->finished() && e.unscaledTime() < kMaxGameSeconds) {
+    while (!driver.autoplay->finished() && e.unscaledTime() < kMaxGameSeconds && !driver.quit()) {
         driver.beforeFrame(e);
         e.frame(dt);
     }
@@ -406,6 +586,41 @@ int runHeadlessAutoplay(engine::Engine& e, const Args& args, Driver& driver) {
 }
 
 }  // namespace
+
+// The preference store as key=value lines, in key order.
+void printPrefs() {
+    for (const auto& [key, value] : engine::Prefs::store().entries()) {
+        if (const auto* n = std::get_if<int64_t>(&value))
+            std::printf("%s=%lld\n", key.c_str(), static_cast<long long>(*n));
+        else
+            std::printf("%s=%s\n", key.c_str(), std::get<std::string>(value).c_str());
+    }
+    std::fflush(stdout);
+}
+
+int runHeadless(engine::Engine& e, const Args& args, Driver& driver) {
+    const float dt = args.fixedDt.value_or(1.0f / 60.0f);
+    // With taps and no --seconds the run lasts until the taps are done, and a little more so
+    // the last one shows its effect.
+    const bool untilTapsDone = driver.script && !args.secondsGiven;
+    const double limit = untilTapsDone ? driver.script->deadline() + 2.0 : args.seconds;
+    long long frames = 0;
+    double doneAt = -1.0;
+    while (!driver.quit()) {
+        if (!untilTapsDone && frames >= std::max(1LL, std::llround(args.seconds / dt))) break;
+        if (untilTapsDone) {
+            if (driver.script->done() && doneAt < 0.0) doneAt = e.unscaledTime();
+            if ((doneAt >= 0.0 && e.unscaledTime() - doneAt >= 1.0) || e.unscaledTime() >= limit) break;
+        }
+        driver.beforeFrame(e);
+        e.frame(dt);
+        ++frames;
+    }
+    if (driver.script) driver.script->finish();
+    std::printf("dinostomp: ran headless for %.1f s of game time (%lld frames); scene \"%s\", %zu objects\n",
+                static_cast<double>(frames) * dt, frames, e.sceneName().c_str(), e.objectCount());
+    return driver.script && driver.script->failed() ? 1 : 0;
+}
 
 int main(int argc, char** argv) {
     const auto args = parse(argc, argv);
@@ -423,6 +638,10 @@ int main(int argc, char** argv) {
     // Settings: built-in defaults, then the settings file, then the flags.
     content::declareGameSettings();
     engine::Settings& settings = engine::Settings::get();
+    if (args->help) {
+        help();
+        return 0;
+    }
     settings.loadFile(engine::Settings::defaultPath());
     for (const auto& [key, value] : args->settings) {
         std::string error;
@@ -435,6 +654,7 @@ int main(int argc, char** argv) {
     engine::net::setReachabilityMode(reach == "online"    ? engine::net::ReachabilityMode::Online
                                      : reach == "offline" ? engine::net::ReachabilityMode::Offline
                                                           : engine::net::ReachabilityMode::Auto);
+    if (args->answer) settings.set("answer", *args->answer);
 
     engine::Prefs::install(engine::PrefsStore::open(engine::PrefsStore::defaultPath()));
     checkStoredValues();
@@ -462,6 +682,10 @@ int main(int argc, char** argv) {
             driver.walk = std::make_unique<content::MenuWalk>(content::MenuWalk::Goal{.level = level});
         }
     }
+    if (!args->taps.empty()) driver.script = std::make_unique<engine::ScriptedPlayer>(args->taps);
+    for (const auto& [what, at] : args->opens) driver.opens.push_back({what, at});
+    // Someone opening a stand-in by hand looks at it: it waits for taps unless --answer is given.
+    if (!args->opens.empty()) engine::services::setPlayerPresent(true);
 
     engine::Engine e;
     e.setScreenSize(args->width, args->height);
@@ -469,20 +693,18 @@ int main(int argc, char** argv) {
     content::setUpGame(e,
                        {.audioDevice = drawing && !args->screenshot, .drawing = drawing, .seed = args->seed});
     // With a screen, the start scene follows the level pictures (made on the first run only).
-    if (args->screenshot) return runScreenshot(e, *args, driver);
-    if (args->headless) {
+    int status = 0;
+    if (args->screenshot) {
+        status = runScreenshot(e, *args, driver);
+    } else if (args->headless) {
         e.loadSceneNow(content::kStartScene);
-        if (driver.autoplay) return runHeadlessAutoplay(e, *args, driver);
-        const float dt = args->fixedDt.value_or(1.0f / 60.0f);
-        const long long frames = std::max(1LL, std::llround(args->seconds / dt));
-        for (long long i = 0; i < frames; ++i) {
-            driver.beforeFrame(e);
-            e.frame(dt);
-        }
-        std::printf(
-            "dinostomp: ran headless for %.1f s of game time (%lld frames); scene \"%s\", %zu objects\n",
-            static_cast<double>(frames) * dt, frames, e.sceneName().c_str(), e.objectCount());
-        return 0;
+        status = driver.autoplay ? runHeadlessAutoplay(e, *args, driver) : runHeadless(e, *args, driver);
+    } else {
+        status = runWindow(e, *args, driver);
     }
-    return runWindow(e, *args, driver);
+    if (driver.script) driver.script->finish();
+    if (driver.script && driver.script->failed() && status == 0) status = 1;
+    engine::Prefs::sync();
+    if (args->printPrefs) printPrefs();
+    return status;
 }

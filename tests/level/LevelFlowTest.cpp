@@ -200,8 +200,8 @@ TEST(LevelFlowTest, MoreGamesButtonsOpenThePublishersStorePages) {
     f.tap("MoreGamesHud");
     f.tap("PauseBtn");
     f.tap("Moregames_btn");
-    EXPECT_EQ(f.opened, (std::vector<std::string>{"market://search?q=pub:Wendlow Games",
-                                                  "market://search?q=pub:Quillmoor Games"}));
+    EXPECT_EQ(f.opened, (std::vector<std::string>{"market://search?q=pub:Wendlow%20Games",
+                                                  "market://search?q=pub:Quillmoor%20Games"}));
 }
 
 }  // namespace

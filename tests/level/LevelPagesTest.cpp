@@ -89,7 +89,7 @@ TEST(LevelCompleteTest, AVideoPaysFiveHundredButTheLabelWaitsForARefresh) {
     f.tap("ShareBtn");
     EXPECT_EQ(PlayFlow::ads().shares, 1);
     f.tap("MoreGames");
-    EXPECT_EQ(f.opened.back(), "market://search?q=pub:Quillmoor Games");
+    EXPECT_EQ(f.opened.back(), "market://search?q=pub:Quillmoor%20Games");
     f.tap("charaselect");
     EXPECT_FALSE(PlayFlow::ads().called(Page::LC, 2)) << "no advert on the dinosaur choice";
     EXPECT_TRUE(MenuScript::ComingForLevels);

@@ -273,7 +273,8 @@ struct PrefsStoreOpener {
         if (rc != SQLITE_OK) return sqlFailure(db, rc, "open");
         sqlite3_busy_timeout(db, PrefsStore::kBusyWaitMs);
         const bool writable = access == Access::ReadWrite || access == Access::Memory;
-        if (writable && sqlite3_db_readonly(db, "main") == 1) return {OpenStatus::Failed, "the file is read-only"};
+        if (writable && sqlite3_db_readonly(db, "main") == 1)
+            return {OpenStatus::Failed, "the file is read-only"};
 
         // The first statement that reads the file: garbage shows up here.
         std::string check;
@@ -353,7 +354,8 @@ struct PrefsStoreOpener {
         OpenResult r = connect(":memory:", Access::Memory, db);
         if (r.status == OpenStatus::Ok) r = attach(*s, db);
         // Only possible without memory; the store then answers every read with its default.
-        if (r.status != OpenStatus::Ok) logError(strCat("prefs: cannot create a store in memory: ", r.reason));
+        if (r.status != OpenStatus::Ok)
+            logError(strCat("prefs: cannot create a store in memory: ", r.reason));
         return s;
     }
 
@@ -376,8 +378,8 @@ struct PrefsStoreOpener {
         // companion files behind that would later stop writes.
         const bool clean = fileSize(path + "-wal") == 0 && !pathExists(path + "-journal");
         sqlite3* db = nullptr;
-        OpenResult r = clean ? connect(immutableUri(path), Access::Immutable, db)
-                             : connect(path, Access::ReadOnly, db);
+        OpenResult r =
+            clean ? connect(immutableUri(path), Access::Immutable, db) : connect(path, Access::ReadOnly, db);
         if (r.status == OpenStatus::Unusable) return nullptr;  // damaged after all
         std::unique_ptr<PrefsStore> s(new PrefsStore());
         if (r.status == OpenStatus::Ok) r = snapshot(*s, db);
@@ -592,6 +594,32 @@ std::optional<PrefsStore::Value> PrefsStore::getValue(const std::string& key) {
     }
 }
 
+std::map<std::string, PrefsStore::Value> PrefsStore::entries() {
+    std::lock_guard lock(mutex_);
+    std::map<std::string, Value> out;
+    if (db_) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs ORDER BY key", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                if (!k) continue;
+                if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
+                    out[k] = Value(static_cast<int64_t>(sqlite3_column_int64(stmt, 1)));
+                } else {
+                    const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                    out[k] = Value(std::string(v ? v : ""));
+                }
+            }
+        } else {
+            logError(strCat("prefs: cannot list the store: ", sqlite3_errmsg(db_)));
+        }
+        sqlite3_finalize(stmt);
+    }
+    for (const auto& [k, v] : unsaved_) out[k] = v;
+    return out;
+}
+
 bool PrefsStore::hasKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     if (unsaved_.count(key)) return true;
@@ -658,7 +686,8 @@ bool PrefsStore::commitUnsaved(bool force) {
         return false;
     }
     if (failing_)
-        logInfo(strCat("prefs: saving works again; ", unsaved_.size(), " value(s) that had failed are saved"));
+        logInfo(
+            strCat("prefs: saving works again; ", unsaved_.size(), " value(s) that had failed are saved"));
     unsaved_.clear();
     failing_ = false;
     failedWrites_ = 0;

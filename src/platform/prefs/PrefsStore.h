@@ -105,6 +105,8 @@ class PrefsStore {
 
     // The value as stored, whatever its type or size; nullopt when absent or unreadable.
     std::optional<Value> getValue(const std::string& key);
+    // Every key with its value (unsaved writes included), in key order; for listings, not frames.
+    std::map<std::string, Value> entries();
     // Writes a value as it is (an integer may be wider than 32 bits). As setInt.
     bool setValue(const std::string& key, const Value& value);
 

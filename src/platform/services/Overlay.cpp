@@ -7,9 +7,11 @@
 #include "platform/services/Toast.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SpriteFactory.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuild.h"
-#include "platform/ui/SpriteFactory.h"
+#include "platform/ui/UiElement.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine::services {
 
@@ -49,6 +51,13 @@ class TimeSuspension : public Cloneable<TimeSuspension, Behaviour> {
     }
     bool held_ = false;
 };
+
+class BackAction : public Cloneable<BackAction, Behaviour> {
+  public:
+    std::function<void()> action;
+    unsigned long long order = 0;
+};
+unsigned long long gBackOrder = 0;
 
 // Marks a modal panel, so modalOpen() can find it.
 class ModalPanel : public Cloneable<ModalPanel, Behaviour> {};
@@ -93,6 +102,8 @@ GameObject* Overlay::layer(OverlayLayer l) {
     Canvas* c = canvas->getComponent<Canvas>();
     c->scaleMode = CanvasScaleMode::Expand;
     canvas->keepAcrossScenes();
+    if (UiSystem* ui = Engine::current().system<UiSystem>(); ui && !ui->backHandler)
+        ui->backHandler = [] { return Overlay::back(); };
     return canvas;
 }
 
@@ -113,7 +124,34 @@ bool Overlay::modalOpen() {
     return false;
 }
 
-void addTimeSuspension(GameObject* panel) { panel->addComponent<TimeSuspension>(); }
+void Overlay::setBackAction(GameObject* panel, std::function<void()> action) {
+    BackAction* b = panel->getComponent<BackAction>();
+    if (!b) b = panel->addComponent<BackAction>();
+    b->action = std::move(action);
+    b->order = ++gBackOrder;
+}
+
+bool Overlay::back() {
+    BackAction* top = nullptr;
+    int topLayer = -1;
+    for (BackAction* b : GameObject::findObjectsOfType<BackAction>()) {
+        if (!b->gameObject()->activeInHierarchy() || !b->action) continue;
+        Canvas* c = uiRootCanvas(*b->gameObject());
+        const int layer = c ? c->sortOrder : 0;
+        if (!top || layer > topLayer || (layer == topLayer && b->order > top->order)) {
+            top = b;
+            topLayer = layer;
+        }
+    }
+    if (!top) return false;
+    const std::function<void()> action = top->action;  // the action may destroy the panel
+    action();
+    return true;
+}
+
+void addTimeSuspension(GameObject* panel) {
+    panel->addComponent<TimeSuspension>();
+}
 
 void showToast(std::string text, float seconds) {
     logInfo(strCat("toast: ", text));

@@ -12,6 +12,12 @@
 // backdrop ("Backdrop") that takes every pointer press, so nothing under it can be tapped. A
 // panel that suspends game time holds Engine::suspendTime() while it is active and releases it
 // when it is hidden or destroyed: the time scale the game set is never touched.
+//
+// The back key (Escape on a desktop) goes to the topmost panel that has a back action (the
+// highest layer first, then the panel opened last): its action runs (a sheet closes as its
+// close button would) and the game does not see that press. With no such panel the game gets
+// the key as usual.
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -36,6 +42,10 @@ class Overlay {
     static GameObject* openPanel(OverlayLayer layer, std::string name, const PanelOptions& options = {});
     // True while an active modal panel exists on any layer.
     static bool modalOpen();
+    // What the back key does while `panel` is the topmost panel with a back action.
+    static void setBackAction(GameObject* panel, std::function<void()> action);
+    // Runs the topmost back action; false when no panel has one (the game gets the key).
+    static bool back();
 };
 
 // Holds a game-time suspension while its object is active (see Overlay).

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/Answer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteFactory.h"
@@ -89,6 +92,43 @@ GameObject* adBadge(GameObject* parent, glm::vec2 anchor, glm::vec2 position) {
                               {64.0f, 36.0f}, kAdYellow);
     label(b, "Text", "Ad", 24, {0.5f, 0.5f}, {0, 0}, {64.0f, 36.0f}, TextAnchor::MiddleCenter, kInk, true);
     return b;
+}
+
+GameObject* iconButton(GameObject* parent, std::string name, Icon icon, glm::vec2 anchor, glm::vec2 position,
+                       float size, glm::vec4 fill, glm::vec4 ink, Object* owner,
+                       std::function<void()> onClick) {
+    size = std::max(size, 64.0f);
+    GameObject* b = makeButton(parent, std::move(name), SpriteFactory::circle(128), anchor, position,
+                               {size, size}, {}, fill);
+    makeImage(b, "Icon", SpriteFactory::icon(icon, 128), {0.5f, 0.5f}, {0, 0}, {size * 0.55f, size * 0.55f},
+              ink);
+    b->getComponent<Button>()->addOnClick(owner, [fn = std::move(onClick)](GameObject*) { fn(); });
+    return b;
+}
+
+namespace {
+class AutomaticAnswer : public Cloneable<AutomaticAnswer, Behaviour> {
+  public:
+    std::function<void(bool)> answer;
+
+  protected:
+    void onUpdate() override {
+        if (done_ || !answersAutomatically()) return;
+        waited_ += Engine::current().unscaledDeltaTime();
+        if (waited_ < kAutomaticAnswerDelay) return;
+        done_ = true;
+        const auto fn = answer;  // the answer may destroy the panel
+        fn(automaticAnswer() == Answer::Accept);
+    }
+
+  private:
+    float waited_ = 0.0f;
+    bool done_ = false;
+};
+}  // namespace
+
+void answerWhenNobodyIs(GameObject* panel, std::function<void(bool accept)> answer) {
+    panel->addComponent<AutomaticAnswer>()->answer = std::move(answer);
 }
 
 }  // namespace engine::services::sheet

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "platform/ui/SpriteFactory.h"
 #include "platform/ui/UiTypes.h"
 
 namespace engine {
@@ -46,5 +47,13 @@ GameObject* closeButton(GameObject* parent, std::string name, glm::vec2 anchor, 
                         Object* owner, std::function<void()> onClick, bool onDark = false);
 // The yellow "Ad" label adverts carry.
 GameObject* adBadge(GameObject* parent, glm::vec2 anchor, glm::vec2 position);
+// A round picture button with an icon, of `size` units (at least 64).
+GameObject* iconButton(GameObject* parent, std::string name, Icon icon, glm::vec2 anchor, glm::vec2 position,
+                       float size, glm::vec4 fill, glm::vec4 ink, Object* owner,
+                       std::function<void()> onClick);
+
+// When nobody is at the window (see Answer.h), `answer` runs once, a moment after the panel
+// opened, with what the setting "answer" says (Accept or Cancel).
+void answerWhenNobodyIs(GameObject* panel, std::function<void(bool accept)> answer);
 
 }  // namespace engine::services::sheet

@@ -28,6 +28,7 @@ constexpr SettingKey kEngineKeys[] = {
     {"ads.net3.show_failure", SettingType::Flag, "false", "ad network 3: every show of a ready advert fails"},
     {"ads.video_seconds", SettingType::Number, "15", "length of a rewarded video, seconds", 1, 120},
     {"ads.interstitial_close_delay", SettingType::Number, "3", "seconds before an interstitial can be closed", 0, 30},
+    {"share.failure", SettingType::Flag, "false", "the share sheet cannot be offered: every share fails"},
     {"window.fullscreen", SettingType::Text, "auto",
      "full screen: auto (as the game asks), on, off (a desktop player's choice wins)", 0, 0, "auto|on|off"},
 };

@@ -315,7 +315,12 @@ void UiSystem::routePointers() {
     }
 
     std::map<std::string, bool, std::less<>> holds;
+    if (in.getKeyDown(Key::Escape) && backHandler && backHandler()) backTaken_ = true;
+    if (backTaken_ && !in.getKey(Key::Escape) && !in.getKeyDown(Key::Escape)) backTaken_ = false;
     keyboard_.apply(in, holds);
+    if (backTaken_)
+        for (const KeyboardControls::Binding& b : keyboard_.bindings)
+            if (b.key == Key::Escape) holds[b.button] = false;
     for (VirtualButton* v : VirtualButton::enabledButtons()) {
         bool held = false;
         if (v->isActiveAndEnabled()) {

@@ -17,6 +17,7 @@
 // The mouse and touches are separate pointers. A backend may mirror the left mouse button as a
 // touch at the mouse position (the window does, for game code that reads touches); the UI then
 // takes that press once, as the touch.
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <set>
@@ -59,6 +60,9 @@ class UiSystem : public System {
     bool isPointerCaptured(int pointerId) const;
 
     KeyboardControls& keyboard() { return keyboard_; }
+    // The back key (Escape) goes here first when set: true means an overlay took the press
+    // (closed a sheet), and the key's binding ("Pause") holds nothing until the key is let go.
+    std::function<bool()> backHandler;
 
     // How far the pointer moved this frame, pixels: the first touch's movement when a finger is
     // down, else the mouse's. Map drags read it ("Mouse X" / "Mouse Y" of other engines are
@@ -104,6 +108,7 @@ class UiSystem : public System {
     std::map<int, Pointer> pointers_;
     std::set<std::string, std::less<>> heldByUs_;  // names this system pressed in Input
     KeyboardControls keyboard_;
+    bool backTaken_ = false;
     glm::vec2 pointerDelta_{0.0f};
     glm::vec2 lastMouse_{0.0f};
     bool mouseSeen_ = false;
