@@ -273,8 +273,7 @@ struct PrefsStoreOpener {
         if (rc != SQLITE_OK) return sqlFailure(db, rc, "open");
         sqlite3_busy_timeout(db, PrefsStore::kBusyWaitMs);
         const bool writable = access == Access::ReadWrite || access == Access::Memory;
-        if (writable && sqlite3_db_readonly(db, "main") == 1)
-            return {OpenStatus::Failed, "the file is read-only"};
+        if (writable && sqlite3_db_readonly(db, "main") == 1) return {OpenStatus::Failed, "the file is read-only"};
 
         // The first statement that reads the file: garbage shows up here.
         std::string check;
@@ -354,8 +353,7 @@ struct PrefsStoreOpener {
         OpenResult r = connect(":memory:", Access::Memory, db);
         if (r.status == OpenStatus::Ok) r = attach(*s, db);
         // Only possible without memory; the store then answers every read with its default.
-        if (r.status != OpenStatus::Ok)
-            logError(strCat("prefs: cannot create a store in memory: ", r.reason));
+        if (r.status != OpenStatus::Ok) logError(strCat("prefs: cannot create a store in memory: ", r.reason));
         return s;
     }
 
@@ -378,8 +376,8 @@ struct PrefsStoreOpener {
         // companion files behind that would later stop writes.
         const bool clean = fileSize(path + "-wal") == 0 && !pathExists(path + "-journal");
         sqlite3* db = nullptr;
-        OpenResult r =
-            clean ? connect(immutableUri(path), Access::Immutable, db) : connect(path, Access::ReadOnly, db);
+        OpenResult r = clean ? connect(immutableUri(path), Access::Immutable, db)
+                             : connect(path, Access::ReadOnly, db);
         if (r.status == OpenStatus::Unusable) return nullptr;  // damaged after all
         std::unique_ptr<PrefsStore> s(new PrefsStore());
         if (r.status == OpenStatus::Ok) r = snapshot(*s, db);
@@ -686,8 +684,7 @@ bool PrefsStore::commitUnsaved(bool force) {
         return false;
     }
     if (failing_)
-        logInfo(
-            strCat("prefs: saving works again; ", unsaved_.size(), " value(s) that had failed are saved"));
+        logInfo(strCat("prefs: saving works again; ", unsaved_.size(), " value(s) that had failed are saved"));
     unsaved_.clear();
     failing_ = false;
     failedWrites_ = 0;
