@@ -8,7 +8,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/HouseGame.h"
 #include "platform/services/Toast.h"
+#include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiSystem.h"
 
@@ -37,6 +39,8 @@ void reportSaveProblems() {
 void setUpGame(engine::Engine& e, const GameSetupOptions& options) {
     declareGameSettings();
     reportSaveProblems();
+    const engine::Settings& settings = engine::Settings::get();
+    engine::services::setHouseGame({.appId = settings.text("app.id"), .shareLink = settings.text("share.url")});
     auto& ui = e.addSystem<engine::UiSystem>();
     e.addSystem<engine::TweenSystem>();
     e.addSystem<engine::PhysicsWorld>();

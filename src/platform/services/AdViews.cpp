@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/services/Answer.h"
+#include "platform/services/HouseGame.h"
 #include "platform/services/HousePicture.h"
 #include "platform/services/Overlay.h"
 #include "platform/services/SheetUi.h"
@@ -26,7 +27,7 @@ namespace {
 
 // The house game the adverts promote: this game itself.
 std::string houseStoreAddress() {
-    return "market://details?id=" + Settings::get().text("app.id");
+    return "market://details?id=" + houseGame().appId;
 }
 
 const char* const kTaglines[] = {"Sixteen dinosaurs. One city. No brakes.",

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/services/HouseGame.h"
 #include "platform/services/Later.h"
 #include "platform/services/Overlay.h"
 #include "platform/services/SheetUi.h"
@@ -81,10 +82,10 @@ void SocialClient::logIn(std::function<void(bool)> done) {
     GameObject* head = card(c, "SocialHead", {0.5f, 1.0f}, {0, 0}, {820.0f, 120.0f}, kSocialBlue, 36.0f);
     label(head, "SocialName", kNetworkName, 44, {0.5f, 0.5f}, {0, 0}, {700.0f, 70.0f},
           TextAnchor::MiddleCenter, kWhite, true);
-    label(c, "SocialQuestion", strCat("Log in to ", kNetworkName, " to share Dinostomp"), 32, {0.5f, 1.0f},
-          {0.0f, -150.0f}, {740.0f, 50.0f}, TextAnchor::MiddleCenter, kInk, true);
-    label(c, "SocialAsks", "Dinostomp will receive:", 26, {0.0f, 1.0f}, {70.0f, -222.0f}, {680.0f, 40.0f},
-          TextAnchor::MiddleLeft, kMuted);
+    label(c, "SocialQuestion", strCat("Log in to ", kNetworkName, " to share ", houseGame().name), 32,
+          {0.5f, 1.0f}, {0.0f, -150.0f}, {740.0f, 50.0f}, TextAnchor::MiddleCenter, kInk, true);
+    label(c, "SocialAsks", strCat(houseGame().name, " will receive:"), 26, {0.0f, 1.0f}, {70.0f, -222.0f},
+          {680.0f, 40.0f}, TextAnchor::MiddleLeft, kMuted);
     const char* rights[] = {"your public profile", "your email address"};
     for (int i = 0; i < 2; ++i) {
         makeImage(c, strCat("SocialRightIcon", i + 1), SpriteFactory::icon(Icon::Check, 128), {0.0f, 1.0f},

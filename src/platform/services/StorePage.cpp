@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/services/Desktop.h"
+#include "platform/services/HouseGame.h"
 #include "platform/services/HousePicture.h"
 #include "platform/services/Overlay.h"
 #include "platform/services/SheetUi.h"
@@ -25,9 +26,6 @@ namespace {
 
 using namespace sheet;
 
-constexpr const char* kPublisher = "Quillmoor Games";
-constexpr const char* kGameName = "Dinostomp";
-
 std::string capitalised(std::string s) {
     if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
     return s;
@@ -36,9 +34,9 @@ std::string capitalised(std::string s) {
 // The app's display name and publisher: this game's own, or made from the identifier
 // ("com.wendlow.tankrally" -> "Tankrally" by "Wendlow Games").
 void describeApp(const std::string& id, std::string& name, std::string& publisher) {
-    if (id == Settings::get().text("app.id")) {
-        name = kGameName;
-        publisher = kPublisher;
+    if (id == houseGame().appId) {
+        name = houseGame().name;
+        publisher = houseGame().publisher;
         return;
     }
     std::vector<std::string> parts;
@@ -125,7 +123,7 @@ GameObject* storeFrame(GameObject* panel, StorePanel* p, const std::string& titl
 void buildDetails(const std::string& id) {
     std::string name, publisher;
     describeApp(id, name, publisher);
-    const bool ours = id == Settings::get().text("app.id");
+    const bool ours = id == houseGame().appId;
     StorePanel* p = nullptr;
     GameObject* panel = openSheet("StorePage", p);
     p->appName = name;
@@ -180,15 +178,15 @@ void buildSearch(const std::string& publisher) {
           TextAnchor::MiddleLeft, kInk);
     label(c, "StoreResultsTitle", strCat("Apps by ", publisher), 34, {0.0f, 1.0f}, {48.0f, -250.0f},
           {900.0f, 50.0f}, TextAnchor::MiddleLeft, kInk, true);
-    if (publisher == kPublisher) {
+    if (publisher == houseGame().publisher) {
         // The games of our own publisher that this store knows: this one.
-        const std::string id = Settings::get().text("app.id");
+        const std::string id = houseGame().appId;
         GameObject* row = makeButton(c, "StoreResult1", roundedBox({1084.0f, 200.0f}, 28.0f), {0.5f, 1.0f},
                                      {0.0f, -320.0f}, {1084.0f, 200.0f}, {}, kField);
         makeImage(row, "Picture", housePicture(0), {0.0f, 0.5f}, {20.0f, 0.0f}, {320.0f, 160.0f});
-        label(row, "Name", kGameName, 40, {0.0f, 1.0f}, {370.0f, -30.0f}, {600.0f, 56.0f},
+        label(row, "Name", houseGame().name, 40, {0.0f, 1.0f}, {370.0f, -30.0f}, {600.0f, 56.0f},
               TextAnchor::MiddleLeft, kInk, true);
-        label(row, "Publisher", strCat(kPublisher, "  |  Action  |  4.6 stars"), 24, {0.0f, 1.0f},
+        label(row, "Publisher", strCat(houseGame().publisher, "  |  Action  |  4.6 stars"), 24, {0.0f, 1.0f},
               {370.0f, -92.0f}, {640.0f, 40.0f}, TextAnchor::MiddleLeft, kMuted);
         row->getComponent<Button>()->addOnClick(p, [p, id](GameObject*) {
             p->close();

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/services/Desktop.h"
+#include "platform/services/HouseGame.h"
 #include "platform/services/HousePicture.h"
 #include "platform/services/Later.h"
 #include "platform/services/Overlay.h"
@@ -138,13 +139,14 @@ void showPage(bool exitPage, const std::string& link, const std::string& appId) 
     } else {
         label(body, "WebViewTitle", "More games", 60, {0.5f, 1.0f}, {0.0f, -20.0f}, {1100.0f, 80.0f},
               TextAnchor::MiddleCenter, kInk, true);
-        label(body, "WebViewText", "From Quillmoor Games - the full list opens in your browser", 28,
+        label(body, "WebViewText",
+              strCat("From ", houseGame().publisher, " - the full list opens in your browser"), 28,
               {0.5f, 1.0f}, {0.0f, -100.0f}, {1100.0f, 46.0f}, TextAnchor::MiddleCenter, kMuted);
         // A promoted game: a tap opens its store page through the game (OpenLink).
         GameObject* tile = makeButton(body, "WebViewGame1", roundedBox({900.0f, 300.0f}, 32.0f), {0.5f, 0.0f},
                                       {0.0f, 60.0f}, {900.0f, 300.0f}, {}, kWhite);
         makeImage(tile, "Picture", housePicture(2), {0.0f, 0.5f}, {24.0f, 0.0f}, {500.0f, 250.0f});
-        label(tile, "Name", "Dinostomp", 44, {0.0f, 1.0f}, {550.0f, -40.0f}, {330.0f, 60.0f},
+        label(tile, "Name", houseGame().name, 44, {0.0f, 1.0f}, {550.0f, -40.0f}, {330.0f, 60.0f},
               TextAnchor::MiddleLeft, kInk, true);
         label(tile, "Kind", "Action  |  4.6 stars", 24, {0.0f, 1.0f}, {550.0f, -104.0f}, {330.0f, 40.0f},
               TextAnchor::MiddleLeft, kMuted);
@@ -187,7 +189,7 @@ bool WebViewPlugin::call(std::string_view method, const std::vector<PluginArg>& 
     }
     if (method == "shareIt") {
         if (wrongArgs(method, args, 1, true)) return false;
-        openShareSheet({.link = Settings::get().text("share.url")});
+        openShareSheet({.link = houseGame().shareLink});
         return true;
     }
     if (method == "SetToastObj") {
