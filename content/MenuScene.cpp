@@ -351,10 +351,10 @@ void buildDinoPage(GameObject* canvas, MenuScript* menu) {
                               TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     up->DinoPrice_txt->wrap = false;
     up->ClickButtons[4] = tag;
-    GameObject* share = element(p, "ShareBadge", {0.5f, 0}, {0, 170}, {420, 76});
-    share->addComponent<Image>(rounded({420, 76}, 24))->color = kCalm;
+    GameObject* share = element(p, "ShareBadge", {0.5f, 0}, {0, 170}, {460, 76});
+    share->addComponent<Image>(rounded({460, 76}, 24))->color = kCalm;
     image(share, "ShareIcon", SpriteFactory::icon(Icon::Share), {0, 0.5f}, {20, 0}, {52, 52});
-    label(share, "ShareText", "Share the game to unlock", 30, {0.5f, 0.5f}, {30, 0}, {330, 70})->wrap = false;
+    label(share, "ShareText", "Share the game to unlock", 28, {0.5f, 0.5f}, {32, 0}, {370, 70})->wrap = false;
     up->shareBtn = share;
 
     up->ClickButtons[2] =

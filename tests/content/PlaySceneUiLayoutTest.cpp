@@ -12,71 +12,20 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiElement.h"
+#include "tests/content/UiLayoutChecks.h"
 #include "tests/level/PlayFlowScene.h"
 
 using namespace engine;
 using flow_test::PlayFlow;
+using ui_layout::expectFits;
+using ui_layout::ScreenSize;
 
 namespace {
 
-struct Screen {
-    int w, h;
-};
-const Screen kScreens[] = {{1280, 800}, {1920, 1080}, {1024, 768}, {1600, 1200}, {2560, 1080}};
-
-// The smallest side of a button, canvas units (a 1024 x 768 screen draws 0.8 pixels a unit).
-constexpr float kMinButtonSide = 64.0f;
-
-void collect(Transform& t, std::vector<GameObject*>& out) {
-    if (!t.gameObject()->activeInHierarchy()) return;
-    out.push_back(t.gameObject());
-    for (Transform* c : t.children()) collect(*c, out);
-}
-
-bool overlap(const UiRect& a, const UiRect& b) {
-    const float ix = std::min(a.max().x, b.max().x) - std::max(a.min().x, b.min().x);
-    const float iy = std::min(a.max().y, b.max().y) - std::max(a.min().y, b.min().y);
-    return ix > 0.5f && iy > 0.5f;
-}
-
-// Checks what is on screen under `root`; `what` names the screen in failures.
-void expectFits(GameObject* root, const Screen& s, const std::string& what) {
-    std::vector<GameObject*> objects;
-    collect(root->transform(), objects);
-    std::vector<std::pair<GameObject*, UiRect>> buttons;
-    const float eps = 0.5f;
-    for (GameObject* o : objects) {
-        Canvas* canvas = nullptr;
-        const UiRect r = uiScreenRect(*o, &canvas);
-        if (r.empty() || !canvas) continue;
-        const float k = canvas->scaleFactor();
-        const bool isButton = o->getComponent<Button>() != nullptr;
-        const auto* text = o->getComponent<Text>();
-        const bool shown = isButton || (text && !text->plainText().empty());
-        if (!shown) continue;
-        EXPECT_TRUE(r.x >= -eps && r.y >= -eps && r.max().x <= s.w + eps && r.max().y <= s.h + eps)
-            << what << ": " << o->name() << " leaves the screen: " << r.x << "," << r.y << " " << r.width
-            << "x" << r.height;
-        if (isButton) {
-            EXPECT_GE(std::min(r.width, r.height) / k, kMinButtonSide - 0.01f) << what << ": " << o->name();
-            buttons.emplace_back(o, r);
-        }
-        if (text && !text->wrap && !text->bestFit) {
-            EXPECT_LE(text->preferredSize().x, r.width / k + 1.0f)
-                << what << ": \"" << text->plainText() << "\" runs out of its box";
-        }
-    }
-    for (size_t i = 0; i < buttons.size(); ++i)
-        for (size_t j = i + 1; j < buttons.size(); ++j) {
-            // A full-screen press surface (the map's drag area) lies under its buttons on purpose.
-            if (buttons[i].second.width >= s.w - 1 || buttons[j].second.width >= s.w - 1) continue;
-            EXPECT_FALSE(overlap(buttons[i].second, buttons[j].second))
-                << what << ": " << buttons[i].first->name() << " overlaps " << buttons[j].first->name();
-        }
-}
+const ScreenSize kScreens[] = {{1280, 800}, {1920, 1080}, {1024, 768}, {1600, 1200}, {2560, 1080}};
 
 TEST(PlaySceneUiLayout, EveryScreenFitsAt16by10And16by9And4by3AndUltraWide) {
-    for (const Screen& s : kScreens) {
+    for (const ScreenSize& s : kScreens) {
         const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
         SCOPED_TRACE(size);
         PlayFlow f(13);  // four mission lines, the fullest briefing and mission list
