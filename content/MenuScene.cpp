@@ -8,6 +8,8 @@
 #include "content/DinoModels.h"
 #include "content/MenuLevelPreviews.h"
 #include "content/Models.h"
+#include "menu/DailyReward.h"
+#include "menu/DailyReward_Scroll.h"
 #include "menu/DinoData.h"
 #include "menu/LevelSelectionPage.h"
 #include "menu/MenuScript.h"
@@ -105,6 +107,7 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
             image(b, "Icon", SpriteFactory::icon(*icon), alone ? glm::vec2(0.5f) : glm::vec2(0.0f, 0.5f),
                   alone ? glm::vec2(0.0f) : glm::vec2(size.y * 0.2f, 0.0f), {iconSize, iconSize});
         img->raycastTarget = false;
+        if (*icon == Icon::Coin) img->color = kGold;
         if (!alone) textLeft = size.y * 0.2f + iconSize;
     }
     if (!caption.empty()) {
@@ -294,12 +297,20 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
         button(p, "Exit_Btn", "", {0, 1}, {24, -24}, {96, 96}, kWarn, click, menu, Icon::Close));
     mp->fromLeft_obj.push_back(
         button(p, "set_btn", "", {0, 1}, {136, -24}, {96, 96}, kQuiet, click, menu, Icon::SoundOn));
-    mp->fromLeft_obj.push_back(button(
+    GameObject* daily = button(
         p, "DailyRewardBtn", "", {0, 1}, {248, -24}, {96, 96}, kGo,
-        [](GameObject*) {
-            if (GameObject* d = GameObject::find("DailyReward_Ui"); d) d->setActive(true);
+        [menu](GameObject*) {
+            menu->ButtonSound();
+            for (const auto& popUp : menu->popUps)
+                if (popUp && popUp->name() == "DailyReward_Ui") popUp->setActive(true);
         },
-        menu, Icon::Gift));
+        menu, Icon::Gift);
+    mp->fromLeft_obj.push_back(daily);
+    // A red dot while a reward waits.
+    GameObject* dot = element(daily, "DailyBadge", {1, 1}, {6, 6}, {30, 30});
+    dot->addComponent<Image>(SpriteFactory::circle(30))->color = glm::vec4(0.9f, 0.15f, 0.1f, 1.0f);
+    dot->getComponent<Image>()->raycastTarget = false;
+    daily->addComponent<DailyRewardBadge>()->Badge = dot;
 
     // Bottom: play in the middle; the game services left, offers right.
     mp->scalefrom_obj.push_back(
@@ -483,6 +494,79 @@ void buildExitPanel(GameObject* canvas, MenuScript* menu) {
     button(p, "ExitNo_Btn", "No", {0.5f, 0.5f}, {150, -60}, {240, 100}, kGo, click, menu);
 }
 
+void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
+    auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
+    GameObject* p = dimPage(canvas, "DailyReward_Ui");
+    menu->popUps.push_back(p);
+    auto* page = p->addComponent<DailyRewardPage>();
+    panel(p, "DailyPanel", {0, 0}, {1180, 640});
+    label(p, "DailyTitle", "Daily reward", 58, {0.5f, 0.5f}, {0, 256}, {700, 80}, TextAnchor::MiddleCenter, kGold,
+          FontStyle::Bold)
+        ->wrap = false;
+    button(p, "CloseOBj", "", {0.5f, 0.5f}, {536, 266}, {84, 84}, kQuiet, click, menu, Icon::Close);
+
+    // The seven days in a strip dragged sideways inside its window.
+    constexpr float kCardW = 190.0f, kCardH = 240.0f, kGap = 20.0f, kViewW = 1100.0f;
+    GameObject* view = element(p, "DailyViewport", {0.5f, 0.5f}, {0, 50}, {kViewW, kCardH + 20.0f});
+    view->getComponent<UiElement>()->clipChildren = true;
+    GameObject* strip = makeUiObject(view, "DailyStrip", {0, 0.5f}, {0, 0}, {7 * kCardW + 6 * kGap, kCardH});
+    strip->getComponent<UiElement>()->pivot = {0, 0.5f};
+    strip->getComponent<UiElement>()->setAnchoredPosition({10, 0});
+    for (int i = 0; i < 7; ++i) {
+        const bool big = i == 6;
+        GameObject* card = element(strip, "Day" + std::to_string(i + 1), {0, 0.5f},
+                                   {static_cast<float>(i) * (kCardW + kGap), 0}, {kCardW, kCardH});
+        card->addComponent<Image>(rounded({kCardW, kCardH}, 22))->color = big ? glm::vec4(0.45f, 0.25f, 0.55f, 1.0f)
+                                                                              : glm::vec4(0.16f, 0.22f, 0.36f, 1.0f);
+        label(card, "DayText", "Day " + std::to_string(i + 1), 34, {0.5f, 1}, {0, -46}, {170, 50},
+              TextAnchor::MiddleCenter, kSoft, FontStyle::Bold)
+            ->wrap = false;
+        image(card, "CoinIcon", SpriteFactory::icon(big ? Icon::Gift : Icon::Coin), {0.5f, 0.5f}, {0, -14},
+              {big ? 96.0f : 80.0f, big ? 96.0f : 80.0f}, kGold)
+            ->raycastTarget = false;
+        label(card, "CoinsText", std::to_string(kDailyRewardCoins[static_cast<size_t>(i)]), 40, {0.5f, 0}, {0, 8},
+              {170, 54}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
+            ->wrap = false;
+        GameObject* glow = element(card, "Glow", {0.5f, 1}, {0, -8}, {150, 36});
+        glow->addComponent<Image>(rounded({150, 36}, 14))->color = kGo;
+        label(glow, "GlowText", "TODAY", 24, {0.5f, 0.5f}, {0, 0}, {140, 34}, TextAnchor::MiddleCenter, kWhite,
+              FontStyle::Bold)
+            ->wrap = false;
+        GameObject* done = makeStretchedUiObject(card, "Check");
+        done->addComponent<Image>(rounded({kCardW, kCardH}, 22))->color = glm::vec4(0.02f, 0.04f, 0.06f, 0.6f);
+        image(done, "CheckIcon", SpriteFactory::icon(Icon::Check), {0.5f, 0.5f}, {0, 6}, {110, 110}, kGo)
+            ->raycastTarget = false;
+        page->DayCards[static_cast<size_t>(i)] = card;
+    }
+    auto* scroll = p->addComponent<DailyReward_Scroll>();
+    scroll->DragableObj = strip;
+    scroll->TouchTexture = view;
+    scroll->Minlimit = 10.0f;
+    scroll->Maxlimit = kViewW - (7 * kCardW + 6 * kGap) - 10.0f;
+    // The scroll bar: its thumb's place is a fraction of the screen's width.
+    GameObject* track = makeStretchedUiObject(p, "DailyTrack");
+    track->getComponent<UiElement>()->setAnchors({0.33f, 0.5f}, {0.62f, 0.5f});
+    track->getComponent<UiElement>()->size = {0, 10};
+    track->getComponent<UiElement>()->setAnchoredPosition({0, -100});
+    track->addComponent<Image>(rounded({300, 10}, 5))->color = glm::vec4(1, 1, 1, 0.18f);
+    GameObject* thumbRow = makeStretchedUiObject(p, "DailyThumbRow");
+    thumbRow->getComponent<UiElement>()->setAnchors({0, 0.5f}, {1, 0.5f});
+    thumbRow->getComponent<UiElement>()->size = {0, 16};
+    thumbRow->getComponent<UiElement>()->setAnchoredPosition({0, -100});
+    GameObject* thumb = makeUiObject(thumbRow, "DailyThumb", {0.36f, 0.5f}, {0, 0}, {90, 16});
+    thumb->addComponent<Image>(rounded({90, 16}, 8))->color = kGold;
+    scroll->ScrollerObj = thumb;
+
+    page->StatusTxt = label(p, "DailyStatus", "", 32, {0.5f, 0.5f}, {0, -150}, {1000, 50}, TextAnchor::MiddleCenter,
+                            kWhite);
+    page->StatusTxt->wrap = false;
+    // One of the two shows at a time: claim, then (once claimed) the video that doubles it.
+    page->ClaimBtn = button(p, "ClaimDailyBtn", "Claim", {0.5f, 0.5f}, {0, -245}, {340, 100}, kGo,
+                            [page](GameObject*) { page->Claim(); }, page, Icon::Coin, 44);
+    page->DoubleBtn = button(p, "DoubleDailyBtn", "Double it", {0.5f, 0.5f}, {0, -245}, {340, 100}, kVideo,
+                             [page](GameObject*) { page->WatchToDouble(); }, page, Icon::Video, 38);
+}
+
 void buildCovers(MenuSceneObjects& s, MenuScript* menu) {
     GameObject* wipeCanvas = makeCanvas("MenuWipeCanvas", kMenuWipeSortOrder);
     wipeCanvas->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
@@ -552,8 +636,11 @@ MenuSceneObjects buildMenuScene() {
     GameObject* popUps = makeCanvas("MenuPopUpCanvas", kMenuPopUpSortOrder);
     popUps->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
     s.popUpCanvas = popUps;
+    buildDailyRewardPage(popUps, menu);
     buildExitPanel(popUps, menu);
     buildCovers(s, menu);
+    if (GameObject* daily = s.find("DailyReward_Ui"))
+        daily->getComponent<DailyRewardPage>()->Badge = s.find("DailyBadge");
     gLast = s;
     return s;
 }
@@ -584,8 +671,6 @@ WelcomeGiftPage* buildWelcomeGiftPage() {
     gift->ClaimBtn = button(
         pop, "ClaimBtn", engine::strCat("Claim ", WelcomeGiftPage::kGiftCoins), {0.5f, 0.5f}, {0, -130},
         {380, 110}, kGo, [gift](GameObject*) { gift->claimBtnClick(); }, gift, Icon::Coin, 44);
-    if (Transform* icon = gift->ClaimBtn->transform().find("Icon"))
-        icon->gameObject()->getComponent<Image>()->color = kGold;
     button(
         pop, "PrivacyLink", "Privacy policy", {0.5f, 0}, {0, 18}, {230, 64}, kQuiet,
         [gift](GameObject*) { gift->Prviacy(); }, gift, std::nullopt, 26);

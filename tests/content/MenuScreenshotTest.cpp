@@ -13,6 +13,7 @@
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/menu/MenuFlow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -87,6 +88,7 @@ TEST(MenuScreenshotTest, EveryPageAtEveryScreenShape) {
             auto backend = GlRenderBackend::create(&Window::glProc, &why);
             ASSERT_TRUE(backend) << why;
             rs.setBackend(std::move(backend));
+            f.e.system<UiSystem>()->setPainting(true);
             auto shoot = [&](const std::string& page) {
                 rs.setDrawingEnabled(true);
                 f.frame();
@@ -101,6 +103,11 @@ TEST(MenuScreenshotTest, EveryPageAtEveryScreenShape) {
             };
             rs.setDrawingEnabled(false);
             shoot("title");
+            f.tap("DailyRewardBtn");
+            f.run(0.8f);
+            shoot("daily");
+            f.tap("CloseOBj");
+            f.run(0.8f);
             f.tap("Exit_Btn");
             f.run(0.6f);
             shoot("exit");

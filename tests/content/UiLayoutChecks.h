@@ -31,6 +31,18 @@ inline void collect(Transform& t, std::vector<GameObject*>& out) {
     for (Transform* c : t.children()) collect(*c, out);
 }
 
+// The clip rectangle the ancestors put on `o` (screen pixels); the whole screen when none clips.
+inline UiRect clipOf(GameObject& o, const ScreenSize& s) {
+    UiRect clip{0, 0, static_cast<float>(s.w), static_cast<float>(s.h)};
+    for (Transform* t = o.transform().parent(); t; t = t->parent()) {
+        const auto* el = t->gameObject()->getComponent<UiElement>();
+        if (!el || !el->clipChildren) continue;
+        const UiRect r = uiScreenRect(*t->gameObject());
+        clip = UiRect::fromMinMax(glm::max(clip.min(), r.min()), glm::min(clip.max(), r.max()));
+    }
+    return clip;
+}
+
 inline bool overlap(const UiRect& a, const UiRect& b) {
     const float ix = std::min(a.max().x, b.max().x) - std::max(a.min().x, b.min().x);
     const float iy = std::min(a.max().y, b.max().y) - std::max(a.min().y, b.min().y);
@@ -52,6 +64,11 @@ inline void expectFits(GameObject* root, const ScreenSize& s, const std::string&
         const auto* text = o->getComponent<Text>();
         const bool shown = isButton || (text && !text->plainText().empty());
         if (!shown) continue;
+        // A scrolled list shows what its window lets through; the rest is meant to be out of sight.
+        const UiRect clip = clipOf(*o, s);
+        if (r.x < clip.x - eps || r.y < clip.y - eps || r.max().x > clip.max().x + eps ||
+            r.max().y > clip.max().y + eps)
+            continue;
         EXPECT_TRUE(r.x >= -eps && r.y >= -eps && r.max().x <= s.w + eps && r.max().y <= s.h + eps)
             << what << ": " << o->name() << " leaves the screen: " << r.x << "," << r.y << " " << r.width
             << "x" << r.height;

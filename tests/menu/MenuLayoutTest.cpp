@@ -36,6 +36,11 @@ TEST(MenuLayout, EveryPageFitsEveryScreenShape) {
                 expectFits(c.get(), s, what + " " + size);
         };
         check("title");
+        f.tap("DailyRewardBtn");
+        f.run(0.8f);
+        check("daily reward");
+        f.tap("CloseOBj");
+        f.run(0.8f);
         f.tap("Exit_Btn");
         f.run(0.6f);
         check("exit question");
