@@ -24,6 +24,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GuiTexture.h"
 #include "platform/ui/UiElement.h"
@@ -253,6 +254,14 @@ void Autoplay::briefing(engine::Engine& e) {
         nextPlan_ = 0.0;
         lastProgressTime_ = e.time();
         if (s.dinosaur) lastProgressPos_ = s.dinosaur->transform().position();
+        return;
+    }
+    // The first level 1 of a run shows its help first.
+    if (engine::GameObject* help = s.ui.find("HelpcloseBtn"); help && help->activeInHierarchy()) {
+        if (now(e) >= nextTap_ && !engine::Tween::isTweening(help)) {
+            tap(e, help);
+            nextTap_ = now(e) + 0.5;
+        }
         return;
     }
     engine::GameObject* start = s.ui.find("MissionContinue");

@@ -11,16 +11,21 @@
 #include "menu/DailyReward.h"
 #include "menu/DailyReward_Scroll.h"
 #include "menu/DinoData.h"
+#include "menu/ExitPopUp.h"
+#include "menu/LevelButton.h"
+#include "menu/LevelScroll.h"
 #include "menu/LevelSelectionPage.h"
 #include "menu/MenuScript.h"
 #include "menu/Menupage.h"
 #include "menu/Sound_RS.h"
 #include "menu/UpgardePage.h"
+#include "menu/WatchToUnlockWeapon.h"
 #include "menu/WelcomeGiftPage.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/RenderSettings.h"
@@ -34,6 +39,7 @@
 #include "platform/ui/UiElement.h"
 #include "services/AppShell.h"
 #include "state/LevelData.h"
+#include "state/MyGameprefs.h"
 
 using namespace engine;
 
@@ -138,6 +144,15 @@ GameObject* panel(GameObject* parent, const std::string& name, glm::vec2 pos, gl
     return image(parent, name, rounded(size, 26), {0.5f, 0.5f}, pos, size, kPanel)->gameObject();
 }
 
+// Shows the stored balance each time it becomes visible.
+class CoinLabel : public Cloneable<CoinLabel, Behaviour> {
+  protected:
+    void onEnabled() override {
+        if (auto* t = gameObject()->getComponent<Text>())
+            t->text = std::to_string(Prefs::getInt(MyGameprefs::Coinns));
+    }
+};
+
 // The coin balance, top right; its text is named "coinns" so every purchase refreshes it.
 Text* coinBox(GameObject* page) {
     GameObject* box = element(page, "CoinBox", {1, 1}, {-24, -24}, {250, 76});
@@ -146,6 +161,7 @@ Text* coinBox(GameObject* page) {
     Text* t = label(box, "coinns", "0", 38, {0, 0.5f}, {76, 0}, {160, 70}, TextAnchor::MiddleLeft, kGold,
                     FontStyle::Bold);
     t->wrap = false;
+    t->gameObject()->addComponent<CoinLabel>();
     return t;
 }
 
@@ -186,6 +202,22 @@ class IdleWhenShown : public Cloneable<IdleWhenShown, Behaviour> {
   protected:
     void onEnabled() override {
         if (auto* anim = gameObject()->getComponent<Animation>()) anim->play("IdleNew");
+    }
+};
+
+// Shows one set of objects while `test` holds and another while it does not (checked each frame).
+class ShowWhen : public Cloneable<ShowWhen, Behaviour> {
+  public:
+    std::function<bool()> test;
+    std::vector<Ref<GameObject>> whenTrue, whenFalse;
+
+  protected:
+    void onUpdate() override {
+        const bool on = test && test();
+        for (auto& o : whenTrue)
+            if (o && o->activeSelf() != on) o->setActive(on);
+        for (auto& o : whenFalse)
+            if (o && o->activeSelf() == on) o->setActive(!on);
     }
 };
 
@@ -384,15 +416,38 @@ void buildModePage(GameObject* canvas, MenuScript* menu) {
     coinBox(p);
     label(p, "ModeTitle", "Choose a mode", 64, {0.5f, 1}, {0, -40}, {800, 90}, TextAnchor::MiddleCenter,
           kGold, FontStyle::Bold);
-    GameObject* card = panel(p, "MissionCard", {0, -20}, {600, 420});
-    GameObject* go = button(card, "Evironment_Btn", "Missions", {0.5f, 0}, {0, 36}, {420, 110}, kGo, click,
-                            menu, Icon::Play, 48);
-    (void)go;
+    GameObject* card = panel(p, "MissionCard", {-230, -20}, {520, 420});
+    button(card, "Evironment_Btn", "Missions", {0.5f, 0}, {0, 36}, {400, 110}, kGo, click, menu, Icon::Play,
+           48);
+    label(card, "MissionModeTitle", "Mission mode", 44, {0.5f, 1}, {0, -30}, {480, 60},
+          TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
+        ->wrap = false;
     label(card, "ModeText",
-          "Up to four targets a level and a clock.\nSmash them all before time runs out\nto earn coins and "
-          "open "
-          "the next level.",
-          30, {0.5f, 1}, {0, -40}, {540, 200}, TextAnchor::UpperCenter, kSoft);
+          "Up to four targets a level\nand a clock. Smash them all\nbefore time runs out to earn\ncoins and "
+          "open the "
+          "next level.",
+          30, {0.5f, 1}, {0, -110}, {480, 160}, TextAnchor::UpperCenter, kSoft);
+
+    // The video-for-weapon offer.
+    GameObject* offer = panel(p, "WeaponCard", {310, -20}, {440, 420});
+    auto* weapon = offer->addComponent<WatchToUnlockWeapon>();
+    weapon->GunNum = 1;
+    weapon->TotalViews = 3;
+    label(offer, "WeaponTitle", "Mega Stomp", 44, {0.5f, 1}, {0, -30}, {400, 60}, TextAnchor::MiddleCenter,
+          kGold, FontStyle::Bold)
+        ->wrap = false;
+    weapon->WatchText =
+        label(offer, "WatchText", "", 32, {0.5f, 0.5f}, {0, 40}, {400, 100}, TextAnchor::MiddleCenter, kSoft);
+    Text* done = label(offer, "WeaponDone", "Unlocked!", 40, {0.5f, 0.5f}, {0, -60}, {400, 60},
+                       TextAnchor::MiddleCenter, kGo, FontStyle::Bold);
+    GameObject* watch = button(
+        offer, "WatchWeaponBtn", "Watch", {0.5f, 0}, {0, 36}, {300, 100}, kVideo,
+        [weapon](GameObject*) { weapon->WatchVideo(); }, weapon, Icon::Video, 40);
+    // Shows "Unlocked!" once the flag is stored, the watch button until then.
+    auto* show = offer->addComponent<ShowWhen>();
+    show->test = [weapon] { return weapon->unlocked(); };
+    show->whenTrue = {done->gameObject()};
+    show->whenFalse = {watch};
 }
 
 void buildEnvironmentPage(GameObject* canvas, MenuScript* menu) {
@@ -430,7 +485,7 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
     lp->movefrom_obj.push_back(lp->MissionNum_txt->gameObject());
 
     // Left: the level's part of the city; right: its missions and reward.
-    GameObject* frame = element(p, "PreviewFrame", {0.5f, 0.5f}, {-250, 20}, {476, 320});
+    GameObject* frame = element(p, "PreviewFrame", {0.5f, 0.5f}, {-250, 44}, {476, 320});
     frame->addComponent<Image>(rounded({476, 320}, 20))->color = kPanelEdge;
     Image* preview = image(frame, "Level_imge", {}, {0.5f, 0.5f}, {0, 0}, {462, 306});
     preview->raycastTarget = false;
@@ -441,7 +496,7 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
     lp->ClickButtons[2] = lock;
     lp->scalefrom_obj.push_back(frame);
 
-    GameObject* info = panel(p, "MissionPanel", {250, 20}, {464, 308});
+    GameObject* info = panel(p, "MissionPanel", {250, 44}, {464, 308});
     label(info, "MissionsTitle", "Targets", 36, {0.5f, 1}, {0, -14}, {460, 50}, TextAnchor::MiddleCenter,
           kGold, FontStyle::Bold);
     for (int i = 0; i < 4; ++i) {
@@ -463,6 +518,37 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
     lp->ClickButtons[3] =
         button(p, "LevelPlay", "Play", {0.5f, 0}, {0, 40}, {340, 110}, kGo, click, menu, Icon::Play, 48);
     lp->fromDown_obj.push_back(lp->ClickButtons[3]);
+
+    // The strip of the twenty levels, dragged sideways; a level's button shows it on the page.
+    constexpr float kCell = 76.0f, kGap = 10.0f, kViewW = 960.0f;
+    GameObject* view = element(p, "LevelStripView", {0.5f, 0}, {0, 164}, {kViewW, kCell + 8.0f});
+    view->getComponent<UiElement>()->clipChildren = true;
+    view->addComponent<Image>(rounded({kViewW, kCell + 8.0f}, 20))->color =
+        glm::vec4(0.05f, 0.07f, 0.12f, 0.6f);
+    const float stripW = kLevelCount * kCell + (kLevelCount - 1) * kGap;
+    GameObject* strip = makeUiObject(view, "LevelStrip", {0, 0.5f}, {0, 0}, {stripW, kCell});
+    strip->getComponent<UiElement>()->pivot = {0, 0.5f};
+    strip->getComponent<UiElement>()->setAnchoredPosition({8, 0});
+    for (int level = 1; level <= kLevelCount; ++level) {
+        GameObject* b = element(strip, "Level" + std::to_string(level), {0, 0.5f},
+                                {static_cast<float>(level - 1) * (kCell + kGap), 0}, {kCell, kCell});
+        b->addComponent<Image>(rounded({kCell, kCell}, 16))->color = kCalm;
+        auto* lb = b->addComponent<LevelButton>();
+        lb->LevelNum = level;
+        lb->LevelText = label(b, "Text", "", 34, {0.5f, 0.5f}, {0, 0}, {kCell, kCell},
+                              TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
+        lb->LevelText->wrap = false;
+        Image* lock = image(b, "LockImg", SpriteFactory::icon(Icon::Lock), {1, 0}, {-2, 2}, {30, 30}, kSoft);
+        lock->raycastTarget = false;
+        lb->LockImg = lock->gameObject();
+        b->addComponent<Button>()->addOnClick(lb, [lb](GameObject*) { lb->SelectLevel(); });
+    }
+    lp->LevelStrip = strip;
+    auto* scroll = p->addComponent<LevelScroll>();
+    scroll->DragableObj = strip;
+    scroll->TouchTexture = view;
+    scroll->Minlimit = 8.0f;
+    scroll->Maxlimit = kViewW - stripW - 8.0f;
 }
 
 void buildSettingsPage(GameObject* canvas, MenuScript* menu) {
@@ -487,11 +573,14 @@ void buildExitPanel(GameObject* canvas, MenuScript* menu) {
     auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
     GameObject* p = dimPage(canvas, "ExitPanel");
     menu->exitPanel = p;
-    panel(p, "ExitBox", {0, 0}, {620, 340});
+    // On the canvas, which is always there: it hides the question when it is created.
+    auto* exit = canvas->addComponent<ExitPopUp>();
+    exit->ExitInNoNet = p;
+    exit->PopUp = panel(p, "ExitBox", {0, 0}, {620, 340});
     label(p, "ExitText", "Leave the game?", 54, {0.5f, 0.5f}, {0, 80}, {560, 80}, TextAnchor::MiddleCenter,
           kGold, FontStyle::Bold);
-    button(p, "ExitYes_Btn", "Yes", {0.5f, 0.5f}, {-150, -60}, {240, 100}, kWarn, click, menu);
-    button(p, "ExitNo_Btn", "No", {0.5f, 0.5f}, {150, -60}, {240, 100}, kGo, click, menu);
+    exit->YesBtn = button(p, "ExitYes_Btn", "Yes", {0.5f, 0.5f}, {-150, -60}, {240, 100}, kWarn, click, menu);
+    exit->NoBtn = button(p, "ExitNo_Btn", "No", {0.5f, 0.5f}, {150, -60}, {240, 100}, kGo, click, menu);
 }
 
 void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
@@ -500,8 +589,8 @@ void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
     menu->popUps.push_back(p);
     auto* page = p->addComponent<DailyRewardPage>();
     panel(p, "DailyPanel", {0, 0}, {1180, 640});
-    label(p, "DailyTitle", "Daily reward", 58, {0.5f, 0.5f}, {0, 256}, {700, 80}, TextAnchor::MiddleCenter, kGold,
-          FontStyle::Bold)
+    label(p, "DailyTitle", "Daily reward", 58, {0.5f, 0.5f}, {0, 256}, {700, 80}, TextAnchor::MiddleCenter,
+          kGold, FontStyle::Bold)
         ->wrap = false;
     button(p, "CloseOBj", "", {0.5f, 0.5f}, {536, 266}, {84, 84}, kQuiet, click, menu, Icon::Close);
 
@@ -516,24 +605,25 @@ void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
         const bool big = i == 6;
         GameObject* card = element(strip, "Day" + std::to_string(i + 1), {0, 0.5f},
                                    {static_cast<float>(i) * (kCardW + kGap), 0}, {kCardW, kCardH});
-        card->addComponent<Image>(rounded({kCardW, kCardH}, 22))->color = big ? glm::vec4(0.45f, 0.25f, 0.55f, 1.0f)
-                                                                              : glm::vec4(0.16f, 0.22f, 0.36f, 1.0f);
+        card->addComponent<Image>(rounded({kCardW, kCardH}, 22))->color =
+            big ? glm::vec4(0.45f, 0.25f, 0.55f, 1.0f) : glm::vec4(0.16f, 0.22f, 0.36f, 1.0f);
         label(card, "DayText", "Day " + std::to_string(i + 1), 34, {0.5f, 1}, {0, -46}, {170, 50},
               TextAnchor::MiddleCenter, kSoft, FontStyle::Bold)
             ->wrap = false;
         image(card, "CoinIcon", SpriteFactory::icon(big ? Icon::Gift : Icon::Coin), {0.5f, 0.5f}, {0, -14},
               {big ? 96.0f : 80.0f, big ? 96.0f : 80.0f}, kGold)
             ->raycastTarget = false;
-        label(card, "CoinsText", std::to_string(kDailyRewardCoins[static_cast<size_t>(i)]), 40, {0.5f, 0}, {0, 8},
-              {170, 54}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
+        label(card, "CoinsText", std::to_string(kDailyRewardCoins[static_cast<size_t>(i)]), 40, {0.5f, 0},
+              {0, 8}, {170, 54}, TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
             ->wrap = false;
         GameObject* glow = element(card, "Glow", {0.5f, 1}, {0, -8}, {150, 36});
         glow->addComponent<Image>(rounded({150, 36}, 14))->color = kGo;
-        label(glow, "GlowText", "TODAY", 24, {0.5f, 0.5f}, {0, 0}, {140, 34}, TextAnchor::MiddleCenter, kWhite,
-              FontStyle::Bold)
+        label(glow, "GlowText", "TODAY", 24, {0.5f, 0.5f}, {0, 0}, {140, 34}, TextAnchor::MiddleCenter,
+              kWhite, FontStyle::Bold)
             ->wrap = false;
         GameObject* done = makeStretchedUiObject(card, "Check");
-        done->addComponent<Image>(rounded({kCardW, kCardH}, 22))->color = glm::vec4(0.02f, 0.04f, 0.06f, 0.6f);
+        done->addComponent<Image>(rounded({kCardW, kCardH}, 22))->color =
+            glm::vec4(0.02f, 0.04f, 0.06f, 0.6f);
         image(done, "CheckIcon", SpriteFactory::icon(Icon::Check), {0.5f, 0.5f}, {0, 6}, {110, 110}, kGo)
             ->raycastTarget = false;
         page->DayCards[static_cast<size_t>(i)] = card;
@@ -557,14 +647,16 @@ void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
     thumb->addComponent<Image>(rounded({90, 16}, 8))->color = kGold;
     scroll->ScrollerObj = thumb;
 
-    page->StatusTxt = label(p, "DailyStatus", "", 32, {0.5f, 0.5f}, {0, -150}, {1000, 50}, TextAnchor::MiddleCenter,
-                            kWhite);
+    page->StatusTxt = label(p, "DailyStatus", "", 32, {0.5f, 0.5f}, {0, -150}, {1000, 50},
+                            TextAnchor::MiddleCenter, kWhite);
     page->StatusTxt->wrap = false;
     // One of the two shows at a time: claim, then (once claimed) the video that doubles it.
-    page->ClaimBtn = button(p, "ClaimDailyBtn", "Claim", {0.5f, 0.5f}, {0, -245}, {340, 100}, kGo,
-                            [page](GameObject*) { page->Claim(); }, page, Icon::Coin, 44);
-    page->DoubleBtn = button(p, "DoubleDailyBtn", "Double it", {0.5f, 0.5f}, {0, -245}, {340, 100}, kVideo,
-                             [page](GameObject*) { page->WatchToDouble(); }, page, Icon::Video, 38);
+    page->ClaimBtn = button(
+        p, "ClaimDailyBtn", "Claim", {0.5f, 0.5f}, {0, -245}, {340, 100}, kGo,
+        [page](GameObject*) { page->Claim(); }, page, Icon::Coin, 44);
+    page->DoubleBtn = button(
+        p, "DoubleDailyBtn", "Double it", {0.5f, 0.5f}, {0, -245}, {340, 100}, kVideo,
+        [page](GameObject*) { page->WatchToDouble(); }, page, Icon::Video, 38);
 }
 
 void buildCovers(MenuSceneObjects& s, MenuScript* menu) {

@@ -10,6 +10,7 @@
 #include "level/LevelMissionpage.h"
 #include "level/Levelcompletepage.h"
 #include "level/PlayArea.h"
+#include "menu/HelpPopUp.h"
 #include "missions/CityTaskScript.h"
 #include "missions/DinoCollider.h"
 #include "missions/GameTimerHandler.h"
@@ -519,6 +520,29 @@ void buildFailPage(PlaySceneUi& ui, GameObject* canvas) {
     root->setActive(false);
 }
 
+// The help overlay shown instead of the briefing on the first start of level 1 in a run;
+// "HelpcloseBtn" brings the briefing back.
+void buildHelpPopUp(PlaySceneUi& ui, GameObject* canvas) {
+    GamePlayScript* hud = ui.hud;
+    GameObject* panel = nullptr;
+    GameObject* root = pageRoot(canvas, "HelpPopUp", {900, 540}, &panel);
+    label(root, "HelpPopUpTitle", "How to play", 56, {0, 195}, {800, 80}, TextAnchor::MiddleCenter, kGold,
+          FontStyle::Bold);
+    label(root, "HelpPopUpText",
+          "Steer with the joystick: push it further to run.\nTap Jump to leap over things.\nSmash the "
+          "mission's "
+          "targets before the clock\nruns out, then collect your coins!",
+          32, {0, 30}, {820, 220});
+    button(
+        root, "HelpcloseBtn", "Got it", {0, -190}, {320, 90}, kGo,
+        [hud](GameObject* b) { hud->ButtonClicks(b); }, hud, Icon::Check);
+    root->setActive(false);
+    auto* help = GameObject::create("HelpController")->addComponent<HelpPopUp>();
+    help->MyHelpUi = root;
+    help->MissionUi = ui.briefingPage;
+    ui.helpPopUp = root;
+}
+
 void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject* followTarget) {
     GamePlayScript* hud = ui.hud;
 
@@ -729,6 +753,7 @@ PlaySceneUi buildPlaySceneUi(const PlaySceneUiOptions& options) {
     buildBriefing(ui, pageCanvas);
     buildCompletePage(ui, pageCanvas);
     buildFailPage(ui, pageCanvas);
+    buildHelpPopUp(ui, pageCanvas);
 
     GameObject* loading = makeStretchedUiObject(loadingCanvas, "LoadingPanel");
     loading->addComponent<Image>()->color = glm::vec4(0.03f, 0.04f, 0.07f, 0.94f);

@@ -54,6 +54,7 @@ struct PlaySceneUi {
     LevelFailPage* failPage = nullptr;
     Text_Up* textUp = nullptr;
     engine::Ref<engine::GameObject> briefingPage, completePageObj, failPageObj, pausePage, timeUpPopUp;
+    engine::Ref<engine::GameObject> helpPopUp;  // instead of the briefing on the run's first level 1
     engine::Ref<engine::GameObject> loadingPanel, legendMap, missionList, minimapCam, dinoArrow;
     // What a scorer is given by wireDinoCollider.
     engine::Ref<engine::GameObject> damageLabel, hitSound, carSound, humanSound, bloodTemplate;

@@ -91,7 +91,8 @@ void DailyRewardPage::Refresh() {
     for (int i = 0; i < kRunLength; ++i) {
         engine::GameObject* card = DayCards[static_cast<size_t>(i)].get();
         if (!card) continue;
-        if (engine::Transform* check = card->transform().find("Check")) check->gameObject()->setActive(i < done);
+        if (engine::Transform* check = card->transform().find("Check"))
+            check->gameObject()->setActive(i < done);
         if (engine::Transform* glow = card->transform().find("Glow"))
             glow->gameObject()->setActive(i == s.day - 1 && !s.claimedToday && s.canClaim);
     }
@@ -134,7 +135,8 @@ void DailyRewardPage::WatchToDouble() {
 }
 
 void DailyRewardBadge::refresh() {
-    if (engine::GameObject* b = Badge.get()) b->setActive(dailyRewardStatus(DailyRewardPage::today()).canClaim);
+    if (engine::GameObject* b = Badge.get())
+        b->setActive(dailyRewardStatus(DailyRewardPage::today()).canClaim);
 }
 
 void DailyRewardBadge::onUpdate() {

@@ -28,7 +28,7 @@ inline constexpr std::array<int, 7> kDailyRewardCoins = {100, 150, 200, 300, 400
 
 struct DailyRewardStatus {
     bool canClaim = false;
-    int day = 1;         // the day of the run a claim pays now (or, when claimed, the one it paid)
+    int day = 1;  // the day of the run a claim pays now (or, when claimed, the one it paid)
     bool claimedToday = false;
     bool canDouble = false;  // claimed today and not doubled yet
 };

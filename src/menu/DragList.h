@@ -12,7 +12,8 @@ struct DragPointer {
     float Offset = 0.0f;  // the list's speed: movement × 0.001
 };
 
-// One frame, for the pointer (the first finger on the screen, else the mouse). `touchArea`: the element whose screen rectangle must hold the press (null: none
-// accepts); `refuse` turns a press away (a pop-up is open). `vertical` picks the pointer's y.
+// One frame, for the pointer (the first finger on the screen, else the mouse). `touchArea`: the element whose
+// screen rectangle must hold the press (null: none accepts); `refuse` turns a press away (a pop-up is open).
+// `vertical` picks the pointer's y.
 void stepDragPointer(DragPointer& s, const engine::GameObject* touchArea, bool vertical, float decay,
                      bool refuse = false);

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiElement.h"
 #include "state/LevelData.h"
 #include "state/MyGameprefs.h"
 
@@ -46,7 +47,44 @@ void LevelSelectionPage::onEnabled() {
     timing.rightStart = 0.6f;
     timing.rightStep = 0.2f;
     playPageEntry({val, movefrom_obj, scalefrom_obj, fromLeft_obj, fromDown_obj, fromRight_obj}, timing);
+    if (MenuScript::myScript) MenuScript::myScript->ActiveScroll();
     CheckLevelStart();
+}
+
+void LevelSelectionPage::onDisabled() {
+    if (MenuScript::myScript) {
+        MenuScript::myScript->DeActiveScroll();
+        MenuScript::myScript->DeActiveScroll2();
+    }
+}
+
+void LevelSelectionPage::markInStrip(bool bringIntoView) {
+    engine::GameObject* strip = LevelStrip.get();
+    if (!strip) return;
+    const int L = shownLevel();
+    const int U = engine::Prefs::getInt(MyGameprefs::UnLckLevels1);
+    engine::Transform* shown = nullptr;
+    for (int i = 0; i < static_cast<int>(strip->transform().childCount()); ++i) {
+        engine::Transform* b = strip->transform().child(i);
+        const int level = i + 1;
+        if (auto* img = b->gameObject()->getComponent<engine::Image>())
+            img->color = level == L  ? glm::vec4(0.98f, 0.70f, 0.16f, 1.0f)   // shown
+                         : level > U ? glm::vec4(0.30f, 0.33f, 0.42f, 1.0f)   // locked
+                                     : glm::vec4(0.20f, 0.45f, 0.80f, 1.0f);  // open
+        if (level == L) shown = b;
+    }
+    engine::Transform* view = strip->transform().parent();
+    if (!bringIntoView || !shown || !view) return;
+    const auto* viewEl = view->gameObject()->getComponent<engine::UiElement>();
+    const auto* buttonEl = shown->gameObject()->getComponent<engine::UiElement>();
+    if (!viewEl || !buttonEl) return;
+    // The strip's x puts the button's centre into the middle of the window, within the strip's stops.
+    const float centre = buttonEl->anchoredPosition().x + buttonEl->size.x * 0.5f;
+    const float width = strip->getComponent<engine::UiElement>()->size.x;
+    const float x = std::clamp(viewEl->size.x * 0.5f - centre, viewEl->size.x - width - 8.0f, 8.0f);
+    glm::vec3 p = strip->transform().localPosition();
+    p.x = x;
+    strip->transform().setLocalPosition(p);
 }
 
 void LevelSelectionPage::CheckLevelStart() {
@@ -69,6 +107,7 @@ void LevelSelectionPage::CheckLevelStart() {
     }
     // The briefing lines of the level shown, and its reward line.
     menu->TasksinLevel(L);
+    markInStrip(true);
 }
 
 void LevelSelectionPage::NextLevel() {

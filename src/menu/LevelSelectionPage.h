@@ -29,6 +29,9 @@ class LevelSelectionPage : public engine::Cloneable<LevelSelectionPage, engine::
     std::array<engine::Ref<engine::GameObject>, 4> ClickButtons;
     engine::Ref<engine::Text> MissionNum_txt;  // "Mission " + the level number
     engine::Ref<engine::Text> CoinsTxt;
+    // The strip of level buttons (children in level order); the level shown is marked and kept in
+    // its window.
+    engine::Ref<engine::GameObject> LevelStrip;
 
     // Shows CurrentLevel: number, buttons, lock, preview, mission and reward lines.
     void CheckLevelStart();
@@ -43,4 +46,8 @@ class LevelSelectionPage : public engine::Cloneable<LevelSelectionPage, engine::
   protected:
     void onStarted() override;
     void onEnabled() override;
+    void onDisabled() override;
+
+  private:
+    void markInStrip(bool bringIntoView);
 };

@@ -186,6 +186,9 @@ void MenuScript::onUpdate() {
         pressShown("ExitNo_Btn", x);
         return;
     }
+    // A pop-up over the page (the daily reward) closes first.
+    for (const auto& popUp : popUps)
+        if (popUp && popUp->activeInHierarchy() && pressShown("CloseOBj", popUp.get())) return;
     engine::GameObject* page = currentPage();
     if (!page) return;
     if (page == Menu_Ui.get())
@@ -322,9 +325,7 @@ void MenuScript::BUttonClick(engine::GameObject* _Obj) {
     } else if (name == "Exit_Btn") {
         if (engine::GameObject* x = exitPanel.get()) x->setActive(true);
     } else if (name == "ExitYes_Btn") {
-        // The program's shell closes the game once it offers a way to; until then the press is
-        // logged.
-        engine::logInfo("menu: the player chose to quit");
+        AppShell::Quit();
     } else if (name == "ExitNo_Btn") {
         if (engine::GameObject* x = exitPanel.get()) x->setActive(false);
     } else if (name == "Mode_Btn") {

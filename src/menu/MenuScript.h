@@ -130,8 +130,8 @@ class MenuScript : public engine::Cloneable<MenuScript, engine::Behaviour> {
   protected:
     void onCreated() override;
     void onStarted() override;
-    // Escape is a phone's back button: it closes the exit question, presses the shown page's
-    // "Back_btn", and on the title page opens the exit question.
+    // Escape is a phone's back button: it closes the exit question or a pop-up, presses the shown
+    // page's "Back_btn", and on the title page opens the exit question.
     void onUpdate() override;
 
   private:

@@ -50,8 +50,8 @@ TEST(PlaySceneUiLayout, EveryScreenFitsAt16by10And16by9And4by3AndUltraWide) {
         EXPECT_GT(vp.z * s.w, fr.width * 0.9f);
         EXPECT_GT(vp.w * s.h, fr.height * 0.9f);
 
-        for (const auto& page :
-             {f.ui.pausePage, f.ui.timeUpPopUp, f.ui.completePageObj, f.ui.failPageObj, f.ui.legendMap}) {
+        for (const auto& page : {f.ui.pausePage, f.ui.timeUpPopUp, f.ui.completePageObj, f.ui.failPageObj,
+                                 f.ui.legendMap, f.ui.helpPopUp}) {
             page->setActive(true);
             f.run(2.5f);
             expectFits(page.get(), s, page->name() + " " + size);

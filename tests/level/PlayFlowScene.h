@@ -19,6 +19,7 @@
 #include "level/Levelcompletepage.h"
 #include "level/Loading_RS.h"
 #include "level/PlayArea.h"
+#include "menu/HelpPopUp.h"
 #include "menu/MenuScript.h"
 #include "missions/CityTaskScript.h"
 #include "missions/DinoCollider.h"
@@ -106,6 +107,7 @@ struct PlayFlow {
         DinoCollider::DamageScore = 0;
         MenuScript::ComingForLevels = false;
         MenuScript::TaskTextt = {};
+        HelpPopUp::_popUpshown = true;  // the run's first level 1 (with its help) is behind us
         Loading_RS::levelName = "Menu";
         bannerAd::instance = nullptr;
         AppShell::setOpener([this](const std::string& a) { opened.push_back(a); });

@@ -22,12 +22,12 @@ TEST(DailyRewardRules, OneClaimADayARunOfSevenAMissedDayAndAClockSetBack) {
         int paid;  // 0: nothing can be claimed
     };
     const Step steps[] = {
-        {100, 100}, {100, 0},                    // the first claim, then the same day again
-        {101, 150},                              // the next day: day 2 of the run
-        {103, 100},                              // a day missed: the run starts again
-        {104, 150}, {102, 0}, {104, 0},          // clock set back, or to the claim's own day: nothing
+        {100, 100}, {100, 0},              // the first claim, then the same day again
+        {101, 150},                        // the next day: day 2 of the run
+        {103, 100},                        // a day missed: the run starts again
+        {104, 150}, {102, 0},   {104, 0},  // clock set back, or to the claim's own day: nothing
         {105, 200}, {106, 300}, {107, 400}, {108, 600}, {109, 1000},  // on to day 7
-        {110, 100},                              // and round again
+        {110, 100},                                                   // and round again
     };
     for (const Step& s : steps) {
         EXPECT_EQ(dailyRewardStatus(s.today).canClaim, s.paid > 0) << "day " << s.today;
@@ -67,7 +67,9 @@ TEST(DailyRewardRules, CalendarDaysAreLocalDays) {
 }
 
 struct FixedClock {
-    explicit FixedClock(std::time_t t) { DailyRewardPage::clock = [t] { return t; }; }
+    explicit FixedClock(std::time_t t) {
+        DailyRewardPage::clock = [t] { return t; };
+    }
     ~FixedClock() { DailyRewardPage::clock = {}; }
 };
 
