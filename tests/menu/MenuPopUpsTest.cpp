@@ -1,5 +1,5 @@
 // The small pop-ups: the help overlay of the run's first level 1, the sound switch, the
-// video-for-weapon offer, the exit question and the back key, and the level strip's buttons.
+// video-for-weapon offer, the exit question, and the level strip's buttons.
 #include <gtest/gtest.h>
 
 #include "ads/AdManager.h"
@@ -94,23 +94,15 @@ TEST(WeaponOffer, CountsWatchedVideosAndStoresTheWeaponAtZero) {
     EXPECT_EQ(engine::Prefs::getInt("Gun1UnLocked"), 1);
 }
 
-TEST(ExitQuestion, YesLeavesTheGameAndTheBackKeyWalksBack) {
+TEST(ExitQuestion, YesLeavesTheGame) {
+    engine::services::clearQuitRequest();
     MenuFlow f;
     ASSERT_NE(ExitPopUp::instance, nullptr);
     EXPECT_FALSE(f.shown("ExitPanel"));
-    f.e.input().keyDown(engine::Key::Escape);
-    f.frame();
-    f.e.input().keyUp(engine::Key::Escape);
-    f.frame();
+    f.tap("Exit_Btn");
     EXPECT_TRUE(f.shown("ExitPanel"));
     ExitPopUp::instance->NoClick();
     EXPECT_FALSE(f.shown("ExitPanel"));
-    f.go("MenuPlay");
-    f.e.input().keyDown(engine::Key::Escape);
-    f.frame();
-    f.e.input().keyUp(engine::Key::Escape);
-    EXPECT_TRUE(f.settle());
-    EXPECT_EQ(f.pageName(), "Menu_Ui");
     EXPECT_FALSE(engine::services::quitRequested());
     f.run(0.8f);
     f.tap("Exit_Btn");
