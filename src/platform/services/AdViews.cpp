@@ -146,22 +146,42 @@ namespace {
 using namespace sheet;
 
 void buildInterstitial(GameObject* panel, AdPanel* ad, const StandInAdNetwork& net) {
-    const glm::vec2 cardSize{1120.0f, 720.0f};
-    GameObject* c = card(panel, "AdCard", {0.5f, 0.5f}, {0, 0}, cardSize, kCardDark, 36.0f);
+    const Layout l = layoutRoot(panel);
+    const glm::vec2 cardSize = l.pick(glm::vec2{1120.0f, 720.0f}, glm::vec2{760.0f, 1160.0f});
+    GameObject* c = card(l.root, "AdCard", {0.5f, 0.5f}, {0, 0}, cardSize, kCardDark, 36.0f);
     // The picture: a tap on it is a click on the advert.
-    GameObject* pic = makeButton(c, "AdPicture", housePicture(net.number()), {0.5f, 1.0f}, {0.0f, -24.0f},
-                                 {1072.0f, 490.0f});
+    const glm::vec2 picSize = l.pick(glm::vec2{1072.0f, 490.0f}, glm::vec2{712.0f, 712.0f * 0.5f});
+    GameObject* pic =
+        makeButton(c, "AdPicture", housePicture(net.number()), {0.5f, 1.0f}, {0.0f, -24.0f}, picSize);
     pic->getComponent<Button>()->addOnClick(ad, [ad](GameObject*) { ad->clicked(); });
     adBadge(c, {0.0f, 1.0f}, {44.0f, -44.0f});
     label(c, "AdNetwork", net.name(), 24, {0.0f, 1.0f}, {120.0f, -44.0f}, {400.0f, 36.0f},
           TextAnchor::MiddleLeft, {1.0f, 1.0f, 1.0f, 0.92f}, true);
 
-    label(c, "AdTitle", "DINOSTOMP", 56, {0.0f, 0.0f}, {48.0f, 112.0f}, {620.0f, 70.0f},
-          TextAnchor::MiddleLeft, kWhite, true);
-    label(c, "AdTagline", kTaglines[(net.number() - 1) % 3], 28, {0.0f, 0.0f}, {48.0f, 50.0f},
-          {700.0f, 56.0f}, TextAnchor::MiddleLeft, {0.80f, 0.84f, 0.90f, 1.0f});
-    button(c, "AdInstallBtn", "Play free", {1.0f, 0.0f}, {-48.0f, 56.0f}, {300.0f, kButtonHeight},
-           Style::Good, ad, [ad] { ad->clicked(); });
+    const char* tagline = kTaglines[(net.number() - 1) % 3];
+    const glm::vec4 soft{0.80f, 0.84f, 0.90f, 1.0f};
+    if (!l.tall) {
+        label(c, "AdTitle", houseGame().name, 56, {0.0f, 0.0f}, {48.0f, 112.0f}, {620.0f, 70.0f},
+              TextAnchor::MiddleLeft, kWhite, true);
+        label(c, "AdTagline", tagline, 28, {0.0f, 0.0f}, {48.0f, 50.0f}, {700.0f, 56.0f},
+              TextAnchor::MiddleLeft, soft);
+        button(c, "AdInstallBtn", "Play free", {1.0f, 0.0f}, {-48.0f, 56.0f}, {300.0f, kButtonHeight},
+               Style::Good, ad, [ad] { ad->clicked(); });
+    } else {
+        label(c, "AdTitle", houseGame().name, 64, {0.5f, 1.0f}, {0.0f, -430.0f}, {700.0f, 80.0f},
+              TextAnchor::MiddleCenter, kWhite, true);
+        label(c, "AdTagline", tagline, 32, {0.5f, 1.0f}, {0.0f, -520.0f}, {680.0f, 110.0f},
+              TextAnchor::MiddleCenter, soft);
+        const char* points[] = {"16 dinosaurs to unlock", "20 levels of city to flatten", "Free to play"};
+        for (int i = 0; i < 3; ++i) {
+            makeImage(c, strCat("AdPointIcon", i + 1), SpriteFactory::icon(Icon::Star, 128), {0.0f, 1.0f},
+                      {90.0f, -670.0f - i * 72.0f}, {44.0f, 44.0f}, kAdYellow);
+            label(c, strCat("AdPoint", i + 1), points[i], 30, {0.0f, 1.0f}, {156.0f, -666.0f - i * 72.0f},
+                  {540.0f, 52.0f}, TextAnchor::MiddleLeft, kWhite);
+        }
+        button(c, "AdInstallBtn", "Play free", {0.5f, 0.0f}, {0.0f, 48.0f}, {660.0f, 110.0f}, Style::Good, ad,
+               [ad] { ad->clicked(); });
+    }
 
     ad->closeBtn = closeButton(
         c, "AdCloseBtn", {1.0f, 1.0f}, {-28.0f, -28.0f}, ad, [ad] { ad->close(false); }, true);
@@ -174,47 +194,57 @@ void buildInterstitial(GameObject* panel, AdPanel* ad, const StandInAdNetwork& n
 }
 
 void buildVideo(GameObject* panel, AdPanel* ad, const StandInAdNetwork& net) {
+    const Layout l = layoutRoot(panel);
+    GameObject* r = l.root;
     // The frame of the "video": the picture fills the middle and zooms slowly.
-    GameObject* screen = makeUiObject(panel, "VideoScreen", {0.5f, 0.5f}, {0.0f, 20.0f}, {1200.0f, 600.0f});
+    const glm::vec2 frame = l.pick(glm::vec2{1200.0f, 600.0f}, glm::vec2{800.0f, 400.0f});
+    GameObject* screen = makeUiObject(r, "VideoScreen", {0.5f, 0.5f}, {0.0f, l.pick(20.0f, 60.0f)}, frame);
     screen->getComponent<UiElement>()->clipChildren = true;
-    ad->picture = makeButton(screen, "VideoPicture", housePicture(net.number() + 3), {0.5f, 0.5f}, {0, 0},
-                             {1200.0f, 600.0f});
+    ad->picture =
+        makeButton(screen, "VideoPicture", housePicture(net.number() + 3), {0.5f, 0.5f}, {0, 0}, frame);
     ad->picture->getComponent<Button>()->addOnClick(ad, [ad](GameObject*) { ad->clicked(); });
-    GameObject* capBack = makeImage(screen, "VideoCaptionBack", roundedBox({900.0f, 80.0f}, 24.0f),
-                                    {0.5f, 0.0f}, {0.0f, 28.0f}, {900.0f, 80.0f}, {0.0f, 0.0f, 0.0f, 0.55f});
+    const glm::vec2 capSize = l.pick(glm::vec2{900.0f, 80.0f}, glm::vec2{760.0f, 110.0f});
+    GameObject* capBack = makeImage(l.tall ? r : screen, "VideoCaptionBack", roundedBox(capSize, 24.0f),
+                                    {0.5f, l.tall ? 0.5f : 0.0f}, {0.0f, l.pick(28.0f, -240.0f)}, capSize,
+                                    {0.0f, 0.0f, 0.0f, 0.55f});
     capBack->getComponent<Image>()->raycastTarget = false;
-    ad->caption = label(capBack, "VideoCaption", kTaglines[0], 32, {0.5f, 0.5f}, {0, 0}, {880.0f, 76.0f},
-                        TextAnchor::MiddleCenter, kWhite, true)
+    ad->caption = label(capBack, "VideoCaption", kTaglines[0], 32, {0.5f, 0.5f}, {0, 0},
+                        capSize - glm::vec2(20.0f, 4.0f), TextAnchor::MiddleCenter, kWhite, true)
                       ->getComponent<Text>();
 
     // Top bar: what this is and how long it runs.
-    adBadge(panel, {0.0f, 1.0f}, {40.0f, -32.0f});
-    label(panel, "AdNetwork", net.name(), 26, {0.0f, 1.0f}, {116.0f, -32.0f}, {420.0f, 36.0f},
+    adBadge(r, {0.0f, 1.0f}, {40.0f, -32.0f});
+    label(r, "AdNetwork", net.name(), 26, {0.0f, 1.0f}, {116.0f, -32.0f}, {420.0f, 36.0f},
           TextAnchor::MiddleLeft, kWhite, true);
-    GameObject* pill = makeImage(panel, "VideoCountdownBack", roundedBox({300.0f, 60.0f}, 30.0f),
-                                 {1.0f, 1.0f}, {-40.0f, -20.0f}, {300.0f, 60.0f}, {0.0f, 0.0f, 0.0f, 0.6f});
+    GameObject* pill = makeImage(r, "VideoCountdownBack", roundedBox({300.0f, 60.0f}, 30.0f), {1.0f, 1.0f},
+                                 {-40.0f, -20.0f}, {300.0f, 60.0f}, {1.0f, 1.0f, 1.0f, 0.14f});
     ad->countdown = label(pill, "VideoCountdown", "", 28, {0.5f, 0.5f}, {0, 0}, {290.0f, 56.0f},
                           TextAnchor::MiddleCenter, kWhite, true)
                         ->getComponent<Text>();
 
     // Bottom bar: progress, skip / close.
-    GameObject* bar = makeImage(panel, "VideoProgressBack", roundedBox({820.0f, 20.0f}, 10.0f), {0.0f, 0.0f},
-                                {40.0f, 62.0f}, {820.0f, 20.0f}, {1.0f, 1.0f, 1.0f, 0.25f});
-    GameObject* fill = makeImage(bar, "VideoProgress", roundedBox({820.0f, 20.0f}, 10.0f), {0.0f, 0.5f},
-                                 {0, 0}, {820.0f, 20.0f}, kAdYellow);
+    const float barWidth = l.pick(820.0f, 720.0f);
+    const glm::vec2 barPos = l.pick(glm::vec2{40.0f, 62.0f}, glm::vec2{40.0f, 170.0f});
+    GameObject* bar = makeImage(r, "VideoProgressBack", roundedBox({barWidth, 20.0f}, 10.0f), {0.0f, 0.0f},
+                                barPos, {barWidth, 20.0f}, {1.0f, 1.0f, 1.0f, 0.25f});
+    GameObject* fill = makeImage(bar, "VideoProgress", roundedBox({barWidth, 20.0f}, 10.0f), {0.0f, 0.5f},
+                                 {0, 0}, {barWidth, 20.0f}, kAdYellow);
     ad->progress = fill->getComponent<Image>();
     ad->progress->fillMethod = FillMethod::Horizontal;
     ad->progress->fillAmount = 0.0f;
 
-    ad->skipBtn = button(panel, "VideoSkipBtn", "Skip", {1.0f, 0.0f}, {-40.0f, 30.0f},
-                         {300.0f, kButtonHeight}, Style::Quiet, ad, [ad] { ad->close(true); });
-    label(ad->skipBtn, "Hint", "no reward", 20, {0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 28.0f},
-          TextAnchor::MiddleCenter, {1.0f, 1.0f, 1.0f, 0.7f});
-    ad->videoCloseBtn = button(panel, "VideoCloseBtn", "Close", {1.0f, 0.0f}, {-40.0f, 30.0f},
-                               {300.0f, kButtonHeight}, Style::Good, ad, [ad] { ad->close(false); });
+    const glm::vec2 btnAnchor = l.pick(glm::vec2{1.0f, 0.0f}, glm::vec2{0.5f, 0.0f});
+    const glm::vec2 btnPos = l.pick(glm::vec2{-40.0f, 30.0f}, glm::vec2{0.0f, 40.0f});
+    const glm::vec2 btnSize = l.pick(glm::vec2{300.0f, kButtonHeight}, glm::vec2{720.0f, 100.0f});
+    ad->skipBtn = button(r, "VideoSkipBtn", "Skip", btnAnchor, btnPos, btnSize, Style::Quiet, ad,
+                         [ad] { ad->close(true); });
+    label(ad->skipBtn, "Hint", "no reward", 22, {0.5f, 0.0f}, {0.0f, 8.0f}, {btnSize.x, 24.0f},
+          TextAnchor::MiddleCenter, {1.0f, 1.0f, 1.0f, 0.6f});
+    ad->videoCloseBtn = button(r, "VideoCloseBtn", "Close", btnAnchor, btnPos, btnSize, Style::Good, ad,
+                               [ad] { ad->close(false); });
     ad->videoCloseBtn->setActive(false);
-    ad->earned = makeImage(panel, "VideoEarned", roundedBox({460.0f, 120.0f}, 36.0f), {0.5f, 0.5f},
-                           {0.0f, 20.0f}, {460.0f, 120.0f}, kGreen);
+    ad->earned = makeImage(screen, "VideoEarned", roundedBox({460.0f, 120.0f}, 36.0f), {0.5f, 0.5f},
+                           {0.0f, 0.0f}, {460.0f, 120.0f}, kGreen);
     makeImage(ad->earned, "Icon", SpriteFactory::icon(Icon::Check), {0.0f, 0.5f}, {28.0f, 0.0f},
               {72.0f, 72.0f}, kWhite);
     label(ad->earned, "Text", "Reward earned!", 38, {0.0f, 0.5f}, {116.0f, 0.0f}, {330.0f, 100.0f},
@@ -259,7 +289,7 @@ void openBannerView(StandInAdNetwork& net, BannerFormat format) {
         GameObject* b = card(layer, name, {0.5f, 1.0f}, {0.0f, -8.0f}, size, kCard, 16.0f);
         b->addComponent<Button>()->addOnClick([onClick](GameObject*) { onClick(); });
         makeImage(b, "BannerPicture", housePicture(n), {0.0f, 0.5f}, {8.0f, 0.0f}, {128.0f, 72.0f});
-        label(b, "BannerTitle", "DINOSTOMP", 28, {0.0f, 1.0f}, {150.0f, -8.0f}, {300.0f, 36.0f},
+        label(b, "BannerTitle", houseGame().name, 28, {0.0f, 1.0f}, {150.0f, -8.0f}, {300.0f, 36.0f},
               TextAnchor::MiddleLeft, kInk, true);
         label(b, "BannerTagline", "Stomp the whole city!", 21, {0.0f, 0.0f}, {150.0f, 10.0f}, {300.0f, 30.0f},
               TextAnchor::MiddleLeft, kMuted);
@@ -279,7 +309,7 @@ void openBannerView(StandInAdNetwork& net, BannerFormat format) {
         b->addComponent<Button>()->addOnClick([onClick](GameObject*) { onClick(); });
         makeImage(b, "BannerPicture", housePicture(n + 6), {0.5f, 1.0f}, {0.0f, -10.0f}, {380.0f, 214.0f});
         adBadge(b, {0.0f, 1.0f}, {18.0f, -18.0f});
-        label(b, "BannerTitle", "DINOSTOMP", 30, {0.0f, 0.0f}, {18.0f, 56.0f}, {240.0f, 40.0f},
+        label(b, "BannerTitle", houseGame().name, 30, {0.0f, 0.0f}, {18.0f, 56.0f}, {240.0f, 40.0f},
               TextAnchor::MiddleLeft, kInk, true);
         label(b, "BannerTagline", net.name(), 20, {0.0f, 0.0f}, {18.0f, 20.0f}, {240.0f, 30.0f},
               TextAnchor::MiddleLeft, kMuted);

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/services/SheetUi.h"
 #include "platform/services/Toast.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -71,7 +72,7 @@ class ToastView : public Cloneable<ToastView, Behaviour> {
     }
     std::string current() const { return box_->activeSelf() ? label_->text : std::string(); }
     void build(GameObject* layer) {
-        box_ = makeImage(layer, "Toast", SpriteFactory::roundedRect(64, 64, 24), {0.5f, 0.0f}, {0.0f, 150.0f},
+        box_ = makeImage(layer, "Toast", sheet::roundedBox({760.0f, 84.0f}, 42.0f), {0.5f, 0.0f}, {0.0f, 150.0f},
                          {760.0f, 84.0f}, {0.08f, 0.09f, 0.11f, 0.88f});
         box_->getComponent<Image>()->raycastTarget = false;
         GameObject* t = makeText(box_, "ToastText", "", 30, {0.5f, 0.5f}, {0, 0}, {720.0f, 76.0f},

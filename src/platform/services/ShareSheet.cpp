@@ -13,6 +13,7 @@
 #include "platform/ui/SpriteFactory.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiElement.h"
 
 namespace engine::services {
 
@@ -86,29 +87,40 @@ void openShareSheet(const ShareRequest& request, std::function<void(ShareResult)
     Overlay::setBackAction(panel, [p] { p->finish(); });
 
     // A sheet that rises from the bottom edge, as a phone's does.
-    GameObject* c = card(panel, "ShareCard", {0.5f, 0.0f}, {0.0f, 24.0f}, {1040.0f, 430.0f}, kCard, 36.0f);
+    const Layout l = layoutRoot(panel, 0.0f);
+    const float w = l.pick(1040.0f, 760.0f), inner = w - 88.0f;
+    GameObject* c =
+        card(l.root, "ShareCard", {0.5f, 0.0f}, {0.0f, 24.0f}, {w, l.pick(430.0f, 540.0f)}, kCard, 36.0f);
     makeImage(c, "ShareGrip", roundedBox({96.0f, 10.0f}, 5.0f), {0.5f, 1.0f}, {0.0f, -16.0f}, {96.0f, 10.0f},
               {0.75f, 0.77f, 0.80f, 1.0f});
     makeImage(c, "ShareIcon", SpriteFactory::icon(Icon::Share, 128), {0.0f, 1.0f}, {44.0f, -48.0f},
               {60.0f, 60.0f}, kAccent);
-    label(c, "ShareTitle", request.title, 38, {0.0f, 1.0f}, {124.0f, -44.0f}, {820.0f, 50.0f},
+    label(c, "ShareTitle", request.title, 38, {0.0f, 1.0f}, {124.0f, -44.0f}, {inner - 80.0f, 50.0f},
           TextAnchor::MiddleLeft, kInk, true);
     label(c, "ShareSubtitle",
           request.subtitle.empty() ? "Send the game's link to a friend" : request.subtitle, 24, {0.0f, 1.0f},
-          {124.0f, -94.0f}, {820.0f, 36.0f}, TextAnchor::MiddleLeft, kMuted);
+          {124.0f, -94.0f}, {inner - 80.0f, 36.0f}, TextAnchor::MiddleLeft, kMuted);
     GameObject* field =
-        card(c, "ShareLinkField", {0.5f, 1.0f}, {0.0f, -150.0f}, {952.0f, 90.0f}, kField, 22.0f);
-    Text* linkText = label(field, "ShareLink", request.link, 28, {0.0f, 0.5f}, {32.0f, 0.0f}, {888.0f, 80.0f},
-                           TextAnchor::MiddleLeft, kInk)
+        card(c, "ShareLinkField", {0.5f, 1.0f}, {0.0f, -150.0f}, {inner, 90.0f}, kField, 22.0f);
+    field->getComponent<UiElement>()->clipChildren = true;
+    Text* linkText = label(field, "ShareLink", request.link, 28, {0.0f, 0.5f}, {32.0f, 0.0f},
+                           {inner - 64.0f, 80.0f}, TextAnchor::MiddleLeft, kInk)
                          ->getComponent<Text>();
     linkText->wrap = false;
-    p->status = label(c, "ShareStatus", "", 24, {0.0f, 1.0f}, {44.0f, -250.0f}, {900.0f, 36.0f},
+    p->status = label(c, "ShareStatus", "", 24, {0.0f, 1.0f}, {44.0f, -250.0f}, {inner, 36.0f},
                       TextAnchor::MiddleLeft, kMuted)
                     ->getComponent<Text>();
-    button(c, "ShareCopyBtn", "Copy link", {0.0f, 0.0f}, {44.0f, 36.0f}, {420.0f, kButtonHeight},
-           Style::Secondary, p, [p] { p->copy(); });
-    button(c, "ShareDoneBtn", "Done", {1.0f, 0.0f}, {-44.0f, 36.0f}, {420.0f, kButtonHeight}, Style::Primary,
-           p, [p] { p->finish(); });
+    if (!l.tall) {
+        button(c, "ShareCopyBtn", "Copy link", {0.0f, 0.0f}, {44.0f, 36.0f}, {420.0f, kButtonHeight},
+               Style::Secondary, p, [p] { p->copy(); });
+        button(c, "ShareDoneBtn", "Done", {1.0f, 0.0f}, {-44.0f, 36.0f}, {420.0f, kButtonHeight},
+               Style::Primary, p, [p] { p->finish(); });
+    } else {
+        button(c, "ShareCopyBtn", "Copy link", {0.5f, 0.0f}, {0.0f, 136.0f}, {inner, kButtonHeight},
+               Style::Secondary, p, [p] { p->copy(); });
+        button(c, "ShareDoneBtn", "Done", {0.5f, 0.0f}, {0.0f, 36.0f}, {inner, kButtonHeight}, Style::Primary,
+               p, [p] { p->finish(); });
+    }
     answerWhenNobodyIs(panel, [p](bool accept) {
         if (accept) p->copy();
         p->finish();

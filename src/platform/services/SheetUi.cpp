@@ -8,10 +8,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/services/Answer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteFactory.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiElement.h"
 
 namespace engine::services::sheet {
 
@@ -22,6 +24,19 @@ Sprite roundedBox(glm::vec2 size, float radius) {
     const int h = std::max(8, static_cast<int>(std::lround(size.y * 0.5f)));
     const int r = std::clamp(static_cast<int>(std::lround(radius * 0.5f)), 1, std::min(w, h) / 2);
     return SpriteFactory::roundedRect(w, h, r);
+}
+
+Layout layoutRoot(GameObject* panel, float anchorY) {
+    Layout l;
+    Canvas* canvas = uiRootCanvas(*panel);
+    const glm::vec2 screen = canvas ? canvas->size() : glm::vec2{1280.0f, 800.0f};
+    l.tall = screen.y > screen.x * 1.25f;
+    l.size = l.tall ? glm::vec2{800.0f, 1280.0f} : glm::vec2{1280.0f, 800.0f};
+    const float scale = l.tall ? std::min(screen.x / l.size.x, screen.y / l.size.y) : 1.0f;
+    const glm::vec2 anchor{0.5f, anchorY};
+    l.root = makeUiObject(panel, "Content", anchor, {0, 0}, l.size);
+    l.root->transform().setLocalScale({scale, scale, 1.0f});
+    return l;
 }
 
 GameObject* card(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,

@@ -31,6 +31,22 @@ inline constexpr float kButtonHeight = 84.0f;  // above the 64-unit touch minimu
 
 enum class Style { Primary, Secondary, Quiet, Danger, Good };
 
+// Where a panel lays out its content: a root of the design size, placed on the
+// layer and scaled to fit it. Wide and square screens get the 1280 x 800 design at scale 1; tall
+// ones (portrait) an 800 x 1280 design scaled up to the screen's width, so type stays readable.
+struct Layout {
+    GameObject* root = nullptr;
+    bool tall = false;
+    glm::vec2 size{1280.0f, 800.0f};
+    // Picks the landscape or the portrait value.
+    template <typename T>
+    T pick(T wide, T narrow) const {
+        return tall ? narrow : wide;
+    }
+};
+// `anchorY`: 0 puts the content at the bottom of the layer, 0.5 in the middle, 1 at the top.
+Layout layoutRoot(GameObject* panel, float anchorY = 0.5f);
+
 // A rounded rectangle picture for a box of `size` canvas units (corners keep their shape).
 Sprite roundedBox(glm::vec2 size, float radius);
 GameObject* card(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,

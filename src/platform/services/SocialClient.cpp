@@ -78,12 +78,14 @@ void SocialClient::logIn(std::function<void(bool)> done) {
     auto* p = panel->addComponent<LoginPanel>();
     p->done = std::move(done);
     Overlay::setBackAction(panel, [p] { p->answer(false); });
-    GameObject* c = card(panel, "SocialCard", {0.5f, 0.5f}, {0, 0}, {820.0f, 560.0f}, kCard, 36.0f);
-    GameObject* head = card(c, "SocialHead", {0.5f, 1.0f}, {0, 0}, {820.0f, 120.0f}, kSocialBlue, 36.0f);
+    const Layout l = layoutRoot(panel);
+    const float w = l.pick(820.0f, 760.0f);
+    GameObject* c = card(l.root, "SocialCard", {0.5f, 0.5f}, {0, 0}, {w, 560.0f}, kCard, 36.0f);
+    GameObject* head = card(c, "SocialHead", {0.5f, 1.0f}, {0, 0}, {w, 120.0f}, kSocialBlue, 36.0f);
     label(head, "SocialName", kNetworkName, 44, {0.5f, 0.5f}, {0, 0}, {700.0f, 70.0f},
           TextAnchor::MiddleCenter, kWhite, true);
     label(c, "SocialQuestion", strCat("Log in to ", kNetworkName, " to share ", houseGame().name), 32,
-          {0.5f, 1.0f}, {0.0f, -150.0f}, {740.0f, 50.0f}, TextAnchor::MiddleCenter, kInk, true);
+          {0.5f, 1.0f}, {0.0f, -150.0f}, {w - 60.0f, 50.0f}, TextAnchor::MiddleCenter, kInk, true);
     label(c, "SocialAsks", strCat(houseGame().name, " will receive:"), 26, {0.0f, 1.0f}, {70.0f, -222.0f},
           {680.0f, 40.0f}, TextAnchor::MiddleLeft, kMuted);
     const char* rights[] = {"your public profile", "your email address"};
@@ -93,10 +95,11 @@ void SocialClient::logIn(std::function<void(bool)> done) {
         label(c, strCat("SocialRight", i + 1), rights[i], 26, {0.0f, 1.0f}, {130.0f, -270.0f - i * 50.0f},
               {600.0f, 40.0f}, TextAnchor::MiddleLeft, kInk);
     }
-    button(c, "SocialCancelBtn", "Not now", {0.0f, 0.0f}, {50.0f, 40.0f}, {340.0f, kButtonHeight},
+    const float bw = (w - 140.0f) / 2.0f;
+    button(c, "SocialCancelBtn", "Not now", {0.0f, 0.0f}, {50.0f, 40.0f}, {bw, kButtonHeight},
            Style::Secondary, p, [p] { p->answer(false); });
-    GameObject* ok = button(c, "SocialLoginBtn", "Log in", {1.0f, 0.0f}, {-50.0f, 40.0f},
-                            {340.0f, kButtonHeight}, Style::Primary, p, [p] { p->answer(true); });
+    GameObject* ok = button(c, "SocialLoginBtn", "Log in", {1.0f, 0.0f}, {-50.0f, 40.0f}, {bw, kButtonHeight},
+                            Style::Primary, p, [p] { p->answer(true); });
     ok->getComponent<Image>()->color = kSocialBlue;
     answerWhenNobodyIs(panel, [p](bool accept) { p->answer(accept); });
 }

@@ -106,16 +106,19 @@ GameObject* openSheet(const char* name, StorePanel*& panelOut) {
 }
 
 // The store's frame: a big card with the store's bar and a close button.
-GameObject* storeFrame(GameObject* panel, StorePanel* p, const std::string& title) {
-    GameObject* c = card(panel, "StoreCard", {0.5f, 0.5f}, {0, 0}, {1180.0f, 740.0f}, kCard, 36.0f);
+GameObject* storeFrame(StorePanel* p, const std::string& title, const Layout& l, float tallHeight) {
+    const float w = l.pick(1180.0f, 760.0f);
+    GameObject* c =
+        card(l.root, "StoreCard", {0.5f, 0.5f}, {0, 0}, {w, l.pick(740.0f, tallHeight)}, kCard, 36.0f);
     GameObject* bar =
-        card(c, "StoreBar", {0.5f, 1.0f}, {0, 0}, {1180.0f, 110.0f}, {0.92f, 0.94f, 0.97f, 1.0f}, 36.0f);
+        card(c, "StoreBar", {0.5f, 1.0f}, {0, 0}, {w, 110.0f}, {0.92f, 0.94f, 0.97f, 1.0f}, 36.0f);
     makeImage(bar, "StoreIcon", SpriteFactory::icon(Icon::Cart, 128), {0.0f, 0.5f}, {40.0f, 0.0f},
               {56.0f, 56.0f}, kAccent);
     label(bar, "StoreName", "Game Store", 30, {0.0f, 0.5f}, {112.0f, 0.0f}, {300.0f, 60.0f},
           TextAnchor::MiddleLeft, kInk, true);
-    label(bar, "StoreWhere", title, 24, {0.0f, 0.5f}, {400.0f, 0.0f}, {560.0f, 60.0f}, TextAnchor::MiddleLeft,
-          kMuted);
+    if (!l.tall)
+        label(bar, "StoreWhere", title, 24, {0.0f, 0.5f}, {400.0f, 0.0f}, {560.0f, 60.0f},
+              TextAnchor::MiddleLeft, kMuted);
     closeButton(bar, "StoreCloseBtn", {1.0f, 0.5f}, {-22.0f, 0.0f}, p, [p] { p->close(); });
     return c;
 }
@@ -126,40 +129,51 @@ void buildDetails(const std::string& id) {
     const bool ours = id == houseGame().appId;
     StorePanel* p = nullptr;
     GameObject* panel = openSheet("StorePage", p);
+    const Layout l = layoutRoot(panel);
     p->appName = name;
-    GameObject* c = storeFrame(panel, p, id);
+    GameObject* c = storeFrame(p, id, l, 1160.0f);
 
-    makeImage(c, "StorePicture", housePicture(ours ? 0 : static_cast<int>(id.size())), {0.0f, 1.0f},
-              {48.0f, -140.0f}, {480.0f, 240.0f});
-    label(c, "StoreTitle", name, 52, {0.0f, 1.0f}, {564.0f, -140.0f}, {580.0f, 70.0f}, TextAnchor::MiddleLeft,
-          kInk, true);
-    label(c, "StorePublisher", publisher, 28, {0.0f, 1.0f}, {564.0f, -214.0f}, {580.0f, 40.0f},
+    const int variant = ours ? 0 : static_cast<int>(id.size());
+    if (!l.tall) {
+        makeImage(c, "StorePicture", housePicture(variant), {0.0f, 1.0f}, {48.0f, -140.0f}, {480.0f, 240.0f});
+    } else {
+        makeImage(c, "StorePicture", housePicture(variant), {0.5f, 1.0f}, {0.0f, -134.0f}, {680.0f, 340.0f});
+    }
+    const float x = l.pick(564.0f, 40.0f), y = l.pick(-140.0f, -494.0f), w = l.pick(580.0f, 680.0f);
+    label(c, "StoreTitle", name, 52, {0.0f, 1.0f}, {x, y}, {w, 70.0f}, TextAnchor::MiddleLeft, kInk, true);
+    label(c, "StorePublisher", publisher, 28, {0.0f, 1.0f}, {x, y - 74.0f}, {w, 40.0f},
           TextAnchor::MiddleLeft, kAccent, true);
-    label(c, "StoreFacts", "Action  |  4.6 stars  |  Everyone", 24, {0.0f, 1.0f}, {564.0f, -258.0f},
-          {580.0f, 36.0f}, TextAnchor::MiddleLeft, kMuted);
-    p->installBtn = button(c, "StoreInstallBtn", ours ? "Installed" : "Install", {0.0f, 1.0f},
-                           {564.0f, -298.0f}, {320.0f, kButtonHeight}, Style::Good, p, [p] { p->install(); });
+    label(c, "StoreFacts", "Action  |  4.6 stars  |  Everyone", 24, {0.0f, 1.0f}, {x, y - 118.0f}, {w, 36.0f},
+          TextAnchor::MiddleLeft, kMuted);
+    p->installBtn =
+        button(c, "StoreInstallBtn", ours ? "Installed" : "Install", {0.0f, 1.0f}, {x, y - 168.0f},
+               {l.pick(320.0f, 680.0f), l.pick(kButtonHeight, 96.0f)}, Style::Good, p, [p] { p->install(); });
     if (ours) p->installBtn->getComponent<Button>()->interactable = false;
 
     // Rating: five stars, then Rate.
-    GameObject* rateBox =
-        card(c, "StoreRateBox", {0.5f, 0.0f}, {0.0f, 40.0f}, {1084.0f, 300.0f}, kField, 28.0f);
+    const glm::vec2 boxSize = l.pick(glm::vec2{1084.0f, 300.0f}, glm::vec2{680.0f, 340.0f});
+    GameObject* rateBox = card(c, "StoreRateBox", {0.5f, 0.0f}, {0.0f, 40.0f}, boxSize, kField, 28.0f);
     label(rateBox, "StoreRateTitle", strCat("Rate ", name), 34, {0.0f, 1.0f}, {36.0f, -24.0f},
           {600.0f, 50.0f}, TextAnchor::MiddleLeft, kInk, true);
     label(rateBox, "StoreRateHint", "Tell others what you think", 24, {0.0f, 1.0f}, {36.0f, -74.0f},
           {600.0f, 36.0f}, TextAnchor::MiddleLeft, kMuted);
+    const float starY = l.pick(36.0f, 130.0f), starX = l.pick(36.0f, 80.0f);
     for (int i = 1; i <= 5; ++i) {
         GameObject* star =
             makeButton(rateBox, strCat("StoreStar", i), SpriteFactory::icon(Icon::Star, 128), {0.0f, 0.0f},
-                       {36.0f + (i - 1) * 104.0f, 36.0f}, {92.0f, 92.0f}, {}, {0.78f, 0.80f, 0.84f, 1.0f});
+                       {starX + (i - 1) * 104.0f, starY}, {92.0f, 92.0f}, {}, {0.78f, 0.80f, 0.84f, 1.0f});
         p->starImages.push_back(star->getComponent<Image>());
         star->getComponent<Button>()->addOnClick(p, [p, i](GameObject*) { p->choose(i); });
     }
-    p->rateNote = label(rateBox, "StoreRateNote", "Choose 1 to 5 stars", 24, {1.0f, 1.0f}, {-36.0f, -32.0f},
-                        {420.0f, 40.0f}, TextAnchor::MiddleRight, kMuted)
+    p->rateNote = (l.tall ? label(rateBox, "StoreRateNote", "Choose 1 to 5 stars", 24, {1.0f, 1.0f},
+                                  {-36.0f, -28.0f}, {300.0f, 40.0f}, TextAnchor::MiddleRight, kMuted)
+                          : label(rateBox, "StoreRateNote", "Choose 1 to 5 stars", 24, {1.0f, 1.0f},
+                                  {-36.0f, -32.0f}, {420.0f, 40.0f}, TextAnchor::MiddleRight, kMuted))
                       ->getComponent<Text>();
-    p->rateBtn = button(rateBox, "StoreRateBtn", "Rate", {1.0f, 0.0f}, {-36.0f, 40.0f},
-                        {260.0f, kButtonHeight}, Style::Primary, p, [p] { p->rate(); });
+    p->rateBtn = l.tall ? button(rateBox, "StoreRateBtn", "Rate", {0.5f, 0.0f}, {0.0f, 24.0f},
+                                 {608.0f, kButtonHeight}, Style::Primary, p, [p] { p->rate(); })
+                        : button(rateBox, "StoreRateBtn", "Rate", {1.0f, 0.0f}, {-36.0f, 40.0f},
+                                 {260.0f, kButtonHeight}, Style::Primary, p, [p] { p->rate(); });
     p->rateBtn->getComponent<Button>()->interactable = false;
     answerWhenNobodyIs(panel, [p](bool accept) {
         if (!accept) return p->close();
@@ -171,33 +185,38 @@ void buildDetails(const std::string& id) {
 void buildSearch(const std::string& publisher) {
     StorePanel* p = nullptr;
     GameObject* panel = openSheet("StoreSearchPage", p);
-    GameObject* c = storeFrame(panel, p, "Search");
+    const Layout l = layoutRoot(panel);
+    GameObject* c = storeFrame(p, "Search", l, 760.0f);
+    const float inner = l.pick(1084.0f, 680.0f);
     GameObject* field =
-        card(c, "StoreSearchField", {0.5f, 1.0f}, {0.0f, -140.0f}, {1084.0f, 84.0f}, kField, 42.0f);
-    label(field, "StoreQuery", strCat("pub:", publisher), 30, {0.0f, 0.5f}, {40.0f, 0.0f}, {1000.0f, 70.0f},
-          TextAnchor::MiddleLeft, kInk);
-    label(c, "StoreResultsTitle", strCat("Apps by ", publisher), 34, {0.0f, 1.0f}, {48.0f, -250.0f},
-          {900.0f, 50.0f}, TextAnchor::MiddleLeft, kInk, true);
+        card(c, "StoreSearchField", {0.5f, 1.0f}, {0.0f, -140.0f}, {inner, 84.0f}, kField, 42.0f);
+    label(field, "StoreQuery", strCat("pub:", publisher), 30, {0.0f, 0.5f}, {40.0f, 0.0f},
+          {inner - 80.0f, 70.0f}, TextAnchor::MiddleLeft, kInk);
+    label(c, "StoreResultsTitle", strCat("Apps by ", publisher), 34, {0.0f, 1.0f},
+          {l.pick(48.0f, 40.0f), -250.0f}, {inner, 50.0f}, TextAnchor::MiddleLeft, kInk, true);
     if (publisher == houseGame().publisher) {
         // The games of our own publisher that this store knows: this one.
         const std::string id = houseGame().appId;
-        GameObject* row = makeButton(c, "StoreResult1", roundedBox({1084.0f, 200.0f}, 28.0f), {0.5f, 1.0f},
-                                     {0.0f, -320.0f}, {1084.0f, 200.0f}, {}, kField);
-        makeImage(row, "Picture", housePicture(0), {0.0f, 0.5f}, {20.0f, 0.0f}, {320.0f, 160.0f});
-        label(row, "Name", houseGame().name, 40, {0.0f, 1.0f}, {370.0f, -30.0f}, {600.0f, 56.0f},
+        GameObject* row = makeButton(c, "StoreResult1", roundedBox({inner, 200.0f}, 28.0f), {0.5f, 1.0f},
+                                     {0.0f, -320.0f}, {inner, 200.0f}, {}, kField);
+        const glm::vec2 pic = l.pick(glm::vec2{320.0f, 160.0f}, glm::vec2{240.0f, 120.0f});
+        makeImage(row, "Picture", housePicture(0), {0.0f, 0.5f}, {20.0f, 0.0f}, pic);
+        const float tx = pic.x + 50.0f;
+        label(row, "Name", houseGame().name, 40, {0.0f, 1.0f}, {tx, -30.0f}, {inner - tx - 20.0f, 56.0f},
               TextAnchor::MiddleLeft, kInk, true);
-        label(row, "Publisher", strCat(houseGame().publisher, "  |  Action  |  4.6 stars"), 24, {0.0f, 1.0f},
-              {370.0f, -92.0f}, {640.0f, 40.0f}, TextAnchor::MiddleLeft, kMuted);
+        label(row, "Publisher",
+              l.tall ? houseGame().publisher : strCat(houseGame().publisher, "  |  Action  |  4.6 stars"), 24,
+              {0.0f, 1.0f}, {tx, -92.0f}, {inner - tx - 20.0f, 40.0f}, TextAnchor::MiddleLeft, kMuted);
         row->getComponent<Button>()->addOnClick(p, [p, id](GameObject*) {
             p->close();
             openStorePage("market://details?id=" + id);
         });
     } else {
         label(c, "StoreNoResults", strCat("No apps by ", publisher, " are in this store yet."), 30,
-              {0.5f, 0.5f}, {0.0f, -90.0f}, {1000.0f, 60.0f}, TextAnchor::MiddleCenter, kMuted);
+              {0.5f, 1.0f}, {0.0f, -340.0f}, {inner, 120.0f}, TextAnchor::MiddleCenter, kMuted);
     }
-    button(c, "StoreDoneBtn", "Close", {0.5f, 0.0f}, {0.0f, 36.0f}, {300.0f, kButtonHeight}, Style::Secondary,
-           p, [p] { p->close(); });
+    button(c, "StoreDoneBtn", "Close", {0.5f, 0.0f}, {0.0f, 36.0f}, {l.pick(300.0f, 680.0f), kButtonHeight},
+           Style::Secondary, p, [p] { p->close(); });
     answerWhenNobodyIs(panel, [p](bool) { p->close(); });
 }
 

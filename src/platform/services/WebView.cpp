@@ -101,11 +101,17 @@ void showPage(bool exitPage, const std::string& link, const std::string& appId) 
     GameObject* page = makeStretchedUiObject(panel, "WebViewPage");
     page->addComponent<Image>()->color = {0.96f, 0.97f, 0.98f, 1.0f};
 
+    // Portrait screens get the page laid out for a narrow screen, from the top edge down.
+    Layout l = layoutRoot(panel, 1.0f);
+    GameObject* host = l.tall ? l.root : panel;
+
     // The browser's bar: close, the address, open in browser.
-    GameObject* bar = acrossWidth(panel, "WebViewBar", 1.0f, 0.0f, 116.0f, 0.0f, 0.0f);
+    GameObject* bar = acrossWidth(host, "WebViewBar", 1.0f, 0.0f, 116.0f, 0.0f, 0.0f);
     bar->addComponent<Image>()->color = {0.88f, 0.90f, 0.93f, 1.0f};
     closeButton(bar, "WebViewCloseBtn", {0.0f, 0.5f}, {20.0f, 0.0f}, p, [p] { p->hide(); });
-    GameObject* field = acrossWidth(bar, "WebViewAddressField", 0.5f, 0.0f, 76.0f, 120.0f, 380.0f);
+    const float browserWidth = l.pick(340.0f, 210.0f);
+    GameObject* field =
+        acrossWidth(bar, "WebViewAddressField", 0.5f, 0.0f, 76.0f, 120.0f, browserWidth + 40.0f);
     field->addComponent<Image>(roundedBox({800.0f, 76.0f}, 38.0f))->color = kWhite;
     makeImage(field, "WebViewLock", SpriteFactory::icon(Icon::Lock, 128), {0.0f, 0.5f}, {24.0f, 0.0f},
               {32.0f, 32.0f}, kMuted);
@@ -118,43 +124,68 @@ void showPage(bool exitPage, const std::string& link, const std::string& appId) 
     t->color = kInk;
     addr->getComponent<UiElement>()->clipChildren = true;
     field->getComponent<UiElement>()->clipChildren = true;
-    button(bar, "WebViewBrowserBtn", "Open in browser", {1.0f, 0.5f}, {-20.0f, 0.0f}, {340.0f, 80.0f},
-           Style::Secondary, p, [link] {
+    button(bar, "WebViewBrowserBtn", l.pick("Open in browser", "Browser"), {1.0f, 0.5f}, {-20.0f, 0.0f},
+           {browserWidth, 80.0f}, Style::Secondary, p, [link] {
                if (!openInBrowser(link)) showToast("This page cannot open in the browser");
            });
 
     // The page itself.
-    GameObject* body = makeUiObject(panel, "WebViewBody", {0.5f, 0.5f}, {0.0f, -58.0f}, {1200.0f, 660.0f});
+    const glm::vec2 bodySize = l.pick(glm::vec2{1200.0f, 660.0f}, glm::vec2{760.0f, 1120.0f});
+    GameObject* body = l.tall ? makeUiObject(l.root, "WebViewBody", {0.5f, 1.0f}, {0.0f, -140.0f}, bodySize)
+                              : makeUiObject(l.root, "WebViewBody", {0.5f, 0.5f}, {0.0f, -58.0f}, bodySize);
+    const float textWidth = bodySize.x - 40.0f;
     if (exitPage) {
-        label(body, "WebViewTitle", "Leaving so soon?", 60, {0.5f, 1.0f}, {0.0f, -20.0f}, {1100.0f, 80.0f},
+        label(body, "WebViewTitle", "Leaving so soon?", 60, {0.5f, 1.0f}, {0.0f, -20.0f}, {textWidth, 80.0f},
               TextAnchor::MiddleCenter, kInk, true);
         label(body, "WebViewText", "Thanks for stomping! A bigger dinosaur is waiting for you.", 30,
-              {0.5f, 1.0f}, {0.0f, -104.0f}, {1100.0f, 50.0f}, TextAnchor::MiddleCenter, kMuted);
-        makeImage(body, "WebViewPicture", housePicture(4), {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 280.0f});
-        button(body, "WebViewStayBtn", "Stay", {0.5f, 0.0f}, {-220.0f, 20.0f}, {400.0f, 96.0f},
-               Style::Primary, p, [p] { p->hide(); });
-        button(body, "WebViewLeaveBtn", "Leave", {0.5f, 0.0f}, {220.0f, 20.0f}, {400.0f, 96.0f},
-               Style::Secondary, p, [p] { p->leave(); });
+              {0.5f, 1.0f}, {0.0f, -104.0f}, {textWidth, l.pick(50.0f, 100.0f)}, TextAnchor::MiddleCenter,
+              kMuted);
+        const glm::vec2 pic = l.pick(glm::vec2{560.0f, 280.0f}, glm::vec2{680.0f, 340.0f});
+        makeImage(body, "WebViewPicture", housePicture(4), {0.5f, 0.5f}, {0.0f, l.pick(0.0f, 80.0f)}, pic);
+        if (!l.tall) {
+            button(body, "WebViewStayBtn", "Stay", {0.5f, 0.0f}, {-220.0f, 20.0f}, {400.0f, 96.0f},
+                   Style::Primary, p, [p] { p->hide(); });
+            button(body, "WebViewLeaveBtn", "Leave", {0.5f, 0.0f}, {220.0f, 20.0f}, {400.0f, 96.0f},
+                   Style::Secondary, p, [p] { p->leave(); });
+        } else {
+            button(body, "WebViewStayBtn", "Stay", {0.5f, 0.0f}, {0.0f, 160.0f}, {680.0f, 100.0f},
+                   Style::Primary, p, [p] { p->hide(); });
+            button(body, "WebViewLeaveBtn", "Leave", {0.5f, 0.0f}, {0.0f, 40.0f}, {680.0f, 100.0f},
+                   Style::Secondary, p, [p] { p->leave(); });
+        }
         answerWhenNobodyIs(panel, [p](bool accept) { accept ? p->leave() : p->hide(); });
     } else {
-        label(body, "WebViewTitle", "More games", 60, {0.5f, 1.0f}, {0.0f, -20.0f}, {1100.0f, 80.0f},
+        label(body, "WebViewTitle", "More games", 60, {0.5f, 1.0f}, {0.0f, -20.0f}, {textWidth, 80.0f},
               TextAnchor::MiddleCenter, kInk, true);
         label(body, "WebViewText",
               strCat("From ", houseGame().publisher, " - the full list opens in your browser"), 28,
-              {0.5f, 1.0f}, {0.0f, -100.0f}, {1100.0f, 46.0f}, TextAnchor::MiddleCenter, kMuted);
+              {0.5f, 1.0f}, {0.0f, -100.0f}, {textWidth, l.pick(46.0f, 90.0f)}, TextAnchor::MiddleCenter,
+              kMuted);
         // A promoted game: a tap opens its store page through the game (OpenLink).
-        GameObject* tile = makeButton(body, "WebViewGame1", roundedBox({900.0f, 300.0f}, 32.0f), {0.5f, 0.0f},
-                                      {0.0f, 60.0f}, {900.0f, 300.0f}, {}, kWhite);
-        makeImage(tile, "Picture", housePicture(2), {0.0f, 0.5f}, {24.0f, 0.0f}, {500.0f, 250.0f});
-        label(tile, "Name", houseGame().name, 44, {0.0f, 1.0f}, {550.0f, -40.0f}, {330.0f, 60.0f},
-              TextAnchor::MiddleLeft, kInk, true);
-        label(tile, "Kind", "Action  |  4.6 stars", 24, {0.0f, 1.0f}, {550.0f, -104.0f}, {330.0f, 40.0f},
-              TextAnchor::MiddleLeft, kMuted);
-        GameObject* get = makeImage(tile, "Get", roundedBox({240.0f, 84.0f}, 42.0f), {0.0f, 0.0f},
-                                    {550.0f, 30.0f}, {240.0f, 84.0f}, kGreen);
+        const glm::vec2 tileSize = l.pick(glm::vec2{900.0f, 300.0f}, glm::vec2{720.0f, 620.0f});
+        GameObject* tile = makeButton(body, "WebViewGame1", roundedBox(tileSize, 32.0f), {0.5f, 0.0f},
+                                      {0.0f, l.pick(60.0f, 200.0f)}, tileSize, {}, kWhite);
+        GameObject* get = nullptr;
+        if (!l.tall) {
+            makeImage(tile, "Picture", housePicture(2), {0.0f, 0.5f}, {24.0f, 0.0f}, {500.0f, 250.0f});
+            label(tile, "Name", houseGame().name, 44, {0.0f, 1.0f}, {550.0f, -40.0f}, {330.0f, 60.0f},
+                  TextAnchor::MiddleLeft, kInk, true);
+            label(tile, "Kind", "Action  |  4.6 stars", 24, {0.0f, 1.0f}, {550.0f, -104.0f}, {330.0f, 40.0f},
+                  TextAnchor::MiddleLeft, kMuted);
+            get = makeImage(tile, "Get", roundedBox({240.0f, 84.0f}, 42.0f), {0.0f, 0.0f}, {550.0f, 30.0f},
+                            {240.0f, 84.0f}, kGreen);
+        } else {
+            makeImage(tile, "Picture", housePicture(2), {0.5f, 1.0f}, {0.0f, -24.0f}, {672.0f, 336.0f});
+            label(tile, "Name", houseGame().name, 44, {0.0f, 1.0f}, {36.0f, -380.0f}, {420.0f, 60.0f},
+                  TextAnchor::MiddleLeft, kInk, true);
+            label(tile, "Kind", "Action  |  4.6 stars", 24, {0.0f, 1.0f}, {36.0f, -444.0f}, {420.0f, 40.0f},
+                  TextAnchor::MiddleLeft, kMuted);
+            get = makeImage(tile, "Get", roundedBox({648.0f, 90.0f}, 45.0f), {0.5f, 0.0f}, {0.0f, 30.0f},
+                            {648.0f, 90.0f}, kGreen);
+        }
         get->getComponent<Image>()->raycastTarget = false;
-        label(get, "Text", "Get", 32, {0.5f, 0.5f}, {0, 0}, {240.0f, 84.0f}, TextAnchor::MiddleCenter, kWhite,
-              true);
+        label(get, "Text", "Get", 32, {0.5f, 0.5f}, {0, 0}, get->getComponent<UiElement>()->size,
+              TextAnchor::MiddleCenter, kWhite, true);
         tile->getComponent<Button>()->addOnClick(p, [appId](GameObject*) { answer("OpenLink", appId); });
         answerWhenNobodyIs(panel, [p](bool) { p->hide(); });
     }
