@@ -120,6 +120,16 @@ void ScriptedPlayer::beforeFrame(Engine& e) {
     if (tap.at && waitFrom_ < *tap.at) waitFrom_ = *tap.at;
     if (GameObject* o = findTappable(e, tap.name)) {
         const UiRect r = *tappableRect(e, o);
+        // A button still flying in (a page's entry animation) is pressed once it stands still, as
+        // a finger would: a press on a moving button would come up beside it and not click.
+        if (o != aimed_ || !(r == aimedRect_)) {
+            aimed_ = o;
+            aimedRect_ = r;
+            steadyFrames_ = 0;
+            return;
+        }
+        if (++steadyFrames_ < kSteadyFrames) return;
+        aimed_ = nullptr;
         const glm::vec2 c = r.center();
         e.input().touchDown(kFinger, c);
         lifting_ = true;

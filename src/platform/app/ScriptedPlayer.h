@@ -6,7 +6,8 @@
 // A tap presses the visible, interactable button (a Button, an on-screen control or a
 // screen-space texture) whose object is named NAME; when no object has that name, a button
 // whose label reads NAME. Visible means on an active object, on screen, and the topmost thing
-// under its centre (not covered by a panel). With `at` the press waits until that many seconds
+// under its centre (not covered by a panel); a button that moves (a page flying in) is pressed
+// once it has stood still for a few frames. With `at` the press waits until that many seconds
 // of real time after the start (pausing does not hold it back); it then, as every tap, waits
 // at most 30 s for its button. Each press prints "tap NAME at T s"; a tap whose button never
 // came prints "tap NAME: not found", and the script stops there (failed()).
@@ -15,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -28,6 +31,7 @@ class ScriptedPlayer {
         std::optional<float> at;  // seconds after the start
     };
     static constexpr float kWaitSeconds = 30.0f;
+    static constexpr int kSteadyFrames = 3;
 
     // "NAME" or "NAME@SECONDS"; false with a message when it does not parse.
     static bool parseTap(const std::string& text, Tap& out, std::string* error);
@@ -56,6 +60,10 @@ class ScriptedPlayer {
     int liftFinger_ = 0;
     float liftX_ = 0.0f, liftY_ = 0.0f;
     bool failed_ = false;
+    // The button about to be pressed and where it was last frame (compared only, never used).
+    const GameObject* aimed_ = nullptr;
+    UiRect aimedRect_;
+    int steadyFrames_ = 0;
 };
 
 }  // namespace engine

@@ -77,6 +77,26 @@ TEST(ScriptedPlayerTest, TapsFoundNotFoundCoveredAndTimed) {
     }
 }
 
+// A button flying in (a page's entry animation) is pressed once it stands still: a press on it
+// while it moves would come up beside it.
+TEST(ScriptedPlayerTest, AMovingButtonIsPressedOnceItStandsStill) {
+    Page p;
+    engine::GameObject* b = p.add("ClaimBtn", {0, 0});
+    ScriptedPlayer::Tap tap;
+    ASSERT_TRUE(ScriptedPlayer::parseTap("ClaimBtn", tap, nullptr));
+    ScriptedPlayer s({tap});
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 30; ++i) {  // half a second of flying in
+        b->transform().setLocalPosition({300.0f - 10.0f * static_cast<float>(i), 0.0f, 0.0f});
+        s.beforeFrame(p.ue.e);
+        p.ue.frame();
+        EXPECT_FALSE(s.done()) << i;
+    }
+    p.play(s, 0.5f);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(p.clicks, std::vector<std::string>{"ClaimBtn"});
+}
+
 TEST(ScriptedPlayerTest, BadTapsAreRefusedWithTheirRange) {
     ScriptedPlayer::Tap tap;
     std::string error;
