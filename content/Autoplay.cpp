@@ -36,58 +36,6 @@ namespace {
 // Fingers of the driver (far from the ids the window hands out).
 constexpr int kTapFinger = 90, kJumpFinger = 91, kStickFinger = 92;
 
-// What the hit scoring makes of each tag: the kind it counts for, its points, and whether it only
-// scores without a rigid body. Read to choose targets; nothing here scores.
-struct TagInfo {
-    const char* tag;
-    std::optional<TargetKind> kind;
-    int score;
-    bool free;
-};
-using K = TargetKind;
-const TagInfo kTags[] = {
-    {"Hydrant", K::Hydrant, 5, true},
-    {"ElectroPole", K::Electricpole, 10, true},
-    {"WoodFench", std::nullopt, 2, true},
-    {"StreetLight", K::StreetLight, 10, true},
-    {"MailBox", K::Boat, 2, true},
-    {"Tree_Palm", K::Tree, 5, true},
-    {"Tree_Big", K::Tree, 7, true},
-    {"Tree_Tall", K::Tree, 8, true},
-    {"Tree_Fat", std::nullopt, 2, true},
-    {"Home_Container", K::HouseTrailer, 50, true},
-    {"Dumpster", K::Dumpster, 60, true},
-    {"GarbageCan", std::nullopt, 3, true},
-    {"GarbageBag", std::nullopt, 3, true},
-    {"Electric_Boxes", K::ElectrcBox, 35, true},
-    {"RoadBarrier", std::nullopt, 3, true},
-    {"Chair_Wood", std::nullopt, 3, true},
-    {"Bench", std::nullopt, 4, true},
-    {"Box_Paper", std::nullopt, 3, true},
-    {"Fench_Iron", std::nullopt, 5, true},
-    {"Vehicle", K::Vehicles, 30, true},
-    {"boat", K::Boat, 30, true},
-    {"schoolAsset", K::schoolStuff, 30, true},
-    {"busstation", K::Busstation, 60, true},
-    {"OilTanker", K::OilTankers, 60, true},
-    {"Fan", K::fan, 50, true},
-    {"People", K::People, 50, true},
-    {"dessertObjects", std::nullopt, 10, true},
-    {"Stag", K::Stag, 50, false},
-    {"Zebra", K::Zebra, 50, false},
-    {"Sheep", K::Sheep, 50, false},
-    {"DinoChild2", K::Prasaaurolophs, 200, false},
-    {"DinoChild1", K::Apatosaurus, 150, false},
-    {"Bear", K::Bear, 150, false},
-    {"Cow", K::Cow, 100, false},
-};
-
-const TagInfo* tagInfo(const std::string& tag) {
-    for (const TagInfo& t : kTags)
-        if (tag == t.tag) return &t;
-    return nullptr;
-}
-
 double now(const engine::Engine& e) {
     return e.unscaledTime();
 }
@@ -304,7 +252,8 @@ std::string Autoplay::unmetTargets() const {
     DinoCollider* score = DinoCollider::myScript;
     if (!tasks || !score || idle_) return {};
     std::string out;
-    for (TargetKind k : kAllTargetKinds) {
+    for (const TargetKindInfo& row : kTargetKinds) {
+        const TargetKind k = row.kind;
         const int goal = tasks->target(k), done = score->counter(k);
         if (goal > 0 && done < goal)
             out += engine::strCat(out.empty() ? " (" : ", ", targetKindName(k), " ", done, "/", goal);
@@ -314,7 +263,7 @@ std::string Autoplay::unmetTargets() const {
 
 bool Autoplay::stillWanted(const engine::GameObject* o) const {
     if (!o || !o->activeInHierarchy() || o->tag() != targetTag_) return false;
-    const TagInfo* info = tagInfo(o->tag());
+    const DestructionRow* info = destructionRow(o->tag());
     return info && !(info->free && o->getComponent<engine::RigidBody>());
 }
 
@@ -327,10 +276,11 @@ void Autoplay::chooseTarget(engine::Engine& e) {
 
     bool needKind[kTargetKindCount] = {};
     bool anyKind = false;
-    for (TargetKind k : kAllTargetKinds) {
-        if (k == TargetKind::damage) continue;
+    for (const TargetKindInfo& row : kTargetKinds) {
+        const TargetKind k = row.kind;
+        if (row.counter != TargetCounter::Objects) continue;
         if (tasks->target(k) > 0 && score->counter(k) < tasks->target(k)) {
-            needKind[static_cast<int>(k)] = true;
+            needKind[kindIndex(k)] = true;
             anyKind = true;
         }
     }
@@ -350,9 +300,10 @@ void Autoplay::chooseTarget(engine::Engine& e) {
     std::vector<Candidate> list;
     for (engine::GameObject* o : engine::GameObject::allObjects()) {
         if (!o->activeInHierarchy() || o->destroyRequested()) continue;
-        const TagInfo* info = tagInfo(o->tag());
+        // What the hit scoring makes of the tag: read to choose targets; nothing here scores.
+        const DestructionRow* info = destructionRow(o->tag());
         if (!info || info->score <= 0) continue;
-        if (anyKind && (!info->kind || !needKind[static_cast<int>(*info->kind)])) continue;
+        if (anyKind && (!info->kind || !needKind[kindIndex(*info->kind)])) continue;
         if (info->free && o->getComponent<engine::RigidBody>()) continue;
         if (shunned(o)) continue;
         // Out of reach of the dinosaur's body: up on a roof or in the air.

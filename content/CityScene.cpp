@@ -859,14 +859,10 @@ void Builder::buildRadarMarkers() {
         const std::string& tag = key;  // named again: the browser build's compiler cannot capture a binding
         entry("radar group", fieldJ, [&](const json& f) {
             const std::string field = f.get<std::string>();
-            glm::vec4 col(1.0f);
-            bool known = false;
+            if (!radarGroupOfField(field)) throw std::invalid_argument("unknown radar group \"" + field + "\"");
+            glm::vec4 col(1.0f);  // a group without a look of its own: white markers
             for (const Look& l : looks)
-                if (field == l.field) {
-                    col = l.colour;
-                    known = true;
-                }
-            if (!known) throw std::invalid_argument("unknown radar group \"" + field + "\"");
+                if (field == l.field) col = l.colour;
             auto& list = out.radarGroups[field];
             for (auto& [model, target] : spawned) {
                 if (target->tag() != tag) continue;
@@ -985,14 +981,9 @@ void CityScene::setDinosaur(GameObject* dino) const {
 }
 
 void CityScene::fillRadarGroups(CityTaskScript& tasks) const {
-    static const std::pair<const char*, RadarGroup> fields[] = {
-        {"GenartorRadars", RadarGroup::Genartor}, {"BunkRadars", RadarGroup::Bunk},   {"FanRadars", RadarGroup::Fan},
-        {"stagRadars", RadarGroup::Stag},         {"SheepRadars", RadarGroup::Sheep}, {"ZebraRadars", RadarGroup::Zebra},
-        {"DinoRadars", RadarGroup::Dino},         {"BearRadars", RadarGroup::Bear},   {"CowRadars", RadarGroup::Cow},
-    };
-    for (const auto& [name, group] : fields) {
-        auto it = radarGroups.find(name);
-        tasks.radars(group) = it == radarGroups.end() ? std::vector<Ref<GameObject>>{} : it->second;
+    for (const RadarGroupInfo& group : kRadarGroups) {
+        auto it = radarGroups.find(group.field);
+        tasks.radars(group.group) = it == radarGroups.end() ? std::vector<Ref<GameObject>>{} : it->second;
     }
 }
 

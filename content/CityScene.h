@@ -59,7 +59,7 @@ struct CityScene {
 
     // Points every animal's RoamAnim1 at the player's dinosaur (its `Dinos`).
     void setDinosaur(engine::GameObject* dino) const;
-    // Copies the radar marker groups into the mission controller's nine arrays.
+    // Copies the radar marker groups into the mission controller's lists, one per radar group.
     void fillRadarGroups(CityTaskScript& tasks) const;
 };
 

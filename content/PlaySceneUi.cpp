@@ -427,26 +427,8 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
     button(help, "closehelp", "Got it", {0, -140}, {260, 80}, kGo, dispatch, page);
     help->setActive(false);
 
-    page->Hydrant_image = targetPicture(TargetKind::damage);
-    page->ElectrcBox_image = targetPicture(TargetKind::ElectrcBox);
-    page->Tree_image = targetPicture(TargetKind::Tree);
-    page->Boat_image = targetPicture(TargetKind::Boat);
-    page->HouseTrailer_image = targetPicture(TargetKind::HouseTrailer);
-    page->StreetLight_image = targetPicture(TargetKind::StreetLight);
-    page->People_image = targetPicture(TargetKind::People);
-    page->Dumpster_image = targetPicture(TargetKind::Dumpster);
-    page->Electricpole_image = targetPicture(TargetKind::Electricpole);
-    page->vehicle_image = targetPicture(TargetKind::Vehicles);
-    page->oilTank_image = targetPicture(TargetKind::OilTankers);
-    page->fan_image = targetPicture(TargetKind::fan);
-    page->busstation_image = targetPicture(TargetKind::Busstation);
-    page->school_image = targetPicture(TargetKind::schoolStuff);
-    page->Stag_image = targetPicture(TargetKind::Stag);
-    page->Zebra_image = targetPicture(TargetKind::Zebra);
-    page->sheep_image = targetPicture(TargetKind::Sheep);
-    page->cow_image = targetPicture(TargetKind::Cow);
-    page->bear_image = targetPicture(TargetKind::Bear);
-    page->dino_image = targetPicture(TargetKind::Prasaaurolophs);
+    for (const TargetKindInfo& kind : kTargetKinds)
+        page->KindPictures[kindIndex(kind.kind)] = targetPicture(kind.kind);
     root->setActive(false);
 }
 

@@ -5,8 +5,13 @@
 #include <cmath>
 #include <functional>
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/core/Log.h"
 
 namespace content {
 namespace {
@@ -59,150 +64,141 @@ struct Badge {
     Shape glyph;
 };
 
-Badge badgeFor(TargetKind kind) {
-    using K = TargetKind;
-    switch (kind) {
-        case K::Hydrant:
-        case K::damage:
-            return {{0.85f, 0.2f, 0.15f}, [](glm::vec2 p) {
-                        std::vector<glm::vec2> star;
-                        for (int i = 0; i < 16; ++i) {
-                            const float a = static_cast<float>(i) * 3.14159265f / 8.0f;
-                            const float r = (i % 2 == 0) ? 0.62f : 0.3f;
-                            star.push_back({r * std::cos(a), r * std::sin(a)});
-                        }
-                        return polygon(p, star);
-                    }};
-        case K::ElectrcBox:
-            return {{0.3f, 0.35f, 0.45f}, [](glm::vec2 p) {
-                        return cut(box(p, {0, 0}, {0.38f, 0.5f}), polygon(p, {{0.08f, 0.4f},
-                                                                              {-0.18f, -0.02f},
-                                                                              {0.0f, -0.02f},
-                                                                              {-0.08f, -0.4f},
-                                                                              {0.18f, 0.06f},
-                                                                              {0.0f, 0.06f}}));
-                    }};
-        case K::Tree:
-            return {{0.2f, 0.55f, 0.25f}, [](glm::vec2 p) {
-                        return join({polygon(p, {{0, 0.62f}, {-0.45f, -0.2f}, {0.45f, -0.2f}}),
-                                     box(p, {0, -0.38f}, {0.09f, 0.2f})});
-                    }};
-        case K::Boat:
-            return {{0.15f, 0.45f, 0.75f}, [](glm::vec2 p) {
-                        return join(
-                            {polygon(p, {{-0.6f, -0.15f}, {0.6f, -0.15f}, {0.4f, -0.45f}, {-0.4f, -0.45f}}),
+// The drawing of a picture named by the registry (TargetKindInfo::picture); a name without one
+// gets a plain disc.
+Badge badgeFor(std::string_view picture) {
+    if (picture == "Hydrant_image")
+        return {{0.85f, 0.2f, 0.15f}, [](glm::vec2 p) {
+                    std::vector<glm::vec2> star;
+                    for (int i = 0; i < 16; ++i) {
+                        const float a = static_cast<float>(i) * 3.14159265f / 8.0f;
+                        const float r = (i % 2 == 0) ? 0.62f : 0.3f;
+                        star.push_back({r * std::cos(a), r * std::sin(a)});
+                    }
+                    return polygon(p, star);
+                }};
+    if (picture == "ElectrcBox_image")
+        return {{0.3f, 0.35f, 0.45f}, [](glm::vec2 p) {
+                    return cut(box(p, {0, 0}, {0.38f, 0.5f}), polygon(p, {{0.08f, 0.4f},
+                                                                          {-0.18f, -0.02f},
+                                                                          {0.0f, -0.02f},
+                                                                          {-0.08f, -0.4f},
+                                                                          {0.18f, 0.06f},
+                                                                          {0.0f, 0.06f}}));
+                }};
+    if (picture == "Tree_image")
+        return {{0.2f, 0.55f, 0.25f}, [](glm::vec2 p) {
+                    return join({polygon(p, {{0, 0.62f}, {-0.45f, -0.2f}, {0.45f, -0.2f}}),
+                                 box(p, {0, -0.38f}, {0.09f, 0.2f})});
+                }};
+    if (picture == "Boat_image")
+        return {
+            {0.15f, 0.45f, 0.75f}, [](glm::vec2 p) {
+                return join({polygon(p, {{-0.6f, -0.15f}, {0.6f, -0.15f}, {0.4f, -0.45f}, {-0.4f, -0.45f}}),
                              box(p, {0.0f, 0.2f}, {0.03f, 0.35f}),
                              polygon(p, {{0.06f, 0.55f}, {0.06f, -0.05f}, {0.45f, -0.05f}})});
-                    }};
-        case K::HouseTrailer:
-            return {{0.6f, 0.45f, 0.3f}, [](glm::vec2 p) {
-                        return cut(
-                            join({box(p, {0, 0.05f}, {0.55f, 0.28f}), circle(p, {-0.25f, -0.3f}, 0.13f),
-                                  circle(p, {0.25f, -0.3f}, 0.13f)}),
-                            box(p, {-0.2f, 0.1f}, {0.14f, 0.1f}));
-                    }};
-        case K::Vehicles:
-            return {
-                {0.8f, 0.5f, 0.1f}, [](glm::vec2 p) {
+            }};
+    if (picture == "HouseTrailer_image")
+        return {{0.6f, 0.45f, 0.3f}, [](glm::vec2 p) {
+                    return cut(join({box(p, {0, 0.05f}, {0.55f, 0.28f}), circle(p, {-0.25f, -0.3f}, 0.13f),
+                                     circle(p, {0.25f, -0.3f}, 0.13f)}),
+                               box(p, {-0.2f, 0.1f}, {0.14f, 0.1f}));
+                }};
+    if (picture == "vehicle_image")
+        return {{0.8f, 0.5f, 0.1f}, [](glm::vec2 p) {
                     return join({box(p, {0, -0.05f}, {0.6f, 0.17f}), box(p, {-0.05f, 0.2f}, {0.32f, 0.14f}),
                                  circle(p, {-0.33f, -0.27f}, 0.14f), circle(p, {0.33f, -0.27f}, 0.14f)});
                 }};
-        case K::StreetLight:
-            return {
-                {0.45f, 0.4f, 0.6f}, [](glm::vec2 p) {
+    if (picture == "StreetLight_image")
+        return {{0.45f, 0.4f, 0.6f}, [](glm::vec2 p) {
                     return join({segment(p, {-0.1f, -0.6f}, {-0.1f, 0.45f}, 0.06f),
                                  segment(p, {-0.1f, 0.45f}, {0.3f, 0.45f}, 0.05f),
                                  circle(p, {0.32f, 0.3f}, 0.13f), box(p, {-0.1f, -0.58f}, {0.2f, 0.05f})});
                 }};
-        case K::People:
-            return {{0.75f, 0.3f, 0.55f}, [](glm::vec2 p) {
-                        return join({circle(p, {0, 0.42f}, 0.16f), box(p, {0, 0.02f}, {0.2f, 0.22f}),
-                                     segment(p, {-0.1f, -0.2f}, {-0.15f, -0.6f}, 0.07f),
-                                     segment(p, {0.1f, -0.2f}, {0.15f, -0.6f}, 0.07f),
-                                     segment(p, {-0.2f, 0.2f}, {-0.4f, -0.15f}, 0.06f),
-                                     segment(p, {0.2f, 0.2f}, {0.4f, -0.15f}, 0.06f)});
-                    }};
-        case K::Dumpster:
-            return {{0.25f, 0.5f, 0.35f}, [](glm::vec2 p) {
-                        return join({polygon(p, {{-0.5f, 0.2f}, {0.5f, 0.2f}, {0.4f, -0.5f}, {-0.4f, -0.5f}}),
-                                     box(p, {0, 0.3f}, {0.55f, 0.06f})});
-                    }};
-        case K::Electricpole:
-            return {{0.5f, 0.35f, 0.2f}, [](glm::vec2 p) {
-                        return join({segment(p, {0, -0.62f}, {0, 0.6f}, 0.06f),
-                                     segment(p, {-0.45f, 0.4f}, {0.45f, 0.4f}, 0.05f),
-                                     segment(p, {-0.32f, 0.15f}, {0.32f, 0.15f}, 0.05f)});
-                    }};
-        case K::Busstation:
-            return {{0.2f, 0.55f, 0.6f}, [](glm::vec2 p) {
-                        return join(
-                            {box(p, {0, 0.42f}, {0.58f, 0.07f}), box(p, {-0.48f, -0.05f}, {0.05f, 0.45f}),
+    if (picture == "People_image")
+        return {{0.75f, 0.3f, 0.55f}, [](glm::vec2 p) {
+                    return join({circle(p, {0, 0.42f}, 0.16f), box(p, {0, 0.02f}, {0.2f, 0.22f}),
+                                 segment(p, {-0.1f, -0.2f}, {-0.15f, -0.6f}, 0.07f),
+                                 segment(p, {0.1f, -0.2f}, {0.15f, -0.6f}, 0.07f),
+                                 segment(p, {-0.2f, 0.2f}, {-0.4f, -0.15f}, 0.06f),
+                                 segment(p, {0.2f, 0.2f}, {0.4f, -0.15f}, 0.06f)});
+                }};
+    if (picture == "Dumpster_image")
+        return {{0.25f, 0.5f, 0.35f}, [](glm::vec2 p) {
+                    return join({polygon(p, {{-0.5f, 0.2f}, {0.5f, 0.2f}, {0.4f, -0.5f}, {-0.4f, -0.5f}}),
+                                 box(p, {0, 0.3f}, {0.55f, 0.06f})});
+                }};
+    if (picture == "Electricpole_image")
+        return {{0.5f, 0.35f, 0.2f}, [](glm::vec2 p) {
+                    return join({segment(p, {0, -0.62f}, {0, 0.6f}, 0.06f),
+                                 segment(p, {-0.45f, 0.4f}, {0.45f, 0.4f}, 0.05f),
+                                 segment(p, {-0.32f, 0.15f}, {0.32f, 0.15f}, 0.05f)});
+                }};
+    if (picture == "busstation_image")
+        return {
+            {0.2f, 0.55f, 0.6f}, [](glm::vec2 p) {
+                return join({box(p, {0, 0.42f}, {0.58f, 0.07f}), box(p, {-0.48f, -0.05f}, {0.05f, 0.45f}),
                              box(p, {0.48f, -0.05f}, {0.05f, 0.45f}), box(p, {0, -0.15f}, {0.35f, 0.05f})});
-                    }};
-        case K::schoolStuff:
-            return {{0.85f, 0.65f, 0.15f}, [](glm::vec2 p) {
-                        return cut(
-                            join({box(p, {-0.24f, 0}, {0.22f, 0.4f}), box(p, {0.24f, 0}, {0.22f, 0.4f})}),
-                            box(p, {0, 0}, {0.02f, 0.45f}));
-                    }};
-        case K::fan:
-            return {{0.35f, 0.6f, 0.7f}, [](glm::vec2 p) {
-                        float d = circle(p, {0, 0}, 0.1f);
-                        for (int i = 0; i < 3; ++i) {
-                            const float a = static_cast<float>(i) * 2.0943951f + 0.3f;
-                            const glm::vec2 tip{0.45f * std::cos(a), 0.45f * std::sin(a)};
-                            d = std::min(d, segment(p, {0, 0}, tip, 0.13f));
-                        }
-                        return d;
-                    }};
-        case K::OilTankers:
-            return {
-                {0.55f, 0.55f, 0.55f}, [](glm::vec2 p) {
+            }};
+    if (picture == "school_image")
+        return {{0.85f, 0.65f, 0.15f}, [](glm::vec2 p) {
+                    return cut(join({box(p, {-0.24f, 0}, {0.22f, 0.4f}), box(p, {0.24f, 0}, {0.22f, 0.4f})}),
+                               box(p, {0, 0}, {0.02f, 0.45f}));
+                }};
+    if (picture == "fan_image")
+        return {{0.35f, 0.6f, 0.7f}, [](glm::vec2 p) {
+                    float d = circle(p, {0, 0}, 0.1f);
+                    for (int i = 0; i < 3; ++i) {
+                        const float a = static_cast<float>(i) * 2.0943951f + 0.3f;
+                        const glm::vec2 tip{0.45f * std::cos(a), 0.45f * std::sin(a)};
+                        d = std::min(d, segment(p, {0, 0}, tip, 0.13f));
+                    }
+                    return d;
+                }};
+    if (picture == "oilTank_image")
+        return {{0.55f, 0.55f, 0.55f}, [](glm::vec2 p) {
                     return join({box(p, {-0.12f, 0.05f}, {0.42f, 0.2f}), circle(p, {-0.54f, 0.05f}, 0.2f),
                                  box(p, {0.45f, -0.02f}, {0.14f, 0.17f}), circle(p, {-0.35f, -0.3f}, 0.12f),
                                  circle(p, {0.0f, -0.3f}, 0.12f), circle(p, {0.42f, -0.3f}, 0.12f)});
                 }};
-        case K::Stag:
-            return {{0.55f, 0.35f, 0.2f}, [](glm::vec2 p) {
-                        return join({quadruped(p), segment(p, {0.42f, 0.38f}, {0.3f, 0.65f}, 0.03f),
-                                     segment(p, {0.5f, 0.38f}, {0.62f, 0.65f}, 0.03f),
-                                     segment(p, {0.34f, 0.55f}, {0.22f, 0.6f}, 0.03f)});
-                    }};
-        case K::Zebra:
-            return {{0.2f, 0.2f, 0.2f}, [](glm::vec2 p) {
-                        float body = quadruped(p);
-                        for (float x : {-0.2f, 0.0f, 0.2f})
-                            body = cut(body, box(p, {x, 0.02f}, {0.04f, 0.2f}));
-                        return body;
-                    }};
-        case K::Sheep:
-            return {{0.5f, 0.65f, 0.3f}, [](glm::vec2 p) {
-                        return join({circle(p, {-0.2f, 0.05f}, 0.24f), circle(p, {0.1f, 0.1f}, 0.26f),
-                                     circle(p, {0.0f, -0.05f}, 0.24f), circle(p, {0.45f, 0.15f}, 0.13f),
-                                     segment(p, {-0.2f, -0.2f}, {-0.2f, -0.5f}, 0.06f),
-                                     segment(p, {0.2f, -0.2f}, {0.2f, -0.5f}, 0.06f)});
-                    }};
-        case K::Prasaaurolophs:
-        case K::Apatosaurus:
-            return {{0.3f, 0.6f, 0.35f}, [](glm::vec2 p) {
-                        return join({circle(p, {-0.05f, -0.05f}, 0.28f),
-                                     segment(p, {0.15f, 0.1f}, {0.4f, 0.5f}, 0.08f),
-                                     circle(p, {0.45f, 0.55f}, 0.1f),
-                                     segment(p, {-0.3f, -0.1f}, {-0.65f, -0.3f}, 0.06f),
-                                     segment(p, {-0.15f, -0.25f}, {-0.15f, -0.55f}, 0.07f),
-                                     segment(p, {0.1f, -0.25f}, {0.1f, -0.55f}, 0.07f)});
-                    }};
-        case K::Bear:
-            return {{0.45f, 0.3f, 0.2f}, [](glm::vec2 p) {
-                        return join({quadruped(p, 0.24f), circle(p, {0.38f, 0.42f}, 0.06f),
-                                     circle(p, {0.55f, 0.4f}, 0.06f)});
-                    }};
-        case K::Cow:
-            return {{0.9f, 0.85f, 0.75f}, [](glm::vec2 p) {
-                        return cut(quadruped(p), join({circle(p, {-0.15f, 0.05f}, 0.09f),
-                                                       circle(p, {0.12f, -0.02f}, 0.07f)}));
-                    }};
-    }
+    if (picture == "Stag_image")
+        return {{0.55f, 0.35f, 0.2f}, [](glm::vec2 p) {
+                    return join({quadruped(p), segment(p, {0.42f, 0.38f}, {0.3f, 0.65f}, 0.03f),
+                                 segment(p, {0.5f, 0.38f}, {0.62f, 0.65f}, 0.03f),
+                                 segment(p, {0.34f, 0.55f}, {0.22f, 0.6f}, 0.03f)});
+                }};
+    if (picture == "Zebra_image")
+        return {{0.2f, 0.2f, 0.2f}, [](glm::vec2 p) {
+                    float body = quadruped(p);
+                    for (float x : {-0.2f, 0.0f, 0.2f}) body = cut(body, box(p, {x, 0.02f}, {0.04f, 0.2f}));
+                    return body;
+                }};
+    if (picture == "sheep_image")
+        return {{0.5f, 0.65f, 0.3f}, [](glm::vec2 p) {
+                    return join({circle(p, {-0.2f, 0.05f}, 0.24f), circle(p, {0.1f, 0.1f}, 0.26f),
+                                 circle(p, {0.0f, -0.05f}, 0.24f), circle(p, {0.45f, 0.15f}, 0.13f),
+                                 segment(p, {-0.2f, -0.2f}, {-0.2f, -0.5f}, 0.06f),
+                                 segment(p, {0.2f, -0.2f}, {0.2f, -0.5f}, 0.06f)});
+                }};
+    if (picture == "dino_image")
+        return {{0.3f, 0.6f, 0.35f}, [](glm::vec2 p) {
+                    return join(
+                        {circle(p, {-0.05f, -0.05f}, 0.28f), segment(p, {0.15f, 0.1f}, {0.4f, 0.5f}, 0.08f),
+                         circle(p, {0.45f, 0.55f}, 0.1f), segment(p, {-0.3f, -0.1f}, {-0.65f, -0.3f}, 0.06f),
+                         segment(p, {-0.15f, -0.25f}, {-0.15f, -0.55f}, 0.07f),
+                         segment(p, {0.1f, -0.25f}, {0.1f, -0.55f}, 0.07f)});
+                }};
+    if (picture == "bear_image")
+        return {{0.45f, 0.3f, 0.2f}, [](glm::vec2 p) {
+                    return join({quadruped(p, 0.24f), circle(p, {0.38f, 0.42f}, 0.06f),
+                                 circle(p, {0.55f, 0.4f}, 0.06f)});
+                }};
+    if (picture == "cow_image")
+        return {{0.9f, 0.85f, 0.75f}, [](glm::vec2 p) {
+                    return cut(quadruped(p),
+                               join({circle(p, {-0.15f, 0.05f}, 0.09f), circle(p, {0.12f, -0.02f}, 0.07f)}));
+                }};
+    engine::logWarning(engine::strCat("target pictures: no drawing for \"", picture, "\""));
     return {{0.5f, 0.5f, 0.5f}, [](glm::vec2 p) { return circle(p, {0, 0}, 0.4f); }};
 }
 
@@ -232,11 +228,13 @@ std::unique_ptr<engine::UiTexture> draw(const Badge& b, int size) {
 }  // namespace
 
 engine::Sprite targetPicture(TargetKind kind) {
-    static std::array<std::unique_ptr<engine::UiTexture>, kTargetKindCount> cache;
-    auto& slot = cache[static_cast<size_t>(kind)];
-    if (!slot) slot = draw(badgeFor(kind), 96);
+    const std::string_view picture = kindInfo(kind).picture;
+    if (picture.empty()) return {};
+    static std::map<std::string, std::unique_ptr<engine::UiTexture>, std::less<>> cache;
+    auto it = cache.find(picture);
+    if (it == cache.end()) it = cache.emplace(std::string(picture), draw(badgeFor(picture), 96)).first;
     engine::Sprite s;
-    s.texture = slot.get();
+    s.texture = it->second.get();
     return s;
 }
 

@@ -7,8 +7,8 @@
 
 namespace content {
 
-// The picture of a kind. The damage kind shows a burst (the briefing stores it in its
-// Hydrant_image, which no level uses for hydrants).
+// The picture its registry row names (kinds naming the same picture share it; a kind naming none
+// gets an empty sprite). The damage kind's "Hydrant_image" is a burst.
 engine::Sprite targetPicture(TargetKind kind);
 
 }  // namespace content

@@ -4,10 +4,10 @@
 #include "level/PlayArea.h"
 #include "menu/MenuScript.h"
 #include "missions/CityTaskScript.h"
+#include "missions/LevelCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "state/LevelData.h"
 
 LevelMissionpage* LevelMissionpage::mee = nullptr;
 
@@ -28,56 +28,6 @@ void LevelMissionpage::onEnabled() {
                   [level](size_t k, engine::GameObject& element) {
                       if (k == kFirstLevelHiddenScaleElement && level <= 1) element.setActive(false);
                   });
-}
-
-engine::Sprite LevelMissionpage::pictureFor(TargetKind kind) const {
-    switch (kind) {
-        case TargetKind::Hydrant:
-            return Hydrant_image;
-        case TargetKind::ElectrcBox:
-            return ElectrcBox_image;
-        case TargetKind::Tree:
-            return Tree_image;
-        case TargetKind::Boat:
-            return Boat_image;
-        case TargetKind::HouseTrailer:
-            return HouseTrailer_image;
-        case TargetKind::Vehicles:
-            return vehicle_image;
-        case TargetKind::StreetLight:
-            return StreetLight_image;
-        case TargetKind::People:
-            return People_image;
-        case TargetKind::Dumpster:
-            return Dumpster_image;
-        case TargetKind::Electricpole:
-            return Electricpole_image;
-        case TargetKind::Busstation:
-            return busstation_image;
-        case TargetKind::schoolStuff:
-            return school_image;
-        case TargetKind::fan:
-            return fan_image;
-        case TargetKind::OilTankers:
-            return oilTank_image;
-        case TargetKind::damage:
-            return Hydrant_image;
-        case TargetKind::Stag:
-            return Stag_image;
-        case TargetKind::Zebra:
-            return Zebra_image;
-        case TargetKind::Sheep:
-            return sheep_image;
-        case TargetKind::Prasaaurolophs:
-            return dino_image;
-        case TargetKind::Apatosaurus:
-            return {};
-        case TargetKind::Bear:
-            return bear_image;
-        case TargetKind::Cow:
-            return cow_image;
-    }
-    return {};
 }
 
 void LevelMissionpage::TasksinLevel(int ccl) {

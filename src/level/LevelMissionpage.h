@@ -33,11 +33,9 @@ class LevelMissionpage : public engine::Cloneable<LevelMissionpage, engine::Beha
     std::vector<engine::Sprite> MyLevelMissionSprite;
     engine::Ref<engine::Text> MissionTime_txt;
 
-    // One picture per target kind.
-    engine::Sprite Hydrant_image, ElectrcBox_image, Tree_image, Boat_image, HouseTrailer_image,
-        StreetLight_image, People_image, Dumpster_image, Electricpole_image, vehicle_image, oilTank_image,
-        fan_image, busstation_image, school_image, Stag_image, Zebra_image, sheep_image, cow_image,
-        bear_image, dino_image;
+    // The design's <kind>_image fields: the picture of each target kind (scene content; empty
+    // for a kind whose registry row names no picture).
+    std::array<engine::Sprite, kTargetKindCount> KindPictures{};
 
     // Non-empty mission lines of the level, counted by TasksinLevel.
     int TotalTasksInlevels = 0;
@@ -50,9 +48,8 @@ class LevelMissionpage : public engine::Cloneable<LevelMissionpage, engine::Beha
     void CheckMissionStart();
     void ButtonClicks(engine::GameObject* button);
 
-    // The picture of a kind (the damage kind shows the hydrant picture; hydrant and apatosaurus
-    // have none of their own in any level).
-    engine::Sprite pictureFor(TargetKind kind) const;
+    // The picture of a kind.
+    engine::Sprite pictureFor(TargetKind kind) const { return KindPictures[kindIndex(kind)]; }
 
     // Index in scalefrom_obj of the element hidden on the first level.
     static constexpr size_t kFirstLevelHiddenScaleElement = 5;

@@ -27,78 +27,6 @@ namespace {
 
 using K = TargetKind;
 
-// What a row does to the touched object before and after its points.
-enum Own : unsigned {
-    kNoOwn = 0,
-    kTreeSound = 1u << 0,    // AddSound with a random one of the first three tree crashes
-    kStopPath = 1u << 1,     // a vehicle's path mover is told to stop
-    kCarSound = 1u << 2,     // Sound_Car
-    kPersonDeath = 1u << 3,  // pedestrian off, "DieAnim" with root motion, agent off; cry
-    kAnimalDeath = 1u << 4,  // RoamAnim1::CallDied
-};
-enum ObjFx : unsigned {
-    kNoFx = 0,
-    kChild0On = 1u << 0,
-    kChild1Off = 1u << 1,
-    kChild0OnIfAny = 1u << 2,  // child 0 on, when the object has children
-    kVehicleParts = 1u << 3,   // nav agent and NaviMeshManager off, then the animator off
-    kBlood = 1u << 4,          // a copy of BloodPart on the person
-};
-
-struct TagRow {
-    const char* tag;
-    bool free;  // fires only while the object has no rigid body
-    unsigned own;
-    std::optional<TargetKind> kind;
-    int score;
-    bool floats;  // the points float up over the object
-    unsigned fx;
-    float speed;
-    bool remove;
-    bool noY;
-};
-
-// The destruction table, tested top to bottom on every contact.
-const TagRow kTagTable[] = {
-    {"Hydrant", true, kNoOwn, K::Hydrant, 5, true, kNoFx, 100, false, false},
-    {"ElectroPole", true, kNoOwn, K::Electricpole, 10, true, kNoFx, 150, false, false},
-    {"WoodFench", true, kNoOwn, std::nullopt, 2, true, kNoFx, 50, false, false},
-    {"StreetLight", true, kNoOwn, K::StreetLight, 10, true, kNoFx, 100, false, false},
-    {"MailBox", true, kNoOwn, K::Boat, 2, false, kNoFx, 50, false, false},
-    {"Tree_Palm", true, kTreeSound, K::Tree, 5, true, kNoFx, 50, false, false},
-    {"Tree_Big", true, kTreeSound, K::Tree, 7, true, kNoFx, 15, false, false},
-    {"Tree_Tall", true, kTreeSound, K::Tree, 8, true, kNoFx, 20, false, false},
-    {"Tree_Fat", true, kNoOwn, std::nullopt, 2, true, kNoFx, 30, false, false},
-    {"Home_Container", true, kNoOwn, K::HouseTrailer, 50, true, kChild0On, 5, false, false},
-    {"Dumpster", true, kNoOwn, K::Dumpster, 60, true, kChild0On | kChild1Off, 0, false, false},
-    {"GarbageCan", true, kNoOwn, std::nullopt, 3, false, kNoFx, 30, false, false},
-    {"GarbageBag", true, kNoOwn, std::nullopt, 3, false, kNoFx, 45, false, false},
-    {"Electric_Boxes", true, kNoOwn, K::ElectrcBox, 35, true, kChild0On | kChild1Off, 145, false, false},
-    {"RoadBarrier", true, kNoOwn, std::nullopt, 3, false, kNoFx, 45, false, false},
-    {"Chair_Wood", true, kNoOwn, std::nullopt, 3, false, kNoFx, 60, false, false},
-    {"Bench", true, kNoOwn, std::nullopt, 4, false, kNoFx, 30, false, false},
-    {"Box_Paper", true, kNoOwn, std::nullopt, 3, false, kNoFx, 50, false, false},
-    {"Fench_Iron", true, kNoOwn, std::nullopt, 5, false, kNoFx, 60, false, false},
-    {"House", true, kNoOwn, std::nullopt, 0, false, kNoFx, 50, false, false},
-    {"Vehicle", true, kStopPath | kCarSound, K::Vehicles, 30, true, kChild0On | kVehicleParts, 60, false,
-     false},
-    {"boat", true, kCarSound, K::Boat, 30, true, kChild0On | kVehicleParts, 60, false, true},
-    {"schoolAsset", true, kNoOwn, K::schoolStuff, 30, true, kChild0OnIfAny | kVehicleParts, 60, false, true},
-    {"busstation", true, kCarSound, K::Busstation, 60, true, kChild0On, 100, false, false},
-    {"OilTanker", true, kCarSound, K::OilTankers, 60, true, kChild0On, 100, false, false},
-    {"Fan", true, kNoOwn, K::fan, 50, true, kChild1Off, 60, false, false},
-    {"People", true, kPersonDeath, K::People, 50, true, kBlood, 80, true, false},
-    {"dessertObjects", true, kNoOwn, std::nullopt, 10, false, kNoFx, 50, false, false},
-    {"Stag", false, kAnimalDeath, K::Stag, 50, true, kNoFx, 50, false, false},
-    {"Zebra", false, kAnimalDeath, K::Zebra, 50, true, kNoFx, 50, false, false},
-    {"Sheep", false, kAnimalDeath, K::Sheep, 50, true, kNoFx, 50, false, false},
-    {"DinoChild2", false, kAnimalDeath, K::Prasaaurolophs, 200, true, kNoFx, 50, false, false},
-    {"DinoChild1", false, kAnimalDeath, K::Apatosaurus, 150, true, kNoFx, 50, false, false},
-    {"Bear", false, kAnimalDeath, K::Bear, 150, true, kNoFx, 50, false, false},
-    {"Cow", false, kAnimalDeath, K::Cow, 100, true, kNoFx, 50, false, false},
-    {"SecondHit", true, kNoOwn, std::nullopt, 0, false, kNoFx, 60, false, false},
-};
-
 bool hasRigidBody(const engine::GameObject& obj) {
     return obj.getComponent<engine::RigidBody>() != nullptr;
 }
@@ -142,56 +70,6 @@ void DinoCollider::onContact(const engine::Contact& contact) {
     CollionChecker(contact);
 }
 
-int& DinoCollider::counter(TargetKind kind) {
-    switch (kind) {
-        case K::Hydrant:
-            return Count_Hydrant;
-        case K::ElectrcBox:
-            return Count_ElectroBox;
-        case K::Tree:
-            return Count_Tree;
-        case K::Boat:
-            return Count_Boats;
-        case K::HouseTrailer:
-            return Count_HouserTrailer;
-        case K::Vehicles:
-            return Count_Vehicles;
-        case K::StreetLight:
-            return Count_Streetlight;
-        case K::People:
-            return Count_People;
-        case K::Dumpster:
-            return Count_Dumpster;
-        case K::Electricpole:
-            return Count_Electricpole;
-        case K::Busstation:
-            return Count_Busstation;
-        case K::schoolStuff:
-            return Count_schoolStuff;
-        case K::fan:
-            return Count_fan;
-        case K::OilTankers:
-            return Count_OilTankers;
-        case K::damage:
-            return ScoreInGame;
-        case K::Stag:
-            return Count_Stag;
-        case K::Zebra:
-            return Count_Zebra;
-        case K::Sheep:
-            return Count_Sheep;
-        case K::Prasaaurolophs:
-            return Count_Prasaaurolophs;
-        case K::Apatosaurus:
-            return Count_Apatosaurus;
-        case K::Bear:
-            return Count_Bear;
-        case K::Cow:
-            return Count_Cow;
-    }
-    return ScoreInGame;
-}
-
 void DinoCollider::writeScoreText() {
     if (auto* label = Text_ScoreInGame.get()) label->text = engine::strCat("Damage   ", ScoreInGame);
 }
@@ -211,7 +89,7 @@ void DinoCollider::AddSound(engine::GameObject* obj, const engine::AudioClipPtr&
 void DinoCollider::CollionChecker(const engine::Contact& contact) {
     engine::GameObject* obj = contact.other;
     if (!obj) return;
-    for (const TagRow& row : kTagTable) {
+    for (const DestructionRow& row : destructionTable()) {
         if (obj->tag() != row.tag) continue;
         if (row.free && hasRigidBody(*obj)) continue;
 
@@ -267,7 +145,7 @@ void DinoCollider::CollionChecker(const engine::Contact& contact) {
 
         // Target step, then the hit.
         if (row.kind) targetStep(*row.kind, (row.own & kAnimalDeath) != 0);
-        ForceObj(row.speed, obj, row.remove, row.noY);
+        ForceObj(row.speed, obj, row.remove, row.keepHeight);
         if (row.own & kAnimalDeath) obj->setTag("SecondHit");
     }
 }
@@ -279,7 +157,7 @@ void DinoCollider::targetStep(TargetKind kind, bool rewriteScoreText) {
     const int done = counter(kind);
     if (goal <= 0 || done > goal) return;
     tasks->TargetCountDone += 1;
-    if (kind == K::Hydrant) return;  // no HUD slot
+    if (!kindInfo(kind).hudSlot) return;
     if (rewriteScoreText) writeScoreText();
     const engine::Ref<engine::GameObject>& slot = tasks->tick(kind);
     CheckDataObj(slot, firstChildText(slot), done, goal, "");
@@ -313,9 +191,10 @@ void DinoCollider::TargetCheck() {
         if (auto* label = area->Text_TargetCount.get())
             label->text = engine::strCat("Target   ", tasks->TargetCountDone, " / ", tasks->TargetCount);
 
-    if (tasks->TickObj_damage) {
-        if (engine::Text* label = firstChildText(tasks->TickObj_damage)) {
-            if (ScoreInGame >= tasks->Count_damage) {
+    const engine::Ref<engine::GameObject>& damageSlot = tasks->tick(K::damage);
+    if (damageSlot) {
+        if (engine::Text* label = firstChildText(damageSlot)) {
+            if (ScoreInGame >= tasks->target(K::damage)) {
                 label->color = kGreen;
                 label->text = "Task completed";
             } else {
@@ -325,11 +204,12 @@ void DinoCollider::TargetCheck() {
         }
     }
 
-    for (TargetKind kind : kAllTargetKinds) {
-        if (kind == K::damage) continue;
-        if (counter(kind) < tasks->target(kind)) return;
-    }
-    if (ScoreInGame < tasks->Count_damage) return;
+    // Object kinds first, then the score thresholds.
+    for (const TargetKindInfo& kind : kTargetKinds)
+        if (kind.counter == TargetCounter::Objects && counter(kind.kind) < tasks->target(kind.kind)) return;
+    for (const TargetKindInfo& kind : kTargetKinds)
+        if (kind.counter == TargetCounter::DamageScore && counter(kind.kind) < tasks->target(kind.kind))
+            return;
 
     DamageScore = ScoreInGame;
     Is_LeveComplete = true;

@@ -1,6 +1,6 @@
 #pragma once
 // The collision scorer on the player's dinosaur body. On every contact it classifies the
-// touched object by its tag (the tag table in DinoCollider.cpp), adds the points to the level's
+// touched object by its tag (the destruction table, missions/TargetKind.h), adds the points to the level's
 // damage score, advances the kind's destruction counter and the mission's done count, floats the
 // points over the object, plays the sounds and effects, knocks the object away (or deactivates
 // it) and, in mission mode, runs the completion test.
@@ -11,6 +11,7 @@
 //
 // Completion (TargetCheck) raises the class-wide Is_LeveComplete and stores the score in
 // DamageScore; the countdown turns the flag into the level-complete flow on its next update.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,6 @@ class DinoCollider : public engine::Cloneable<DinoCollider, engine::Behaviour> {
     DinoCollider() = default;
     ~DinoCollider() override;
 
-    // Destroyed objects per kind in this level.
-    int Count_Hydrant = 0, Count_ElectroBox = 0, Count_Tree = 0, Count_Boats = 0, Count_HouserTrailer = 0,
-        Count_Vehicles = 0, Count_Streetlight = 0, Count_People = 0, Count_Dumpster = 0,
-        Count_Electricpole = 0, Count_Busstation = 0, Count_schoolStuff = 0, Count_fan = 0,
-        Count_OilTankers = 0, Count_Stag = 0, Count_Zebra = 0, Count_Sheep = 0, Count_Prasaaurolophs = 0,
-        Count_Apatosaurus = 0, Count_Bear = 0, Count_Cow = 0;
     // Level damage score; also the counter of the damage kind.
     int ScoreInGame = 0;
     engine::Ref<engine::Text> Text_ScoreInGame;                          // "Damage   " + ScoreInGame
@@ -69,8 +64,11 @@ class DinoCollider : public engine::Cloneable<DinoCollider, engine::Behaviour> {
     void CheckDataObj(const engine::Ref<engine::GameObject>& TickObk, engine::Text* TextObj, int remainCount,
                       int mainCount, const std::string& Mdata);
 
-    // The destruction counter of a kind (the damage kind's is ScoreInGame).
-    int& counter(TargetKind kind);
+    // The design's Count_<kind> fields: destroyed objects of a kind in this level (the damage
+    // kind's counter is ScoreInGame).
+    int& counter(TargetKind kind) {
+        return kindInfo(kind).counter == TargetCounter::DamageScore ? ScoreInGame : counts_[kindIndex(kind)];
+    }
 
   protected:
     void onCreated() override;
@@ -80,6 +78,9 @@ class DinoCollider : public engine::Cloneable<DinoCollider, engine::Behaviour> {
     void targetStep(TargetKind kind, bool rewriteScoreText);
     void writeScoreText();
     void playSound(const engine::Ref<engine::GameObject>& holder);
+
+  private:
+    std::array<int, kTargetKindCount> counts_{};
 };
 
 // The scorer of the dinosaur's extra collision bodies: the same contact handling with its own

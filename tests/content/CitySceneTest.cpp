@@ -28,42 +28,13 @@ using content::CityScene;
 
 namespace {
 
-// The tags that count toward each kind of mission target (a mailbox counts as a boat).
-const std::map<TargetKind, std::vector<std::string>> kKindTags = {
-    {TargetKind::Hydrant, {"Hydrant"}},
-    {TargetKind::ElectrcBox, {"Electric_Boxes"}},
-    {TargetKind::Tree, {"Tree_Palm", "Tree_Big", "Tree_Tall"}},
-    {TargetKind::Boat, {"boat", "MailBox"}},
-    {TargetKind::HouseTrailer, {"Home_Container"}},
-    {TargetKind::Vehicles, {"Vehicle"}},
-    {TargetKind::StreetLight, {"StreetLight"}},
-    {TargetKind::People, {"People"}},
-    {TargetKind::Dumpster, {"Dumpster"}},
-    {TargetKind::Electricpole, {"ElectroPole"}},
-    {TargetKind::Busstation, {"busstation"}},
-    {TargetKind::schoolStuff, {"schoolAsset"}},
-    {TargetKind::fan, {"Fan"}},
-    {TargetKind::OilTankers, {"OilTanker"}},
-    {TargetKind::Stag, {"Stag"}},
-    {TargetKind::Zebra, {"Zebra"}},
-    {TargetKind::Sheep, {"Sheep"}},
-    {TargetKind::Prasaaurolophs, {"DinoChild2"}},
-    {TargetKind::Apatosaurus, {"DinoChild1"}},
-    {TargetKind::Bear, {"Bear"}},
-    {TargetKind::Cow, {"Cow"}},
-};
-
-// Every tag of the destruction table, with the points its first hit scores.
-const std::map<std::string, int> kTagScores = {
-    {"Hydrant", 5},         {"ElectroPole", 10},   {"WoodFench", 2},      {"StreetLight", 10}, {"MailBox", 2},
-    {"Tree_Palm", 5},       {"Tree_Big", 7},       {"Tree_Tall", 8},      {"Tree_Fat", 2},     {"Home_Container", 50},
-    {"Dumpster", 60},       {"GarbageCan", 3},     {"GarbageBag", 3},     {"Electric_Boxes", 35},
-    {"RoadBarrier", 3},     {"Chair_Wood", 3},     {"Bench", 4},          {"Box_Paper", 3},    {"Fench_Iron", 5},
-    {"House", 0},           {"Vehicle", 30},       {"boat", 30},          {"schoolAsset", 30}, {"busstation", 60},
-    {"OilTanker", 60},      {"Fan", 50},           {"People", 50},        {"dessertObjects", 10},
-    {"Stag", 50},           {"Zebra", 50},         {"Sheep", 50},         {"DinoChild2", 200}, {"DinoChild1", 150},
-    {"Bear", 150},          {"Cow", 100},          {"SecondHit", 0},
-};
+// The tags that count toward a kind of mission target, as the destruction table says.
+std::vector<std::string> tagsOf(TargetKind kind) {
+    std::vector<std::string> tags;
+    for (const DestructionRow& row : destructionTable())
+        if (row.kind == kind) tags.push_back(row.tag);
+    return tags;
+}
 
 constexpr float kDt = 1.0f / 50.0f;
 
@@ -110,7 +81,7 @@ TEST_F(CitySceneTest, TheLayoutIsReadWhole) {
 // with 30 % to spare, and the city holds 30 % more points than the largest damage target.
 TEST_F(CitySceneTest, EveryLevelsTargetsCanBeMetWithRoomToSpare) {
     int totalScore = 0;
-    for (const auto& [tag, points] : kTagScores) totalScore += points * count(tag);
+    for (const DestructionRow& row : destructionTable()) totalScore += row.score * count(row.tag);
     for (int level = 1; level <= 20; ++level) {
         const MissionLevel* row = CityTaskScript::missionsFor(level);
         ASSERT_NE(row, nullptr) << "level " << level;
@@ -120,7 +91,7 @@ TEST_F(CitySceneTest, EveryLevelsTargetsCanBeMetWithRoomToSpare) {
                 continue;
             }
             int have = 0;
-            for (const std::string& tag : kKindTags.at(t.kind)) have += count(tag);
+            for (const std::string& tag : tagsOf(t.kind)) have += count(tag);
             EXPECT_GE(have, static_cast<int>(std::ceil(1.3 * t.count)))
                 << "level " << level << ": " << targetKindName(t.kind) << " needs " << t.count;
         }
@@ -129,9 +100,9 @@ TEST_F(CitySceneTest, EveryLevelsTargetsCanBeMetWithRoomToSpare) {
 
 TEST_F(CitySceneTest, EveryTagOfTheDestructionTableIsInTheCity) {
     std::string census;
-    for (const auto& [tag, points] : kTagScores) {
-        EXPECT_GT(count(tag), 0) << tag;
-        census += strCat(" ", tag, "=", count(tag));
+    for (const DestructionRow& row : destructionTable()) {
+        EXPECT_GT(count(row.tag), 0) << row.tag;
+        census += strCat(" ", row.tag, "=", count(row.tag));
     }
     std::printf("[ city     ]%s\n", census.c_str());
 }
@@ -163,20 +134,23 @@ TEST_F(CitySceneTest, TheTwentyStartPointsStandOnOpenGroundInsideTheBounds) {
 }
 
 TEST_F(CitySceneTest, RadarMarkersSitOnEveryTargetOfTheirGroupAndWaitInactive) {
-    const std::map<std::string, std::string> groups = {
-        {"GenartorRadars", "Electric_Boxes"}, {"BunkRadars", "Dumpster"}, {"FanRadars", "Fan"},
-        {"stagRadars", "Stag"},               {"SheepRadars", "Sheep"},   {"ZebraRadars", "Zebra"},
-        {"DinoRadars", "DinoChild2"},         {"BearRadars", "Bear"},     {"CowRadars", "Cow"},
-    };
-    for (const auto& [field, tag] : groups) {
-        SCOPED_TRACE(field);
-        auto it = city_->radarGroups.find(field);
+    for (const RadarGroupInfo& group : kRadarGroups) {
+        SCOPED_TRACE(group.field);
+        // The markers of a group sit on the objects of the kinds it points at.
+        std::set<std::string> tags;
+        for (const TargetKindInfo& kind : kTargetKinds)
+            if (kind.radar == group.group)
+                for (const std::string& tag : tagsOf(kind.kind)) tags.insert(tag);
+        ASSERT_FALSE(tags.empty()) << "a radar group points at some kind";
+        int objects = 0;
+        for (const std::string& tag : tags) objects += count(tag);
+        auto it = city_->radarGroups.find(group.field);
         ASSERT_NE(it, city_->radarGroups.end());
-        EXPECT_EQ(static_cast<int>(it->second.size()), count(tag));
+        EXPECT_EQ(static_cast<int>(it->second.size()), objects);
         for (const Ref<GameObject>& m : it->second) {
             ASSERT_TRUE(m.alive());
             EXPECT_FALSE(m->activeSelf());
-            EXPECT_EQ(m->transform().parent()->gameObject()->tag(), tag);
+            EXPECT_TRUE(tags.count(m->transform().parent()->gameObject()->tag()));
             auto* radar = m->getComponent<RadarHandler>();
             ASSERT_NE(radar, nullptr);
             ASSERT_TRUE(radar->RadarRef.alive());
@@ -188,8 +162,8 @@ TEST_F(CitySceneTest, RadarMarkersSitOnEveryTargetOfTheirGroupAndWaitInactive) {
     GameObject* tasksObj = GameObject::create("Tasks");
     auto* tasks = tasksObj->addComponent<CityTaskScript>();
     city_->fillRadarGroups(*tasks);
-    EXPECT_EQ(tasks->FanRadars.size(), city_->radarGroups.at("FanRadars").size());
-    EXPECT_EQ(tasks->CowRadars.size(), city_->radarGroups.at("CowRadars").size());
+    for (const RadarGroupInfo& group : kRadarGroups)
+        EXPECT_EQ(tasks->radars(group.group).size(), city_->radarGroups.at(group.field).size()) << group.field;
     GameObject::destroy(tasksObj);
     engine_->frame(kDt);
 }

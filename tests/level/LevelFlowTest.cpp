@@ -41,8 +41,8 @@ TEST(LevelFlowTest, BriefingThenHitsCompleteTheLevelPayTheRewardAndUnlockTheNext
     f.stick(0.0f);
     DinoCollider* scorer = DinoCollider::myScript;
     EXPECT_EQ(scorer->ScoreInGame, 37);
-    EXPECT_EQ(scorer->Count_Hydrant, 1);
-    EXPECT_EQ(scorer->Count_Boats, 2);
+    EXPECT_EQ(scorer->counter(TargetKind::Hydrant), 1);
+    EXPECT_EQ(scorer->counter(TargetKind::Boat), 2);
     EXPECT_EQ(f.ui.playArea->Text_TargetCount->text, "Target   2 / 2");
     EXPECT_EQ(scorer->Text_ScoreInGame->text, "Damage   37");
 

@@ -150,7 +150,7 @@ TEST(BriefingTest, ShowsOneSlotPerMissionLineWithItsPictureAndDropsTheRest) {
         EXPECT_EQ(page->MissionsObj_ui[i]->transform().child(0)->gameObject()->getComponent<Text>()->text,
                   *MenuScript::TaskTextt[i]);
     }
-    EXPECT_EQ(page->MyLevelMissionSprite[0].texture, page->cow_image.texture);
+    EXPECT_EQ(page->MyLevelMissionSprite[0].texture, page->pictureFor(TargetKind::Cow).texture);
     EXPECT_FALSE(page->MissionsObj_ui[3].alive()) << "the empty fourth slot is destroyed";
     EXPECT_EQ(page->TotalTasksInlevels, 3);
 
@@ -161,7 +161,7 @@ TEST(BriefingTest, ShowsOneSlotPerMissionLineWithItsPictureAndDropsTheRest) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(f.ui.hud->MissionsObj_ui[i]->getComponent<Image>()->sprite.texture,
                   page->MyLevelMissionSprite[i].texture);
-    EXPECT_FALSE(f.ui.tasks->TickObj_Cow.alive() == false);
+    EXPECT_FALSE(f.ui.tasks->tick(TargetKind::Cow).alive() == false);
 }
 
 TEST(BriefingTest, TheEntryAnimationBringsEveryElementHomeAndHidesTheTipOnLevelOne) {
@@ -273,11 +273,11 @@ TEST(RadarTest, ThePointerShowsItsArrowOnlyBeyondSixtyUnits) {
     radar->RadarRef = pointer;
     radar->MissionIcon = icon;
     marker->setActive(false);
-    f.ui.tasks->FanRadars = {marker};
+    f.ui.tasks->radars(RadarGroup::Fan) = {marker};
 
     const glm::vec3 dino = DinoController::myScript->MainDino_player->transform().position();
     target->transform().setPosition({dino.x + 60.0f, 0.0f, dino.z});
-    f.ui.tasks->EnableFanRadars();
+    f.ui.tasks->enableRadars(RadarGroup::Fan);
     f.frame();
     EXPECT_EQ(icon->transform().parent(), nullptr) << "the icon is laid out on its own";
     EXPECT_EQ(pointer->transform().parent(), nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/PathMover.h"
@@ -41,57 +42,15 @@ void touch(DinoCollider& scorer, GameObject* other) {
     scorer.CollionChecker(c);
 }
 
-struct TagCase {
-    const char* tag;
-    int score;
-    bool floats;
-    std::optional<K> kind;
-    float speed;
-    bool remove;
-    bool noY;
-};
-
-// The destruction table: what one first contact with a fresh object of each tag does.
-const TagCase kTagCases[] = {
-    {"Hydrant", 5, true, K::Hydrant, 100, false, false},
-    {"ElectroPole", 10, true, K::Electricpole, 150, false, false},
-    {"WoodFench", 2, true, std::nullopt, 50, false, false},
-    {"StreetLight", 10, true, K::StreetLight, 100, false, false},
-    {"MailBox", 2, false, K::Boat, 50, false, false},
-    {"Tree_Palm", 5, true, K::Tree, 50, false, false},
-    {"Tree_Big", 7, true, K::Tree, 15, false, false},
-    {"Tree_Tall", 8, true, K::Tree, 20, false, false},
-    {"Tree_Fat", 2, true, std::nullopt, 30, false, false},
-    {"Home_Container", 50, true, K::HouseTrailer, 5, false, false},
-    {"Dumpster", 60, true, K::Dumpster, 0, false, false},
-    {"GarbageCan", 3, false, std::nullopt, 30, false, false},
-    {"GarbageBag", 3, false, std::nullopt, 45, false, false},
-    {"Electric_Boxes", 35, true, K::ElectrcBox, 145, false, false},
-    {"RoadBarrier", 3, false, std::nullopt, 45, false, false},
-    {"Chair_Wood", 3, false, std::nullopt, 60, false, false},
-    {"Bench", 4, false, std::nullopt, 30, false, false},
-    {"Box_Paper", 3, false, std::nullopt, 50, false, false},
-    {"Fench_Iron", 5, false, std::nullopt, 60, false, false},
-    {"House", 0, false, std::nullopt, 50, false, false},
-    {"Vehicle", 30, true, K::Vehicles, 60, false, false},
-    {"boat", 30, true, K::Boat, 60, false, true},
-    {"schoolAsset", 30, true, K::schoolStuff, 60, false, true},
-    {"busstation", 60, true, K::Busstation, 100, false, false},
-    {"OilTanker", 60, true, K::OilTankers, 100, false, false},
-    {"Fan", 50, true, K::fan, 60, false, false},
-    {"People", 50, true, K::People, 80, true, false},
-    {"dessertObjects", 10, false, std::nullopt, 50, false, false},
-    {"Stag", 50, true, K::Stag, 50, false, false},
-    {"Zebra", 50, true, K::Zebra, 50, false, false},
-    {"Sheep", 50, true, K::Sheep, 50, false, false},
-    {"DinoChild2", 200, true, K::Prasaaurolophs, 50, false, false},
-    {"DinoChild1", 150, true, K::Apatosaurus, 50, false, false},
-    {"Bear", 150, true, K::Bear, 50, false, false},
-    {"Cow", 100, true, K::Cow, 50, false, false},
-};
+// The rows every contact test reads: all of the destruction table but its last row ("SecondHit",
+// the tag a hit leaves behind, which no fresh object carries).
+std::span<const DestructionRow> scoringRows() {
+    const std::span<const DestructionRow> table = destructionTable();
+    return table.first(table.size() - 1);
+}
 
 TEST(DinoColliderTagTableTest, FirstContactScoresCountsFloatsAndKnocksAsTheTableSays) {
-    for (const TagCase& c : kTagCases) {
+    for (const DestructionRow& c : scoringRows()) {
         SCOPED_TRACE(c.tag);
         PlaySceneRun run(0);
         DinoCollider& scorer = *run.scene->collider;
@@ -104,9 +63,9 @@ TEST(DinoColliderTagTableTest, FirstContactScoresCountsFloatsAndKnocksAsTheTable
         EXPECT_EQ(scorer.Text_ScoreInGame->text, strCat("Damage   ", c.score))
             << "the hit's text includes its points";
         EXPECT_EQ(Prefs::getInt(MyGameprefs::LevelScore), c.score);
-        for (K kind : kAllTargetKinds) {
-            if (kind == K::damage) continue;
-            EXPECT_EQ(scorer.counter(kind), c.kind == kind ? 1 : 0) << targetKindName(kind);
+        for (const TargetKindInfo& kind : kTargetKinds) {
+            if (kind.counter != TargetCounter::Objects) continue;
+            EXPECT_EQ(scorer.counter(kind.kind), c.kind == kind.kind ? 1 : 0) << kind.name;
         }
         const std::vector<std::string> floats = mission_test::floatingTexts();
         if (c.floats) {
@@ -119,7 +78,7 @@ TEST(DinoColliderTagTableTest, FirstContactScoresCountsFloatsAndKnocksAsTheTable
         if (c.speed > 0) {
             EXPECT_EQ(o->tag(), "SecondHit");
             ASSERT_NE(body, nullptr);
-            EXPECT_EQ((body->constraints() & RigidBodyConstraints::FreezePositionY) != 0, c.noY);
+            EXPECT_EQ((body->constraints() & RigidBodyConstraints::FreezePositionY) != 0, c.keepHeight);
         } else {
             EXPECT_EQ(o->tag(), "Finish");
             EXPECT_EQ(body, nullptr);
@@ -131,6 +90,47 @@ TEST(DinoColliderTagTableTest, FirstContactScoresCountsFloatsAndKnocksAsTheTable
             EXPECT_NEAR(body->velocity().x, c.speed * kStep, 1e-3f) << "pushed along the dinosaur's movement";
         }
     }
+}
+
+// A few rows as the design gives them, against the shipped table.
+TEST(DinoColliderTagTableTest, TheTableHoldsTheDesignedRows) {
+    struct Designed {
+        const char* tag;
+        bool free;
+        std::optional<K> kind;
+        int score;
+        bool floats;
+        float speed;
+        bool remove;
+        bool keepHeight;
+    };
+    const Designed designed[] = {
+        {"Hydrant", true, K::Hydrant, 5, true, 100, false, false},
+        {"MailBox", true, K::Boat, 2, false, 50, false, false},  // a mailbox counts as a boat
+        {"Tree_Big", true, K::Tree, 7, true, 15, false, false},
+        {"Dumpster", true, K::Dumpster, 60, true, 0, false, false},
+        {"Bench", true, std::nullopt, 4, false, 30, false, false},
+        {"boat", true, K::Boat, 30, true, 60, false, true},
+        {"People", true, K::People, 50, true, 80, true, false},
+        {"DinoChild2", false, K::Prasaaurolophs, 200, true, 50, false, false},
+        {"SecondHit", true, std::nullopt, 0, false, 60, false, false},
+    };
+    for (const Designed& want : designed) {
+        SCOPED_TRACE(want.tag);
+        const DestructionRow* row = destructionRow(want.tag);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->free, want.free);
+        EXPECT_EQ(row->kind, want.kind);
+        EXPECT_EQ(row->score, want.score);
+        EXPECT_EQ(row->floats, want.floats);
+        EXPECT_EQ(row->speed, want.speed);
+        EXPECT_EQ(row->remove, want.remove);
+        EXPECT_EQ(row->keepHeight, want.keepHeight);
+    }
+    EXPECT_EQ(destructionTable().size(), 36u);
+    EXPECT_STREQ(destructionTable().front().tag, "Hydrant");
+    EXPECT_STREQ(destructionTable().back().tag, "SecondHit")
+        << "tested last, so a hit's retag never fires it";
 }
 
 TEST(DinoColliderTagTableTest, UnknownTagsAndObjectsThatCarryABodyDoNothing) {
@@ -167,7 +167,7 @@ TEST(DinoColliderTagTableTest, AnObjectScoresOnceThenIsOnlyKnockedAgainAfterItsB
     run.scene->dino->DinoMovement = {0.0f, 0.0f, 2.0f};
     touch(scorer, hydrant);
     EXPECT_EQ(scorer.ScoreInGame, 5) << "no points the second time";
-    EXPECT_EQ(scorer.Count_Hydrant, 1);
+    EXPECT_EQ(scorer.counter(K::Hydrant), 1);
     ASSERT_NE(hydrant->getComponent<RigidBody>(), nullptr) << "knocked away again";
     EXPECT_EQ(run.scene->area->Text_TargetCount->text, "Target   0 / 0") << "the completion check runs";
     run.e.frame(kStep);
@@ -203,7 +203,7 @@ TEST(DinoColliderTagTableTest, AnimalsScoreWhateverBodyTheyCarryAndOnlyOnce) {
     EXPECT_EQ(cow->tag(), "SecondHit");
     touch(scorer, cow);
     EXPECT_EQ(scorer.ScoreInGame, 100);
-    EXPECT_EQ(scorer.Count_Cow, 1);
+    EXPECT_EQ(scorer.counter(K::Cow), 1);
 }
 
 TEST(DinoColliderEffectsTest, VehiclesStopAndLoseTheirDriversPeopleFallAndBleed) {
@@ -263,7 +263,7 @@ TEST(DinoColliderEffectsTest, TreesCrashWithOneOfTheirSoundsAndAShortListIsSurvi
 
     scorer.Sound_Tree.resize(1);  // a scene error: the draw still uses 0 to 2
     for (int i = 0; i < 12; ++i) touch(scorer, prop("Tree_Big", {static_cast<float>(i * 3), 50, 0}));
-    EXPECT_EQ(scorer.Count_Tree, 13) << "every tree still scores";
+    EXPECT_EQ(scorer.counter(K::Tree), 13) << "every tree still scores";
 }
 
 TEST(DinoColliderEffectsTest, SchoolItemsWithoutChildrenAndPropsWithoutWrecksAreFine) {

@@ -138,10 +138,9 @@ struct MissionScene {
         engine::GameObject* tasksObj = engine::GameObject::create("MissionsTask");
         tasks = tasksObj->addComponent<CityTaskScript>();
         area->MissionsTask = tasksObj;
-        for (RadarGroup g :
-             {RadarGroup::Genartor, RadarGroup::Bunk, RadarGroup::Fan, RadarGroup::Stag, RadarGroup::Sheep,
-              RadarGroup::Zebra, RadarGroup::Dino, RadarGroup::Bear, RadarGroup::Cow}) {
-            engine::GameObject* marker = engine::GameObject::create(std::string(radarGroupName(g)));
+        for (const RadarGroupInfo& group : kRadarGroups) {
+            const RadarGroup g = group.group;
+            engine::GameObject* marker = engine::GameObject::create(group.name);
             marker->addComponent<ActivationRecorder>();
             marker->setActive(false);
             tasks->radars(g).push_back(marker);
@@ -170,18 +169,17 @@ struct MissionScene {
                 briefingSlots[i] = addSlot(page, "BriefSlot" + std::to_string(i));
                 briefing->MissionsObj_ui[i] = briefingSlots[i];
             }
-            engine::Sprite* fields[] = {
-                &briefing->Hydrant_image,    &briefing->ElectrcBox_image,   &briefing->Tree_image,
-                &briefing->Boat_image,       &briefing->HouseTrailer_image, &briefing->StreetLight_image,
-                &briefing->People_image,     &briefing->Dumpster_image,     &briefing->Electricpole_image,
-                &briefing->vehicle_image,    &briefing->oilTank_image,      &briefing->fan_image,
-                &briefing->busstation_image, &briefing->school_image,       &briefing->Stag_image,
-                &briefing->Zebra_image,      &briefing->sheep_image,        &briefing->cow_image,
-                &briefing->bear_image,       &briefing->dino_image};
-            for (engine::Sprite* f : fields) {
-                pictures.push_back(std::make_unique<engine::UiTexture>());
-                pictures.back()->width = pictures.back()->height = 1;
-                f->texture = pictures.back().get();
+            // One texture per picture the registry names; kinds naming the same picture share it.
+            std::map<std::string, const engine::UiTexture*> byName;
+            for (const TargetKindInfo& kind : kTargetKinds) {
+                if (!*kind.picture) continue;
+                const engine::UiTexture*& texture = byName[kind.picture];
+                if (!texture) {
+                    pictures.push_back(std::make_unique<engine::UiTexture>());
+                    pictures.back()->width = pictures.back()->height = 1;
+                    texture = pictures.back().get();
+                }
+                briefing->KindPictures[kindIndex(kind.kind)].texture = texture;
             }
             page->setActive(false);
         }

@@ -51,7 +51,7 @@ TEST(TargetCheckTest, SlotsCountUpAndTurnGreenAtTheTarget) {
     EXPECT_EQ(slotText(run, 0), "Task Completed");
     EXPECT_EQ(mission_test::firstChildLabel(run.scene->hudSlots[0])->color, glm::vec4(0, 1, 0, 1));
     hit(run, "Vehicle", 2);
-    EXPECT_EQ(run.scene->collider->Count_Vehicles, 12);
+    EXPECT_EQ(run.scene->collider->counter(TargetKind::Vehicles), 12);
     EXPECT_EQ(run.scene->tasks->TargetCountDone, 10) << "hits past the target no longer count";
 
     hit(run, "MailBox");  // a mailbox counts as a boat
@@ -74,7 +74,7 @@ TEST(TargetCheckTest, ALineWithoutColonKeepsItsTextAndDeadSlotsAreLeftAlone) {
     GameObject::destroy(run.scene->hudSlots[1]);
     run.e.frame(kStep);
     hit(run, "Vehicle", 5);
-    EXPECT_EQ(run.scene->collider->Count_Vehicles, 5);
+    EXPECT_EQ(run.scene->collider->counter(TargetKind::Vehicles), 5);
     EXPECT_EQ(run.scene->tasks->TargetCountDone, 8);
 }
 
@@ -90,7 +90,8 @@ TEST(TargetCheckTest, ADamageOnlyLevelCompletesOnTheHitThatReachesTheScore) {
     hit(run, "busstation");  // 305
     EXPECT_TRUE(DinoCollider::Is_LeveComplete);
     EXPECT_EQ(DinoCollider::DamageScore, 305);
-    EXPECT_EQ(run.scene->tasks->TargetCountDone, run.scene->tasks->TargetCount) << "every target shows as met";
+    EXPECT_EQ(run.scene->tasks->TargetCountDone, run.scene->tasks->TargetCount)
+        << "every target shows as met";
     EXPECT_EQ(slotText(run, 0), "Task completed");
     EXPECT_EQ(mission_test::firstChildLabel(run.scene->hudSlots[0])->color, glm::vec4(0, 1, 0, 1));
     hit(run, "Hydrant");
