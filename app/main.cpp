@@ -61,6 +61,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/net/Downloads.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderScaleController.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/services/Answer.h"
@@ -475,12 +476,14 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
         double last = nowSeconds();
         double finishedAt = -1.0;
         bool first = true;
+        // The 3D picture's resolution follows the frame rate (the UI stays sharp).
+        engine::RenderScaleController scaler;
     };
     auto loop = std::make_shared<Loop>();
     loop->window = std::move(window);
     engine::services::setDesktopPresent(true);
     engine::services::setPlayerPresent(true);
-    engine::runMainLoop([loop, &e, &args, &driver] {
+    engine::runMainLoop([loop, &e, &rs, &args, &driver] {
         if (!loop->window->pumpEvents(e) || driver.quit()) return false;
         const double now = nowSeconds();
         const float measured = loop->first ? 1.0f / 60.0f : static_cast<float>(now - loop->last);
@@ -491,6 +494,7 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
         driver.beforeFrame(e);
         e.frame(args.fixedDt.value_or(measured));
         loop->window->swap();
+        rs.settings().renderScale = loop->scaler.update(measured);
         // An autoplay game keeps its last screen up for a few seconds, then the window closes
         // (a page keeps showing it).
         if (driver.autoplay && driver.autoplay->finished()) {

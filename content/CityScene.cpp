@@ -277,7 +277,7 @@ void Builder::buildGround() {
     });
     each("water", "water", [&](const json& w) {
         waterMesh.groundQuad(v2(w.at("min")), v2(w.at("max")), w.value("level", 0.35f),
-                             colour(w.at("color"), rgb(44, 112, 168)));
+                             colour(w.at("color"), rgb(44, 112, 168)), 0.16f);
     });
     each("decks", "deck", [&](const json& d) {
         const glm::vec2 mn = v2(d.at("min")), mx = v2(d.at("max"));

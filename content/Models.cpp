@@ -1,5 +1,12 @@
 #include "content/Models.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <random>
+#include <unordered_map>
+
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ClipLibrary.h"
@@ -9,14 +16,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshShapes.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <cmath>
-#include <map>
-#include <random>
-#include <unordered_map>
-
 namespace content {
 
 using engine::GameObject;
@@ -25,7 +24,8 @@ using engine::Transform;
 using MeshPtr = std::shared_ptr<const Mesh>;
 
 glm::vec4 rgb(int r, int g, int b, int a) {
-    return glm::vec4(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)) /
+    return glm::vec4(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+                     static_cast<float>(a)) /
            255.0f;
 }
 
@@ -126,7 +126,8 @@ void addPolygonCap(Mesh& m, int segments, float y, float up, const glm::vec4& co
         m.addVertex({0.5f * std::cos(a), y, 0.5f * std::sin(a)}, n, color);
     }
     for (int i = 1; i + 1 < segments; ++i)
-        addFacing(m, first, first + static_cast<std::uint32_t>(i), first + static_cast<std::uint32_t>(i + 1), n);
+        addFacing(m, first, first + static_cast<std::uint32_t>(i), first + static_cast<std::uint32_t>(i + 1),
+                  n);
 }
 
 }  // namespace
@@ -188,8 +189,8 @@ MeshBuilder& MeshBuilder::disc(const glm::vec3& center, float radius, const glm:
     return mesh(m, engine::placement(center, euler, {2 * radius, 1.0f, 2 * radius}));
 }
 
-MeshBuilder& MeshBuilder::cylinder(const glm::vec3& center, float radius, float height, const glm::vec4& color,
-                                   int segments, const glm::vec3& euler) {
+MeshBuilder& MeshBuilder::cylinder(const glm::vec3& center, float radius, float height,
+                                   const glm::vec4& color, int segments, const glm::vec3& euler) {
     parts_.push_back(
         {&unitCylinder(segments), engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
     return *this;
@@ -197,18 +198,72 @@ MeshBuilder& MeshBuilder::cylinder(const glm::vec3& center, float radius, float 
 
 MeshBuilder& MeshBuilder::cone(const glm::vec3& center, float radius, float height, const glm::vec4& color,
                                int segments, const glm::vec3& euler) {
-    parts_.push_back({&unitCone(segments), engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
+    parts_.push_back(
+        {&unitCone(segments), engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
     return *this;
 }
 
-MeshBuilder& MeshBuilder::sphere(const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color, int rings,
-                                 int segments) {
+MeshBuilder& MeshBuilder::sphere(const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color,
+                                 int rings, int segments) {
     parts_.push_back({&unitSphere(rings, segments), engine::placement(center, {}, radii * 2.0f), color});
     return *this;
 }
 
-MeshBuilder& MeshBuilder::groundQuad(const glm::vec2& min, const glm::vec2& max, float y, const glm::vec4& color) {
-    return quad({min.x, y, max.y}, {max.x, y, max.y}, {max.x, y, min.y}, {min.x, y, min.y}, color);
+namespace {
+
+// A value in 0..1 fixed for each point of an integer lattice.
+float latticeNoise(int x, int z) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(z) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
+}
+
+// Smooth value noise at a world point, in -1..1: blotches of about `cell` metres.
+float groundNoise(float x, float z, float cell) {
+    const float fx = x / cell, fz = z / cell;
+    const int ix = static_cast<int>(std::floor(fx)), iz = static_cast<int>(std::floor(fz));
+    const float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
+    const float sx = tx * tx * (3.0f - 2.0f * tx), sz = tz * tz * (3.0f - 2.0f * tz);
+    const float a = latticeNoise(ix, iz), b = latticeNoise(ix + 1, iz);
+    const float c = latticeNoise(ix, iz + 1), d = latticeNoise(ix + 1, iz + 1);
+    return (a + (b - a) * sx + (c + (d - c) * sx - a - (b - a) * sx) * sz) * 2.0f - 1.0f;
+}
+
+}  // namespace
+
+MeshBuilder& MeshBuilder::groundQuad(const glm::vec2& min, const glm::vec2& max, float y,
+                                     const glm::vec4& color, float variation) {
+    // Tiles of about kTile metres (at most kMaxTiles a side) share their corners, each corner a
+    // little lighter or darker and warmer or cooler after where it lies, so that big fields, lawns
+    // and water are not one flat colour.
+    constexpr float kTile = 6.0f;
+    constexpr int kMaxTiles = 32;
+    const glm::vec2 size = glm::abs(max - min);
+    const int nx = std::clamp(static_cast<int>(std::ceil(size.x / kTile)), 1, kMaxTiles);
+    const int nz = std::clamp(static_cast<int>(std::ceil(size.y / kTile)), 1, kMaxTiles);
+    const auto first = static_cast<std::uint32_t>(extra_.positions.size());
+    for (int j = 0; j <= nz; ++j) {
+        for (int i = 0; i <= nx; ++i) {
+            const float x = min.x + (max.x - min.x) * static_cast<float>(i) / static_cast<float>(nx);
+            const float z = min.y + (max.y - min.y) * static_cast<float>(j) / static_cast<float>(nz);
+            const float light =
+                0.65f * groundNoise(x, z, 23.0f) + 0.35f * groundNoise(x + 91.0f, z - 37.0f, 7.0f);
+            const float warm = groundNoise(x - 211.0f, z + 17.0f, 31.0f);
+            glm::vec3 c = glm::vec3(color) * (1.0f + variation * light);
+            c += glm::vec3(0.6f, 0.35f, -0.5f) * (variation * 0.35f * warm) * glm::vec3(color);
+            extra_.addVertex({x, y, z}, {0, 1, 0}, glm::vec4(glm::clamp(c, 0.0f, 1.0f), color.a));
+        }
+    }
+    // Wound like quad(): anticlockwise seen from above.
+    for (int j = 0; j < nz; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const std::uint32_t v00 = first + static_cast<std::uint32_t>(j * (nx + 1) + i);
+            const std::uint32_t v10 = v00 + 1, v01 = v00 + static_cast<std::uint32_t>(nx + 1), v11 = v01 + 1;
+            extra_.addTriangle(v01, v11, v10);
+            extra_.addTriangle(v01, v10, v00);
+        }
+    }
+    return *this;
 }
 
 MeshBuilder& MeshBuilder::quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
@@ -231,6 +286,82 @@ MeshBuilder& MeshBuilder::mesh(const Mesh& m, const glm::mat4& transform, const 
     return *this;
 }
 
+MeshBuilder& MeshBuilder::tube(const std::vector<Ring>& rings, const Paint& paint, int segments) {
+    if (rings.size() < 2 || segments < 3) return *this;
+    const size_t n = rings.size();
+    // Each triangle faces the way its corners' normals point (anticlockwise about the outside).
+    auto facing = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const glm::vec3 out = extra_.normals[a] + extra_.normals[b] + extra_.normals[c];
+        const glm::vec3 face =
+            glm::cross(extra_.positions[b] - extra_.positions[a], extra_.positions[c] - extra_.positions[a]);
+        if (glm::dot(face, out) >= 0.0f) {
+            extra_.addTriangle(a, b, c);
+        } else {
+            extra_.addTriangle(a, c, b);
+        }
+    };
+    std::vector<std::uint32_t> start(n);
+    std::vector<glm::vec3> tangents(n);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec3 prev = rings[i == 0 ? 0 : i - 1].center,
+                        next = rings[i + 1 < n ? i + 1 : n - 1].center;
+        glm::vec3 t = next - prev;
+        tangents[i] = glm::length(t) > 1e-6f ? glm::normalize(t) : glm::vec3(0, 0, 1);
+        const glm::vec3 worldUp = std::abs(tangents[i].y) > 0.95f ? glm::vec3(0, 0, -1) : glm::vec3(0, 1, 0);
+        const glm::vec3 right = glm::normalize(glm::cross(worldUp, tangents[i]));
+        const glm::vec3 up = glm::cross(tangents[i], right);
+        const float along = static_cast<float>(i) / static_cast<float>(n - 1);
+        const glm::vec2 r = glm::max(rings[i].radii, glm::vec2(0.0f));
+        start[i] = static_cast<std::uint32_t>(extra_.positions.size());
+        const int count = r.x + r.y < 1e-5f ? 1 : segments;  // a point: one vertex
+        for (int k = 0; k < count; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(segments);
+            const float cs = std::cos(a), sn = std::sin(a);
+            const glm::vec3 pos = rings[i].center + right * (cs * r.x) + up * (sn * r.y);
+            glm::vec3 normal =
+                count == 1
+                    ? tangents[i] * (i == 0 ? -1.0f : 1.0f)
+                    : glm::normalize(right * (cs / std::max(r.x, 1e-3f)) + up * (sn / std::max(r.y, 1e-3f)));
+            extra_.addVertex(pos, normal, paint(along, sn, cs));
+        }
+    }
+    auto ringSize = [&](size_t i) {
+        const glm::vec2 r = glm::max(rings[i].radii, glm::vec2(0.0f));
+        return r.x + r.y < 1e-5f ? 1 : segments;
+    };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const int ca = ringSize(i), cb = ringSize(i + 1);
+        for (int k = 0; k < segments; ++k) {
+            const auto k1 = static_cast<std::uint32_t>((k + 1) % segments);
+            const auto kk = static_cast<std::uint32_t>(k);
+            if (ca == 1 && cb == 1) break;
+            if (ca == 1) {
+                facing(start[i], start[i + 1] + kk, start[i + 1] + k1);
+            } else if (cb == 1) {
+                facing(start[i] + kk, start[i] + k1, start[i + 1]);
+            } else {
+                facing(start[i] + kk, start[i] + k1, start[i + 1] + k1);
+                facing(start[i] + kk, start[i + 1] + k1, start[i + 1] + kk);
+            }
+        }
+    }
+    // Flat caps on open ends, facing out along the path.
+    for (size_t end : {size_t{0}, n - 1}) {
+        if (ringSize(end) == 1) continue;
+        const glm::vec3 out = tangents[end] * (end == 0 ? -1.0f : 1.0f);
+        const float along = end == 0 ? 0.0f : 1.0f;
+        const std::uint32_t centre = extra_.addVertex(rings[end].center, out, paint(along, 0.0f, 0.0f));
+        std::vector<std::uint32_t> rim(static_cast<size_t>(segments));
+        for (int k = 0; k < segments; ++k)
+            rim[static_cast<size_t>(k)] =
+                extra_.addVertex(extra_.positions[start[end] + static_cast<std::uint32_t>(k)], out,
+                                 extra_.colors[start[end] + static_cast<std::uint32_t>(k)]);
+        for (int k = 0; k < segments; ++k)
+            facing(centre, rim[static_cast<size_t>(k)], rim[static_cast<size_t>((k + 1) % segments)]);
+    }
+    return *this;
+}
+
 Mesh MeshBuilder::build() const {
     Mesh out = engine::mergeMeshes(parts_);
     if (!extra_.positions.empty()) {
@@ -246,7 +377,8 @@ Mesh MeshBuilder::build() const {
 
 // ---- object helpers -------------------------------------------------------------------------
 
-GameObject* makeObject(const std::string& name, Transform* parent, const glm::vec3& position, float yawDegrees) {
+GameObject* makeObject(const std::string& name, Transform* parent, const glm::vec3& position,
+                       float yawDegrees) {
     GameObject* o = GameObject::create(name, parent);
     o->transform().setLocalPosition(position);
     if (yawDegrees != 0.0f) o->transform().setLocalEulerAngles({0.0f, yawDegrees, 0.0f});
@@ -257,8 +389,8 @@ void addMesh(GameObject* object, std::shared_ptr<const Mesh> mesh, const glm::ve
     object->addComponent<engine::MeshRenderer>(std::move(mesh), tint);
 }
 
-GameObject* addMeshChild(GameObject* parent, const std::string& name, std::shared_ptr<const Mesh> mesh, bool active,
-                         const glm::vec3& localPosition, const glm::vec4& tint) {
+GameObject* addMeshChild(GameObject* parent, const std::string& name, std::shared_ptr<const Mesh> mesh,
+                         bool active, const glm::vec3& localPosition, const glm::vec4& tint) {
     GameObject* c = makeObject(name, &parent->transform(), localPosition);
     addMesh(c, std::move(mesh), tint);
     c->setLayer(parent->layer());
@@ -298,10 +430,16 @@ const glm::vec4 kLeafDark = rgb(45, 105, 45);
 const glm::vec4 kBark = rgb(105, 75, 50);
 
 using Rng = std::mt19937;
-float frand(Rng& r, float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(r); }
-int irand(Rng& r, int lo, int hiInclusive) { return std::uniform_int_distribution<int>(lo, hiInclusive)(r); }
+float frand(Rng& r, float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(r);
+}
+int irand(Rng& r, int lo, int hiInclusive) {
+    return std::uniform_int_distribution<int>(lo, hiInclusive)(r);
+}
 
-int wrapVariant(int v, int n) { return ((v % n) + n) % n; }
+int wrapVariant(int v, int n) {
+    return ((v % n) + n) % n;
+}
 
 // The flames and smoke shown by a burning wreck; about 1 m tall, scaled by its child.
 MeshPtr fireMesh() {
@@ -368,7 +506,8 @@ GameObject* makeStreetLight(const SpawnArgs& a) {
               MeshBuilder::kFaceAll & ~(MeshBuilder::kFaceNegZ | MeshBuilder::kFacePosZ));
         b.box({0, 6.35f, 1.6f}, {0.4f, 0.18f, 0.7f}, kDarkMetal);
         // The glowing pane under the housing: only its underside shows.
-        b.quad({-0.16f, 6.21f, 1.3f}, {0.16f, 6.21f, 1.3f}, {0.16f, 6.21f, 1.9f}, {-0.16f, 6.21f, 1.9f}, kLampLight);
+        b.quad({-0.16f, 6.21f, 1.3f}, {0.16f, 6.21f, 1.3f}, {0.16f, 6.21f, 1.9f}, {-0.16f, 6.21f, 1.9f},
+               kLampLight);
         return b.build();
     });
     GameObject* o = makeObject("StreetLight", a.parent, a.position, a.yaw);
@@ -398,7 +537,8 @@ GameObject* makeWoodFence(const SpawnArgs& a) {
     auto m = cachedMesh("woodfence", [] {
         MeshBuilder b;
         for (float x : {-1.9f, 0.0f, 1.9f})
-            b.box({x, 0.6f, 0}, {0.16f, 1.2f, 0.16f}, kDarkWood, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+            b.box({x, 0.6f, 0}, {0.16f, 1.2f, 0.16f}, kDarkWood, {},
+                  MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         b.box({0, 0.95f, 0}, {4.0f, 0.14f, 0.08f}, kWood);
         b.box({0, 0.5f, 0}, {4.0f, 0.14f, 0.08f}, kWood);
         return b.build();
@@ -450,7 +590,8 @@ GameObject* makeGarbageCan(const SpawnArgs& a) {
         MeshBuilder b;
         b.prism({0, 0.45f, 0}, 0.3f, 0.9f, rgb(110, 115, 120), 10, {}, false, false);
         b.prism({0, 0.93f, 0}, 0.33f, 0.08f, rgb(90, 95, 100), 10, {}, true, false);
-        b.box({0, 1.0f, 0}, {0.2f, 0.06f, 0.06f}, kDarkMetal, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+        b.box({0, 1.0f, 0}, {0.2f, 0.06f, 0.06f}, kDarkMetal, {},
+              MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         return b.build();
     });
     return finish(simpleProp("GarbageCan", a, m), "GarbageCan", kLayerProps);
@@ -475,7 +616,8 @@ GameObject* makeElectricBox(const SpawnArgs& a) {
         b.box({0, 1.75f, 0}, {1.5f, 0.1f, 0.8f}, rgb(100, 115, 105));
         b.box({-0.34f, 0.95f, 0.36f}, {0.6f, 1.3f, 0.02f}, rgb(110, 128, 114));
         b.box({0.34f, 0.95f, 0.36f}, {0.6f, 1.3f, 0.02f}, rgb(110, 128, 114));
-        b.quad({-0.15f, 1.25f, 0.38f}, {0.15f, 1.25f, 0.38f}, {0.0f, 1.5f, 0.38f}, {0.0f, 1.5f, 0.38f}, kYellow);
+        b.quad({-0.15f, 1.25f, 0.38f}, {0.15f, 1.25f, 0.38f}, {0.0f, 1.5f, 0.38f}, {0.0f, 1.5f, 0.38f},
+               kYellow);
         b.box({0, 1.3f, 0.375f}, {0.22f, 0.2f, 0.01f}, kYellow);
         return b.build();
     });
@@ -504,11 +646,14 @@ GameObject* makeRoadBarrier(const SpawnArgs& a) {
         MeshBuilder b;
         // Feet on the ground, posts in the feet, the panels butt onto each other and the posts.
         for (float x : {-0.9f, 0.9f}) {
-            b.box({x, 0.5f, 0}, {0.08f, 1.0f, 0.08f}, kWhite, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
-            b.box({x, 0.04f, 0}, {0.12f, 0.08f, 0.7f}, kDarkMetal, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+            b.box({x, 0.5f, 0}, {0.08f, 1.0f, 0.08f}, kWhite, {},
+                  MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+            b.box({x, 0.04f, 0}, {0.12f, 0.08f, 0.7f}, kDarkMetal, {},
+                  MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         }
         for (int i = 0; i < 6; ++i)
-            b.box({-0.75f + 0.3f * static_cast<float>(i), 0.85f, 0}, {0.3f, 0.25f, 0.05f}, i % 2 ? kWhite : kRed, {},
+            b.box({-0.75f + 0.3f * static_cast<float>(i), 0.85f, 0}, {0.3f, 0.25f, 0.05f},
+                  i % 2 ? kWhite : kRed, {},
                   MeshBuilder::kFaceAll & ~(MeshBuilder::kFacePosX | MeshBuilder::kFaceNegX));
         b.box({0, 0.4f, 0}, {1.8f, 0.08f, 0.05f}, kWhite);
         return b.build();
@@ -532,7 +677,8 @@ GameObject* makeBench(const SpawnArgs& a) {
     auto m = cachedMesh("bench", [] {
         MeshBuilder b;
         for (float x : {-0.8f, 0.8f}) {
-            b.box({x, 0.22f, 0}, {0.08f, 0.44f, 0.5f}, kDarkMetal, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+            b.box({x, 0.22f, 0}, {0.08f, 0.44f, 0.5f}, kDarkMetal, {},
+                  MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
             b.box({x, 0.6f, -0.22f}, {0.08f, 0.5f, 0.06f}, kDarkMetal);
         }
         for (float z : {-0.15f, 0.0f, 0.15f}) b.box({0, 0.46f, z}, {1.9f, 0.05f, 0.12f}, kWood);
@@ -559,16 +705,17 @@ GameObject* makeIronFence(const SpawnArgs& a) {
         MeshBuilder b;
         // Bars and rails show only their sides: their ends stand on the ground or in the posts
         // (the two end bars would sit wholly inside the posts, so there are none).
-        constexpr unsigned kSides = MeshBuilder::kFacePosX | MeshBuilder::kFaceNegX | MeshBuilder::kFacePosZ |
-                                    MeshBuilder::kFaceNegZ;
-        constexpr unsigned kRailFaces = MeshBuilder::kFacePosY | MeshBuilder::kFaceNegY | MeshBuilder::kFacePosZ |
-                                        MeshBuilder::kFaceNegZ;
+        constexpr unsigned kSides =
+            MeshBuilder::kFacePosX | MeshBuilder::kFaceNegX | MeshBuilder::kFacePosZ | MeshBuilder::kFaceNegZ;
+        constexpr unsigned kRailFaces =
+            MeshBuilder::kFacePosY | MeshBuilder::kFaceNegY | MeshBuilder::kFacePosZ | MeshBuilder::kFaceNegZ;
         for (int i = 1; i < 10; ++i)
             b.box({-1.5f + 0.3f * static_cast<float>(i), 0.75f, 0}, {0.05f, 1.5f, 0.05f}, kBlack, {}, kSides);
         b.box({0, 1.4f, 0}, {3.0f, 0.07f, 0.07f}, kBlack, {}, kRailFaces);
         b.box({0, 0.2f, 0}, {3.0f, 0.07f, 0.07f}, kBlack, {}, kRailFaces);
         for (float x : {-1.5f, 1.5f})
-            b.box({x, 0.8f, 0}, {0.14f, 1.6f, 0.14f}, rgb(45, 45, 50), {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+            b.box({x, 0.8f, 0}, {0.14f, 1.6f, 0.14f}, rgb(45, 45, 50), {},
+                  MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         return b.build();
     });
     return finish(simpleProp("IronFence", a, m), "Fench_Iron", kLayerProps);
@@ -594,12 +741,14 @@ GameObject* makeBusStop(const SpawnArgs& a) {
         const glm::vec4 frame = rgb(60, 100, 150);
         // Posts and legs stand on the ground and run into the roof; the roof's two slabs touch;
         // the poster and the sign's plate are single faces on what carries them.
-        constexpr unsigned kNoEnds = MeshBuilder::kFaceAll & ~(MeshBuilder::kFaceNegY | MeshBuilder::kFacePosY);
+        constexpr unsigned kNoEnds =
+            MeshBuilder::kFaceAll & ~(MeshBuilder::kFaceNegY | MeshBuilder::kFacePosY);
         for (float x : {-1.9f, 1.9f}) b.box({x, 1.25f, -0.6f}, {0.1f, 2.5f, 0.1f}, frame, {}, kNoEnds);
         for (float x : {-1.9f, 1.9f}) b.box({x, 1.25f, 0.55f}, {0.1f, 2.5f, 0.1f}, frame, {}, kNoEnds);
         b.box({0, 2.55f, 0}, {4.2f, 0.14f, 1.6f}, rgb(220, 220, 225), {},
               MeshBuilder::kFaceAll & ~MeshBuilder::kFacePosY);
-        b.box({0, 2.65f, 0.0f}, {4.2f, 0.06f, 1.6f}, frame, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+        b.box({0, 2.65f, 0.0f}, {4.2f, 0.06f, 1.6f}, frame, {},
+              MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         b.box({0, 1.35f, -0.6f}, {3.7f, 2.1f, 0.05f}, kGlassLight);
         b.box({-1.9f, 1.35f, 0.0f}, {0.05f, 2.1f, 1.1f}, kGlassLight);
         b.quad({0.65f, 0.55f, -0.54f}, {1.75f, 0.55f, -0.54f}, {1.75f, 2.15f, -0.54f}, {0.65f, 2.15f, -0.54f},
@@ -608,7 +757,8 @@ GameObject* makeBusStop(const SpawnArgs& a) {
         b.box({-0.3f, 0.24f, -0.35f}, {0.1f, 0.48f, 0.3f}, kDarkMetal, {}, kNoEnds);
         b.box({2.4f, 1.6f, 0.6f}, {0.08f, 3.2f, 0.08f}, kDarkMetal, {}, kNoEnds);
         b.box({2.4f, 3.0f, 0.6f}, {0.6f, 0.6f, 0.06f}, rgb(30, 90, 180));
-        b.quad({2.25f, 2.85f, 0.64f}, {2.55f, 2.85f, 0.64f}, {2.55f, 3.15f, 0.64f}, {2.25f, 3.15f, 0.64f}, kWhite);
+        b.quad({2.25f, 2.85f, 0.64f}, {2.55f, 2.85f, 0.64f}, {2.55f, 3.15f, 0.64f}, {2.25f, 3.15f, 0.64f},
+               kWhite);
         return b.build();
     });
     auto wreck = cachedMesh("busstop_wreck", [] {
@@ -636,8 +786,8 @@ GameObject* makePalm(const SpawnArgs& a) {
         for (int i = 0; i < 6; ++i) {
             const float y = 0.6f + 1.1f * static_cast<float>(i);
             // Each piece overlaps the next and the crown hides the last one's top: no caps.
-            b.prism({x, y, 0}, 0.24f - 0.02f * static_cast<float>(i), 1.15f, i % 2 ? kBark : rgb(125, 95, 60), 6,
-                    {0, 0, -4}, false, false);
+            b.prism({x, y, 0}, 0.24f - 0.02f * static_cast<float>(i), 1.15f, i % 2 ? kBark : rgb(125, 95, 60),
+                    6, {0, 0, -4}, false, false);
             x += 0.09f;
         }
         const glm::vec3 top(x, 6.9f, 0);
@@ -795,8 +945,8 @@ GameObject* makeRubble(const SpawnArgs& a) {
 
 // ---- vehicles -----------------------------------------------------------------------------------
 
-const glm::vec4 kCarColours[] = {rgb(200, 40, 40),   rgb(40, 90, 180),   rgb(230, 230, 225), rgb(40, 40, 45),
-                                 rgb(150, 155, 160), rgb(60, 140, 70),   rgb(230, 170, 30),  rgb(120, 40, 120)};
+const glm::vec4 kCarColours[] = {rgb(200, 40, 40),   rgb(40, 90, 180), rgb(230, 230, 225), rgb(40, 40, 45),
+                                 rgb(150, 155, 160), rgb(60, 140, 70), rgb(230, 170, 30),  rgb(120, 40, 120)};
 
 // A thin slab (glass, a lamp, a sticker) on a body: only its face away from the model's centre
 // shows, so that face alone is built (where the whole slab would have been).
@@ -813,8 +963,9 @@ void pane(MeshBuilder& b, const glm::vec3& center, const glm::vec3& size, const 
 void addWheel(MeshBuilder& b, float x, float z, float radius, float width) {
     const float side = x < 0 ? -1.0f : 1.0f;
     // Turned by 90 degrees about z the prism's top faces -x: keep the cap on the outer side.
-    b.prism({x, radius, z}, radius, width, kTyre, 6, {0, 0, 90}, side < 0, side > 0);
-    b.disc({x * 1.02f + side * (width + 0.01f) * 0.5f, radius, z}, radius * 0.5f, kMetal, 6, {0, 0, -90.0f * side});
+    b.prism({x, radius, z}, radius, width, kTyre, 6, {0, 0, 90}, side<0, side> 0);
+    b.disc({x * 1.02f + side * (width + 0.01f) * 0.5f, radius, z}, radius * 0.5f, kMetal, 6,
+           {0, 0, -90.0f * side});
 }
 
 void addWheels(MeshBuilder& b, float halfTrack, float frontZ, float backZ, float radius) {
@@ -900,10 +1051,11 @@ GameObject* makeBus(const SpawnArgs& a) {
         for (float x : {-1.26f, 1.26f}) pane(b, {x, 2.3f, -0.3f}, {0.02f, 1.0f, 9.6f}, kGlass);
         pane(b, {0, 2.2f, 5.51f}, {2.2f, 1.3f, 0.02f}, kGlass);
         pane(b, {0, 3.0f, 5.52f}, {1.6f, 0.3f, 0.02f}, kBlack);
-        b.box({0, 3.25f, 0}, {2.3f, 0.2f, 9.0f}, rgb(200, 200, 200), {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+        b.box({0, 3.25f, 0}, {2.3f, 0.2f, 9.0f}, rgb(200, 200, 200), {},
+              MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         for (float z : {3.6f, -3.4f})
             for (float x : {-1.15f, 1.15f})
-                b.prism({x, 0.5f, z}, 0.5f, 0.32f, kTyre, 6, {0, 0, 90}, x < 0, x > 0);
+                b.prism({x, 0.5f, z}, 0.5f, 0.32f, kTyre, 6, {0, 0, 90}, x<0, x> 0);
         return b.build();
     });
     GameObject* o = makeObject("Bus", a.parent, a.position, a.yaw);
@@ -933,9 +1085,10 @@ GameObject* makeOilTanker(const SpawnArgs& a) {
         b.box({0, 2.1f, -1.0f}, {2.33f, 0.35f, 6.0f}, kOrange);
         pane(b, {1.17f, 2.1f, -1.0f}, {0.02f, 0.6f, 0.6f}, kRed);
         pane(b, {-1.17f, 2.1f, -1.0f}, {0.02f, 0.6f, 0.6f}, kRed);
-        b.box({0, 3.3f, -1.0f}, {0.6f, 0.15f, 0.8f}, kMetal, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+        b.box({0, 3.3f, -1.0f}, {0.6f, 0.15f, 0.8f}, kMetal, {},
+              MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
         for (float z : {3.9f, -2.2f, -3.6f})
-            for (float x : {-1.0f, 1.0f}) b.prism({x, 0.5f, z}, 0.5f, 0.35f, kTyre, 6, {0, 0, 90}, x < 0, x > 0);
+            for (float x : {-1.0f, 1.0f}) b.prism({x, 0.5f, z}, 0.5f, 0.35f, kTyre, 6, {0, 0, 90}, x<0, x> 0);
         return b.build();
     });
     GameObject* o = makeObject("OilTanker", a.parent, a.position, a.yaw);
@@ -1043,7 +1196,7 @@ GameObject* makeSchoolAsset(const SpawnArgs& a) {
             pane(b, {0, 3.1f, 4.07f}, {1.4f, 0.25f, 0.02f}, kBlack);
             for (float z : {4.6f, -3.2f})
                 for (float x : {-1.1f, 1.1f})
-                    b.prism({x, 0.5f, z}, 0.5f, 0.32f, kTyre, 6, {0, 0, 90}, x < 0, x > 0);
+                    b.prism({x, 0.5f, z}, 0.5f, 0.32f, kTyre, 6, {0, 0, 90}, x<0, x> 0);
             return b.build();
         });
         GameObject* o = makeObject("SchoolBus", a.parent, a.position, a.yaw);
@@ -1052,8 +1205,8 @@ GameObject* makeSchoolAsset(const SpawnArgs& a) {
         addFireChild(o, {0, 3.0f, 0.0f}, 2.0f);
         return finish(o, "schoolAsset", kLayerVehicles);
     }
-    static const char* const names[] = {"SchoolBus", "SwingSet", "Slide", "Seesaw", "SchoolDesk", "ClimbingFrame",
-                                        "BasketHoop", "Globe"};
+    static const char* const names[] = {"SchoolBus",  "SwingSet",      "Slide",      "Seesaw",
+                                        "SchoolDesk", "ClimbingFrame", "BasketHoop", "Globe"};
     auto m = cachedMesh("school" + std::to_string(v), [v] {
         MeshBuilder b;
         const glm::vec4 red = rgb(210, 60, 50), blue = rgb(50, 110, 200), green = rgb(60, 160, 80);
@@ -1075,7 +1228,8 @@ GameObject* makeSchoolAsset(const SpawnArgs& a) {
             case 3:
                 b.box({0, 0.3f, 0}, {0.3f, 0.6f, 0.3f}, kMetal);
                 b.box({0, 0.6f, 0}, {3.6f, 0.1f, 0.35f}, green, {0, 0, 10});
-                for (float x : {-1.5f, 1.5f}) b.box({x, 0.6f + x * 0.18f, 0}, {0.1f, 0.4f, 0.5f}, red, {0, 0, 10});
+                for (float x : {-1.5f, 1.5f})
+                    b.box({x, 0.6f + x * 0.18f, 0}, {0.1f, 0.4f, 0.5f}, red, {0, 0, 10});
                 break;
             case 4:
                 b.box({0, 0.7f, 0.2f}, {1.2f, 0.05f, 0.6f}, kWood);
@@ -1331,7 +1485,7 @@ GameObject* makeFarmhouse(const SpawnArgs& a) {
 
 // ---- people --------------------------------------------------------------------------------------
 
-const glm::vec4 kShirts[] = {rgb(200, 60, 60),  rgb(60, 110, 200), rgb(240, 200, 60), rgb(80, 160, 90),
+const glm::vec4 kShirts[] = {rgb(200, 60, 60),   rgb(60, 110, 200), rgb(240, 200, 60), rgb(80, 160, 90),
                              rgb(230, 230, 230), rgb(150, 80, 160), rgb(240, 130, 50), rgb(60, 60, 70)};
 const glm::vec4 kTrousers[] = {rgb(50, 60, 100), rgb(40, 40, 45), rgb(120, 100, 80), rgb(90, 90, 95)};
 const glm::vec4 kSkins[] = {rgb(240, 200, 170), rgb(200, 150, 110), rgb(140, 95, 65), rgb(250, 215, 185)};
@@ -1434,7 +1588,8 @@ GameObject* buildRig(GameObject* owner, const std::vector<RigBone>& bones) {
     std::vector<GameObject*> made;
     made.reserve(bones.size());
     for (const RigBone& b : bones) {
-        Transform* parent = b.parent < 0 ? &owner->transform() : &made[static_cast<size_t>(b.parent)]->transform();
+        Transform* parent =
+            b.parent < 0 ? &owner->transform() : &made[static_cast<size_t>(b.parent)]->transform();
         GameObject* o = makeObject(b.name, parent, b.joint);
         if (b.mesh) addMesh(o, b.mesh, b.tint);
         made.push_back(o);
@@ -1448,7 +1603,8 @@ Mesh fallenMesh(const std::vector<RigBone>& bones, const glm::vec4& darken) {
     MeshBuilder rest;
     for (size_t i = 0; i < bones.size(); ++i) {
         const RigBone& b = bones[i];
-        worldJoint[i] = b.joint + (b.parent < 0 ? glm::vec3(0.0f) : worldJoint[static_cast<size_t>(b.parent)]);
+        worldJoint[i] =
+            b.joint + (b.parent < 0 ? glm::vec3(0.0f) : worldJoint[static_cast<size_t>(b.parent)]);
         if (b.mesh) rest.mesh(*b.mesh, glm::translate(glm::mat4(1.0f), worldJoint[i]), b.tint * darken);
     }
     Mesh restMesh = rest.build();
@@ -1463,8 +1619,8 @@ Mesh fallenMesh(const std::vector<RigBone>& bones, const glm::vec4& darken) {
 
 struct QuadrupedLook {
     std::string key;
-    float hip;         // leg length: height of the body's underside
-    glm::vec3 body;    // torso box
+    float hip;       // leg length: height of the body's underside
+    glm::vec3 body;  // torso box
     float neckLen, neckTilt;
     glm::vec3 head;
     float tailLen;
@@ -1494,7 +1650,8 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
                   {k.body.x + 0.02f, k.body.y * 0.45f, k.body.z * 0.2f}, kBlack);
             b.sphere({0, -k.body.y * 0.55f, -k.body.z * 0.3f}, {0.2f, 0.12f, 0.2f}, rgb(240, 170, 170), 3, 6);
         }
-        if (k.pattern == 5) b.box({0, k.body.y * 0.45f, k.body.z * 0.3f}, k.body * glm::vec3(0.9f, 0.3f, 0.4f), k.coat);
+        if (k.pattern == 5)
+            b.box({0, k.body.y * 0.45f, k.body.z * 0.3f}, k.body * glm::vec3(0.9f, 0.3f, 0.4f), k.coat);
         return b.build();
     });
     auto leg = cachedMesh(k.key + "_leg", [k] {
@@ -1504,15 +1661,16 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
         b.box({0, -k.hip + 0.06f, 0.03f}, {w * 1.1f, 0.12f, w * 1.2f}, k.pattern == 5 ? k.legs : kBlack);
         if (k.pattern == 1)
             for (int i = 0; i < 3; ++i)
-                b.box({0, -k.hip * (0.25f + 0.22f * static_cast<float>(i)), 0}, {w + 0.02f, 0.06f, w + 0.02f}, kBlack);
+                b.box({0, -k.hip * (0.25f + 0.22f * static_cast<float>(i)), 0}, {w + 0.02f, 0.06f, w + 0.02f},
+                      kBlack);
         return b.build();
     });
     const float neckW = std::max(0.16f, k.body.x * 0.38f);
     auto neck = cachedMesh(k.key + "_neck", [k, neckW] {
         MeshBuilder b;
         const float t = glm::radians(k.neckTilt);
-        b.box({0, std::cos(t) * k.neckLen * 0.5f, std::sin(t) * k.neckLen * 0.5f}, {neckW, k.neckLen, neckW * 1.1f},
-              k.coat, {k.neckTilt, 0, 0});
+        b.box({0, std::cos(t) * k.neckLen * 0.5f, std::sin(t) * k.neckLen * 0.5f},
+              {neckW, k.neckLen, neckW * 1.1f}, k.coat, {k.neckTilt, 0, 0});
         if (k.pattern == 1)
             b.box({0, std::cos(t) * k.neckLen * 0.55f, std::sin(t) * k.neckLen * 0.5f - neckW * 0.5f},
                   {0.06f, k.neckLen, 0.1f}, kBlack, {k.neckTilt, 0, 0});
@@ -1522,27 +1680,34 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
         MeshBuilder b;
         const glm::vec3 h = k.head;
         b.box({0, 0, h.z * 0.35f}, h, k.face);
-        b.box({0, -h.y * 0.15f, h.z * 0.85f}, h * glm::vec3(0.8f, 0.6f, 0.4f), k.pattern == 3 ? kBlack : k.face * 0.85f + glm::vec4(0, 0, 0, 0.15f));
+        b.box({0, -h.y * 0.15f, h.z * 0.85f}, h * glm::vec3(0.8f, 0.6f, 0.4f),
+              k.pattern == 3 ? kBlack : k.face * 0.85f + glm::vec4(0, 0, 0, 0.15f));
         for (float x : {-1.0f, 1.0f}) {
             b.box({x * h.x * 0.51f, h.y * 0.15f, h.z * 0.55f}, {0.02f, 0.06f, 0.06f}, kBlack);
-            b.box({x * h.x * 0.55f, h.y * 0.5f, h.z * 0.05f}, {0.08f, 0.18f, 0.12f}, k.accent, {0, 0, x * 30.0f});
+            b.box({x * h.x * 0.55f, h.y * 0.5f, h.z * 0.05f}, {0.08f, 0.18f, 0.12f}, k.accent,
+                  {0, 0, x * 30.0f});
         }
         if (k.pattern == 4)
             for (float x : {-1.0f, 1.0f}) {
-                b.box({x * 0.18f, h.y * 0.9f, 0}, {0.05f, 0.6f, 0.05f}, rgb(210, 190, 150), {-10, 0, x * 25.0f});
-                b.box({x * 0.36f, h.y * 1.1f, 0.05f}, {0.04f, 0.35f, 0.04f}, rgb(210, 190, 150), {-30, 0, x * 50.0f});
-                b.box({x * 0.3f, h.y * 1.35f, -0.1f}, {0.04f, 0.3f, 0.04f}, rgb(210, 190, 150), {20, 0, x * 15.0f});
+                b.box({x * 0.18f, h.y * 0.9f, 0}, {0.05f, 0.6f, 0.05f}, rgb(210, 190, 150),
+                      {-10, 0, x * 25.0f});
+                b.box({x * 0.36f, h.y * 1.1f, 0.05f}, {0.04f, 0.35f, 0.04f}, rgb(210, 190, 150),
+                      {-30, 0, x * 50.0f});
+                b.box({x * 0.3f, h.y * 1.35f, -0.1f}, {0.04f, 0.3f, 0.04f}, rgb(210, 190, 150),
+                      {20, 0, x * 15.0f});
             }
         if (k.pattern == 2)
             for (float x : {-1.0f, 1.0f})
-                b.box({x * h.x * 0.6f, h.y * 0.55f, h.z * 0.1f}, {0.25f, 0.06f, 0.06f}, rgb(230, 225, 200), {0, 0, x * -20.0f});
+                b.box({x * h.x * 0.6f, h.y * 0.55f, h.z * 0.1f}, {0.25f, 0.06f, 0.06f}, rgb(230, 225, 200),
+                      {0, 0, x * -20.0f});
         if (k.pattern == 1) b.box({0, h.y * 0.6f, -h.z * 0.1f}, {0.06f, 0.2f, h.z * 0.6f}, kBlack);
         return b.build();
     });
     auto tail = cachedMesh(k.key + "_tail", [k] {
         MeshBuilder b;
         const float w = k.pattern == 3 || k.pattern == 5 ? 0.18f : 0.07f;
-        b.box({0, -k.tailLen * 0.45f, -0.05f}, {w, k.tailLen, w}, k.pattern == 1 ? kBlack : k.coat, {-15, 0, 0});
+        b.box({0, -k.tailLen * 0.45f, -0.05f}, {w, k.tailLen, w}, k.pattern == 1 ? kBlack : k.coat,
+              {-15, 0, 0});
         return b.build();
     });
     const glm::vec3 half = k.body * 0.5f;
@@ -1563,8 +1728,18 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
 // Small dinosaurs of the open country: the apatosaurus walks on four legs, the parasaurolophus
 // on its hind legs with a crest.
 std::vector<RigBone> apatosaurusBones() {
-    QuadrupedLook k{"apato", 1.5f, {1.6f, 1.4f, 3.2f}, 3.2f, 35.0f, {0.45f, 0.4f, 0.7f}, 3.0f,
-                    rgb(110, 150, 90), rgb(95, 130, 80), rgb(120, 160, 100), rgb(110, 150, 90), 0};
+    QuadrupedLook k{"apato",
+                    1.5f,
+                    {1.6f, 1.4f, 3.2f},
+                    3.2f,
+                    35.0f,
+                    {0.45f, 0.4f, 0.7f},
+                    3.0f,
+                    rgb(110, 150, 90),
+                    rgb(95, 130, 80),
+                    rgb(120, 160, 100),
+                    rgb(110, 150, 90),
+                    0};
     auto bones = quadrupedBones(k);
     bones[3].mesh = cachedMesh("apato_tail", [] {
         MeshBuilder b;
@@ -1619,14 +1794,10 @@ std::vector<RigBone> parasaurolophusBones() {
         return b.build();
     });
     return {
-        {kBody, -1, {0, 1.9f, 0}, torso},
-        {kNeck, 0, {0, 0.35f, 0.95f}, neck},
-        {kHead, 1, {0, 0.85f, 0.55f}, head},
-        {kTail, 0, {0, 0.1f, -1.0f}, tail},
-        {kLegL, 0, {-0.4f, -0.35f, -0.2f}, leg},
-        {kLegR, 0, {0.4f, -0.35f, -0.2f}, leg},
-        {kArmL, 0, {-0.45f, 0.0f, 0.8f}, arm},
-        {kArmR, 0, {0.45f, 0.0f, 0.8f}, arm},
+        {kBody, -1, {0, 1.9f, 0}, torso},        {kNeck, 0, {0, 0.35f, 0.95f}, neck},
+        {kHead, 1, {0, 0.85f, 0.55f}, head},     {kTail, 0, {0, 0.1f, -1.0f}, tail},
+        {kLegL, 0, {-0.4f, -0.35f, -0.2f}, leg}, {kLegR, 0, {0.4f, -0.35f, -0.2f}, leg},
+        {kArmL, 0, {-0.45f, 0.0f, 0.8f}, arm},   {kArmR, 0, {0.45f, 0.0f, 0.8f}, arm},
     };
 }
 
@@ -1638,28 +1809,81 @@ struct AnimalKind {
 };
 
 const AnimalKind kAnimals[] = {
-    {"stag", "Stag", engine::Rig::Quadruped, 1.2f},       {"zebra", "Zebra", engine::Rig::Quadruped, 1.1f},
-    {"sheep", "Sheep", engine::Rig::Quadruped, 0.6f},     {"bear", "Bear", engine::Rig::Quadruped, 0.8f},
-    {"cow", "Cow", engine::Rig::Quadruped, 0.9f},         {"apatosaurus", "DinoChild1", engine::Rig::Quadruped, 1.5f},
+    {"stag", "Stag", engine::Rig::Quadruped, 1.2f},
+    {"zebra", "Zebra", engine::Rig::Quadruped, 1.1f},
+    {"sheep", "Sheep", engine::Rig::Quadruped, 0.6f},
+    {"bear", "Bear", engine::Rig::Quadruped, 0.8f},
+    {"cow", "Cow", engine::Rig::Quadruped, 0.9f},
+    {"apatosaurus", "DinoChild1", engine::Rig::Quadruped, 1.5f},
     {"parasaurolophus", "DinoChild2", engine::Rig::Biped, 1.9f},
 };
 
 std::vector<RigBone> animalBones(std::string_view model) {
     if (model == "stag")
-        return quadrupedBones({"stag", 1.2f, {0.7f, 0.8f, 1.7f}, 0.9f, 30.0f, {0.32f, 0.34f, 0.55f}, 0.3f,
-                               rgb(150, 100, 60), rgb(120, 80, 50), rgb(160, 110, 70), rgb(130, 90, 55), 4});
+        return quadrupedBones({"stag",
+                               1.2f,
+                               {0.7f, 0.8f, 1.7f},
+                               0.9f,
+                               30.0f,
+                               {0.32f, 0.34f, 0.55f},
+                               0.3f,
+                               rgb(150, 100, 60),
+                               rgb(120, 80, 50),
+                               rgb(160, 110, 70),
+                               rgb(130, 90, 55),
+                               4});
     if (model == "zebra")
-        return quadrupedBones({"zebra", 1.1f, {0.7f, 0.8f, 1.7f}, 0.9f, 35.0f, {0.3f, 0.34f, 0.6f}, 0.5f, kWhite,
-                               kWhite, kWhite, kWhite, 1});
+        return quadrupedBones({"zebra",
+                               1.1f,
+                               {0.7f, 0.8f, 1.7f},
+                               0.9f,
+                               35.0f,
+                               {0.3f, 0.34f, 0.6f},
+                               0.5f,
+                               kWhite,
+                               kWhite,
+                               kWhite,
+                               kWhite,
+                               1});
     if (model == "sheep")
-        return quadrupedBones({"sheep", 0.55f, {0.9f, 0.75f, 1.2f}, 0.3f, 50.0f, {0.3f, 0.32f, 0.4f}, 0.2f,
-                               rgb(240, 238, 228), rgb(40, 40, 40), rgb(40, 40, 40), rgb(40, 40, 40), 3});
+        return quadrupedBones({"sheep",
+                               0.55f,
+                               {0.9f, 0.75f, 1.2f},
+                               0.3f,
+                               50.0f,
+                               {0.3f, 0.32f, 0.4f},
+                               0.2f,
+                               rgb(240, 238, 228),
+                               rgb(40, 40, 40),
+                               rgb(40, 40, 40),
+                               rgb(40, 40, 40),
+                               3});
     if (model == "bear")
-        return quadrupedBones({"bear", 0.8f, {1.2f, 1.1f, 1.9f}, 0.4f, 60.0f, {0.6f, 0.55f, 0.6f}, 0.2f,
-                               rgb(95, 65, 40), rgb(80, 55, 35), rgb(110, 75, 45), rgb(80, 55, 35), 5});
+        return quadrupedBones({"bear",
+                               0.8f,
+                               {1.2f, 1.1f, 1.9f},
+                               0.4f,
+                               60.0f,
+                               {0.6f, 0.55f, 0.6f},
+                               0.2f,
+                               rgb(95, 65, 40),
+                               rgb(80, 55, 35),
+                               rgb(110, 75, 45),
+                               rgb(80, 55, 35),
+                               5});
     if (model == "cow")
-        return quadrupedBones({"cow", 0.9f, {1.0f, 1.0f, 2.1f}, 0.5f, 55.0f, {0.45f, 0.45f, 0.65f}, 0.7f,
-                               rgb(245, 245, 240), rgb(235, 235, 230), rgb(245, 245, 240), rgb(60, 50, 45), 2});
+        return quadrupedBones({"cow",
+                               0.9f,
+                               {1.0f, 1.0f, 2.1f},
+                               0.5f,
+                               55.0f,
+                               {0.45f, 0.45f, 0.65f},
+                               0.7f,
+                               rgb(245, 245, 240),
+                               rgb(235, 235, 230),
+                               rgb(245, 245, 240),
+                               rgb(60, 50, 45),
+                               2});
     if (model == "apatosaurus") return apatosaurusBones();
     return parasaurolophusBones();
 }
@@ -1683,15 +1907,18 @@ GameObject* makeAnimal(const AnimalKind& kind, const SpawnArgs& a) {
         // Collision box around the standing figure (rest pose).
         std::vector<glm::vec3> joint(bones.size());
         for (size_t i = 0; i < bones.size(); ++i) {
-            joint[i] = bones[i].joint + (bones[i].parent < 0 ? glm::vec3(0) : joint[static_cast<size_t>(bones[i].parent)]);
-            if (bones[i].mesh) box.encapsulate(bones[i].mesh->bounds().transformed(glm::translate(glm::mat4(1.0f), joint[i])));
+            joint[i] = bones[i].joint +
+                       (bones[i].parent < 0 ? glm::vec3(0) : joint[static_cast<size_t>(bones[i].parent)]);
+            if (bones[i].mesh)
+                box.encapsulate(
+                    bones[i].mesh->bounds().transformed(glm::translate(glm::mat4(1.0f), joint[i])));
         }
     }
     root->addComponent<engine::BoxCollider>(box.size() * glm::vec3(0.8f, 0.9f, 0.85f), box.center());
 
     auto* anim = root->addComponent<engine::Animation>();
-    engine::addStandardClips(*anim, kind.rig,
-                             {{"WalkNew", "walk"}, {"RunNew", "run"}, {"DieNew", "die"}, {"IdleNew", "idle"}});
+    engine::addStandardClips(
+        *anim, kind.rig, {{"WalkNew", "walk"}, {"RunNew", "run"}, {"DieNew", "die"}, {"IdleNew", "idle"}});
     anim->setRigScale(kind.rigScale);
     anim->setDefaultClip("IdleNew");
     return finish(root, kind.tag, kLayerActors);
@@ -1778,7 +2005,9 @@ GameObject* spawnModel(std::string_view model, const SpawnArgs& args) {
     return d->make(args);
 }
 
-bool hasModel(std::string_view model) { return findModel(model) != nullptr; }
+bool hasModel(std::string_view model) {
+    return findModel(model) != nullptr;
+}
 
 std::string modelTag(std::string_view model) {
     const ModelDef* d = findModel(model);
@@ -1852,7 +2081,8 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
             const float floorH = 3.6f;
             for (float y = 2.0f; y < height - 1.5f; y += floorH)
                 b.box({0, y + 1.0f, 0}, {width + 0.1f, 1.6f, depth + 0.1f}, irand(rng, 0, 6) ? glass : lit);
-            b.box({0, height + 0.4f, 0}, {width + 0.5f, 0.8f, depth + 0.5f}, body * 0.8f + glm::vec4(0, 0, 0, 0.2f));
+            b.box({0, height + 0.4f, 0}, {width + 0.5f, 0.8f, depth + 0.5f},
+                  body * 0.8f + glm::vec4(0, 0, 0, 0.2f));
             b.box({0, height + 2.0f, 0}, {width * 0.4f, 3.0f, depth * 0.4f}, rgb(140, 140, 140));
             if (irand(rng, 0, 1)) b.cylinder({0, height + 7.0f, 0}, 0.15f, 8.0f, kMetal, 5);
             top = height + 3.5f;
@@ -1865,8 +2095,8 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
             b.box({0, 0.6f, 0}, {width + 0.1f, 1.2f, depth + 0.1f}, body * 0.75f + glm::vec4(0, 0, 0, 0.25f));
             const float floorH = style == BuildingStyle::Office ? 3.5f : 3.0f;
             const float spacing = style == BuildingStyle::Office ? 2.6f : 3.2f;
-            windowGrid(b, width, depth, floorH, height - 0.5f, floorH, spacing, spacing * 0.6f, floorH * 0.5f, glass,
-                       lit, rng, 0.12f);
+            windowGrid(b, width, depth, floorH, height - 0.5f, floorH, spacing, spacing * 0.6f, floorH * 0.5f,
+                       glass, lit, rng, 0.12f);
             b.box({0, height + 0.3f, 0}, {width + 0.3f, 0.6f, depth + 0.3f}, rgb(120, 115, 110));
             b.box({0, 1.3f, depth / 2 + 0.05f}, {2.2f, 2.6f, 0.1f}, kDarkWood);
             if (style == BuildingStyle::Apartment && irand(rng, 0, 1))
@@ -1880,7 +2110,8 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
             b.box({0, height / 2, 0}, {width, height, depth}, body);
             b.box({0, 1.6f, depth / 2 + 0.04f}, {width * 0.8f, 2.4f, 0.06f}, kGlassLight);
             b.box({0, 3.3f, depth / 2 + 0.8f}, {width * 0.85f, 0.15f, 1.6f}, awning, {-12, 0, 0});
-            b.box({0, 4.3f, depth / 2 + 0.1f}, {width * 0.6f, 0.8f, 0.2f}, awning * 0.8f + glm::vec4(0, 0, 0, 0.2f));
+            b.box({0, 4.3f, depth / 2 + 0.1f}, {width * 0.6f, 0.8f, 0.2f},
+                  awning * 0.8f + glm::vec4(0, 0, 0, 0.2f));
             windowGrid(b, width, depth, 4.8f, height - 0.3f, 3.0f, 3.0f, 1.6f, 1.5f, glass, lit, rng, 0.1f);
             b.box({0, height + 0.2f, 0}, {width + 0.2f, 0.4f, depth + 0.2f}, rgb(110, 105, 100));
             top = height + 0.4f;
@@ -1905,16 +2136,19 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
                 b.box({-width / 2 + 0.6f + 1.2f * static_cast<float>(i), height / 2, depth / 2 + 0.03f},
                       {0.1f, height, 0.06f}, body * 0.85f + glm::vec4(0, 0, 0, 0.15f));
             b.box({0, 2.5f, depth / 2 + 0.08f}, {std::min(6.0f, width * 0.4f), 5.0f, 0.1f}, rgb(90, 95, 100));
-            b.box({0, height + 0.5f, 0}, {width, 1.0f, depth * 0.6f}, body * 0.8f + glm::vec4(0, 0, 0, 0.2f), {0, 0, 0});
+            b.box({0, height + 0.5f, 0}, {width, 1.0f, depth * 0.6f}, body * 0.8f + glm::vec4(0, 0, 0, 0.2f),
+                  {0, 0, 0});
             top = height + 1.0f;
             break;
         }
         case BuildingStyle::School: {
             const glm::vec4 brick = rgb(185, 95, 70);
             b.box({0, height / 2, 0}, {width, height, depth}, brick);
-            windowGrid(b, width, depth, 1.0f, height - 0.5f, 3.5f, 3.0f, 2.0f, 1.8f, kGlassLight, lit, rng, 0.0f);
+            windowGrid(b, width, depth, 1.0f, height - 0.5f, 3.5f, 3.0f, 2.0f, 1.8f, kGlassLight, lit, rng,
+                       0.0f);
             b.box({0, 2.0f, depth / 2 + 1.5f}, {6.0f, 0.3f, 3.0f}, rgb(230, 225, 215));
-            for (float x : {-2.7f, 2.7f}) b.box({x, 1.0f, depth / 2 + 2.8f}, {0.3f, 2.0f, 0.3f}, rgb(230, 225, 215));
+            for (float x : {-2.7f, 2.7f})
+                b.box({x, 1.0f, depth / 2 + 2.8f}, {0.3f, 2.0f, 0.3f}, rgb(230, 225, 215));
             b.box({0, 1.2f, depth / 2 + 0.05f}, {3.0f, 2.4f, 0.1f}, rgb(60, 90, 140));
             b.box({0, height + 0.3f, 0}, {width + 0.4f, 0.6f, depth + 0.4f}, rgb(120, 110, 100));
             b.box({0, height - 1.2f, depth / 2 + 0.1f}, {8.0f, 1.2f, 0.1f}, kWhite);

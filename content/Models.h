@@ -11,38 +11,38 @@
 // "child 0 on" the first child is an inactive wreck or fire; where it turns "child 1 off" the
 // second child is the intact look. Models made here carry no behaviours: the scene builder adds
 // the movers (pedestrian walkers, traffic, animal roaming) it wants.
-#include "platform/core/GameObject.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/MeshShapes.h"
-
-#include <glm/glm.hpp>
-
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/GameObject.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshShapes.h"
+
 namespace content {
 
 // Layers of the city's objects. The follow camera stops drawing layers 8 to 11 beyond 200 m.
-inline constexpr int kLayerDefault = 0;     // ground, roads, buildings
-inline constexpr int kLayerProps = 8;       // street furniture and small props
-inline constexpr int kLayerVehicles = 9;    // cars, trucks, boats
-inline constexpr int kLayerActors = 10;     // people and animals
+inline constexpr int kLayerDefault = 0;      // ground, roads, buildings
+inline constexpr int kLayerProps = 8;        // street furniture and small props
+inline constexpr int kLayerVehicles = 9;     // cars, trucks, boats
+inline constexpr int kLayerActors = 10;      // people and animals
 inline constexpr int kLayerVegetation = 11;  // trees and bushes
-inline constexpr int kLayerMapIcons = 12;   // radar map icons: for the map cameras only
+inline constexpr int kLayerMapIcons = 12;    // radar map icons: for the map cameras only
 
 // Linear RGBA from 0..255 components.
 glm::vec4 rgb(int r, int g, int b, int a = 255);
 
 // One shared mesh per key for the whole run; `build` runs on the first request only.
-std::shared_ptr<const engine::Mesh> cachedMesh(const std::string& key, const std::function<engine::Mesh()>& build);
+std::shared_ptr<const engine::Mesh> cachedMesh(const std::string& key,
+                                               const std::function<engine::Mesh()>& build);
 
 // Builds one mesh out of placed primitives. Angles are degrees in the engine's z-x-y order;
 // every primitive is placed by its centre.
 class MeshBuilder {
-public:
+  public:
     // Faces of a box, for leaving out the ones nothing can see (on the ground, inside another
     // part): bits of kFaceAll, in the box's own axes before turning.
     static constexpr unsigned kFacePosX = 1u, kFaceNegX = 2u, kFacePosY = 4u, kFaceNegY = 8u, kFacePosZ = 16u,
@@ -58,30 +58,47 @@ public:
     // Upright n-sided prism (axis y before turning), the lean form of cylinder(): its corners sit
     // at the same angles as a cylinder of as many segments (so the same extents), smooth sides,
     // and each cap, when wanted, a flat polygon of segments - 2 triangles.
-    MeshBuilder& prism(const glm::vec3& center, float radius, float height, const glm::vec4& color, int segments,
-                       const glm::vec3& euler = glm::vec3(0.0f), bool topCap = true, bool bottomCap = true);
+    MeshBuilder& prism(const glm::vec3& center, float radius, float height, const glm::vec4& color,
+                       int segments, const glm::vec3& euler = glm::vec3(0.0f), bool topCap = true,
+                       bool bottomCap = true);
     // Upright n-sided cone (tip up before turning), flat faces; the base cap, when wanted, a flat
     // polygon of segments - 2 triangles.
-    MeshBuilder& pyramid(const glm::vec3& center, float radius, float height, const glm::vec4& color, int segments,
-                         const glm::vec3& euler = glm::vec3(0.0f), bool baseCap = true);
+    MeshBuilder& pyramid(const glm::vec3& center, float radius, float height, const glm::vec4& color,
+                         int segments, const glm::vec3& euler = glm::vec3(0.0f), bool baseCap = true);
     // A flat n-sided polygon facing +y before turning (segments - 2 triangles), e.g. a hub cap.
     MeshBuilder& disc(const glm::vec3& center, float radius, const glm::vec4& color, int segments,
                       const glm::vec3& euler = glm::vec3(0.0f));
     // Ellipsoid of radii `radii`.
-    MeshBuilder& sphere(const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color, int rings = 4,
-                        int segments = 8);
-    // A flat horizontal rectangle facing up at height y, spanning [min, max] in x/z.
-    MeshBuilder& groundQuad(const glm::vec2& min, const glm::vec2& max, float y, const glm::vec4& color);
+    MeshBuilder& sphere(const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color,
+                        int rings = 4, int segments = 8);
+    // A flat horizontal rectangle facing up at height y, spanning [min, max] in x/z. Big ones are
+    // tiled, the colour varying smoothly by up to `variation` (a fraction) with where it lies.
+    static constexpr float kGroundVariation = 0.06f;
+    MeshBuilder& groundQuad(const glm::vec2& min, const glm::vec2& max, float y, const glm::vec4& color,
+                            float variation = kGroundVariation);
     // A quad with corners a, b, c, d (anticlockwise seen from the side it faces).
     MeshBuilder& quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
                       const glm::vec4& color);
     MeshBuilder& mesh(const engine::Mesh& m, const glm::mat4& transform = glm::mat4(1.0f),
                       const glm::vec4& tint = glm::vec4(1.0f));
 
+    // A smooth tapered body through a list of elliptical rings (bodies, necks, tails, limbs):
+    // ring i is centred on `center`, across the path `radii.x` wide to each side and `radii.y`
+    // up and down (its "up" is the world's up turned square to the path). A ring of zero radii
+    // ends the tube in a point; other ends are capped. The colour of each vertex comes from
+    // `paint(along, up, side)`: along 0..1 from the first ring to the last, up -1 (underside) to 1
+    // (top), side -1 (left) to 1 (right), so bellies, backs, stripes and bands are painted in.
+    struct Ring {
+        glm::vec3 center{0.0f};
+        glm::vec2 radii{0.0f};
+    };
+    using Paint = std::function<glm::vec4(float along, float up, float side)>;
+    MeshBuilder& tube(const std::vector<Ring>& rings, const Paint& paint, int segments = 8);
+
     bool empty() const { return parts_.empty() && extra_.positions.empty(); }
     engine::Mesh build() const;
 
-private:
+  private:
     std::vector<std::unique_ptr<engine::Mesh>> owned_;
     std::vector<engine::MeshPart> parts_;
     engine::Mesh extra_;  // quads added vertex by vertex
@@ -110,9 +127,9 @@ void setLayerRecursive(engine::GameObject* object, int layer);
 
 struct SpawnArgs {
     glm::vec3 position{0.0f};
-    float yaw = 0.0f;                  // degrees about y
+    float yaw = 0.0f;  // degrees about y
     engine::Transform* parent = nullptr;
-    int variant = 0;                   // picks a look or colour where a model has several
+    int variant = 0;  // picks a look or colour where a model has several
 };
 
 // Makes the named model; null (logged) for an unknown name. The root has the model's tag and

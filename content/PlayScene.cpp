@@ -114,6 +114,7 @@ GameObject* buildCamera(PlayScene& s, GameObject* dino) {
     cam->nearClip = 0.3f;
     cam->farClip = 700.0f;
     cam->backgroundColor = s.city.skyColor;
+    cam->drawSky = true;
     // The map icons are for the map cameras.
     cam->cullingMask = 0xFFFFFFFFu & ~(1u << kLayerMapIcons);
     camObj->addComponent<engine::AudioListener>();
@@ -122,6 +123,12 @@ GameObject* buildCamera(PlayScene& s, GameObject* dino) {
     GameObject* model = s.controller->MyDino[static_cast<size_t>(selectedModel())].get();
     engine::Transform* aim = model ? model->transform().find("CamLookAt") : nullptr;
     follow->_tFreeHandView = aim ? aim->gameObject() : model;
+    // It never enters the dinosaur, and cuts away what stands between them up to about the
+    // dinosaur's hips.
+    const DinoModelInfo info = dinoModelInfo(selectedModel());
+    follow->keepOutOf = model;
+    follow->keepOutBounds = info.bounds;
+    follow->clearanceTargetRadius = std::clamp(info.hipHeight * 0.6f, 0.8f, 2.5f);
     s.follow = follow;
     s.controller->MyCameraa = camObj;
     (void)dino;

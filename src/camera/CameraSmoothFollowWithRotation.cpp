@@ -135,18 +135,72 @@ void CameraSmoothFollowWithRotation::follow(float dt) {
 void CameraSmoothFollowWithRotation::onLateUpdate() {
     // The dinosaur moves every frame and the follow steps with the physics (50 a second): between
     // steps the camera keeps its place relative to the target, so the picture never stutters.
-    if (startView || !target || !ShownFull || !haveState_ || !followsTarget) return;
+    if (!followsTarget) {
+        // Another view places the camera: nothing is cut away for it.
+        if (auto* c = gameObject()->getComponent<engine::Camera>()) c->cutawayFocusRadius = 0.0f;
+        return;
+    }
+    if (startView || !target || !ShownFull || !haveState_) return;
     place(target->transform().position());
 }
 
 void CameraSmoothFollowWithRotation::onEnabled() {
     haveState_ = false;
+    lift_ = 0.0f;
+    lastPlaced_ = -1.0;
+}
+
+bool CameraSmoothFollowWithRotation::insideKeepOut(const glm::vec3& p) const {
+    if (!keepOutOf || keepOutBounds.empty()) return false;
+    const glm::vec3 local = keepOutOf->transform().inverseTransformPoint(p);
+    const glm::vec3 m(keepOutMargin);
+    engine::Bounds b = keepOutBounds;
+    b.min -= m;
+    b.max += m;
+    return b.contains(local);
+}
+
+glm::vec3 CameraSmoothFollowWithRotation::liftedPlace(const glm::vec3& t, float liftDegrees) const {
+    glm::vec3 off = offset_;
+    if (liftDegrees > 0.0f) {
+        // Turn the offset up about the horizontal axis across it, keeping its length.
+        const float len = glm::length(off);
+        const glm::vec2 flat(off.x, off.z);
+        const float along = glm::length(flat);
+        const float pitch = std::atan2(off.y, along) + glm::radians(liftDegrees);
+        const float up = std::min(pitch, glm::radians(88.0f));
+        const glm::vec2 dir = along > 1e-4f ? flat / along : glm::vec2(0.0f, -1.0f);
+        off = glm::vec3(dir.x * std::cos(up), std::sin(up), dir.y * std::cos(up)) * len;
+    }
+    const glm::vec3 wanted = t + off;
+    return wallLayers != 0 ? camera_math::clearOfWalls(t, wanted, wallLayers) : wanted;
 }
 
 void CameraSmoothFollowWithRotation::place(const glm::vec3& t) {
     engine::Transform& cam = transform();
-    glm::vec3 pos = t + offset_;
-    if (wallLayers != 0) pos = camera_math::clearOfWalls(t, pos, wallLayers);
+    // The least lift that keeps the camera out of the dinosaur (walls always stay behind it).
+    constexpr float kStep = 10.0f, kMaxLift = 90.0f;
+    float need = 0.0f;
+    glm::vec3 pos = liftedPlace(t, 0.0f);
+    while (insideKeepOut(pos) && need < kMaxLift) {
+        need += kStep;
+        pos = liftedPlace(t, need);
+    }
+    // Rise at once, come down gently.
+    const double now = engine::Engine::current().unscaledTime();
+    const float dt = lastPlaced_ < 0.0 ? 0.0f : static_cast<float>(now - lastPlaced_);
+    lastPlaced_ = now;
+    lift_ = std::max(need, lift_ - kLiftSettleSpeed * std::clamp(dt, 0.0f, 0.1f));
+    if (lift_ > need) {
+        const glm::vec3 settled = liftedPlace(t, lift_);
+        if (!insideKeepOut(settled)) pos = settled;
+    }
     cam.setPosition(pos);
     cam.lookAt(t);
+    if (auto* c = gameObject()->getComponent<engine::Camera>()) {
+        c->cutawayFocus = t;
+        c->cutawayFocusRadius = clearanceTargetRadius;
+        c->cutawayCameraRadius = clearanceNearRadius;
+        c->cutawayLayers = ~(1u << camera_math::kPlayerLayer);
+    }
 }

@@ -8,10 +8,16 @@
 // updates), so a target moved every frame does not stutter against a camera moved 50 times a
 // second.
 //
-// Two things a player would otherwise trip over are handled here as well: a finger that went
-// down on an on-screen control (the joystick, a button) never swings the camera, and the camera
-// never stands inside a wall: when the city is between it and its target it moves in, just in
-// front of the wall (see camera_math::clearOfWalls).
+// Three things a player would otherwise trip over are handled here as well:
+//   - a finger that went down on an on-screen control (the joystick, a button) never swings the
+//     camera;
+//   - the camera never stands behind a wall: when the city is between it and its target it moves
+//     in, just in front of the wall (camera_math::clearOfWalls), but never into the dinosaur:
+//     where moving in would put it inside `keepOutOf`'s box it rises over the dinosaur instead,
+//     and comes down again, gently, once the wall is passed;
+//   - what still stands between the camera and its target (a tree, a lamp, the corner of a
+//     house) is cut out of the picture around the line of sight (Camera::cutaway...), so the
+//     dinosaur is never hidden.
 //
 // Units: metres, degrees, screen pixels.
 #include <cstdint>
@@ -20,6 +26,7 @@
 #include "camera/CameraMath.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/render/Mesh.h"
 
 namespace engine {
 class Transform;
@@ -60,6 +67,17 @@ class CameraSmoothFollowWithRotation
     // False while another view places the camera (CamScript's views): the drags are still read
     // (rotationOffSet.y, height), so that view can swing with them, but the camera is not moved.
     bool followsTarget = true;
+    // The dinosaur the camera must never enter: an object and a box in its own space (metres),
+    // kept `keepOutMargin` clear of. No object: no such check.
+    engine::Ref<engine::GameObject> keepOutOf;
+    engine::Bounds keepOutBounds;
+    float keepOutMargin = 1.0f;
+    // The clearance cut out of the picture: radius around the line of sight at the camera and
+    // at the target (metres); the cut stops that far short of the target.
+    float clearanceNearRadius = 3.0f;
+    float clearanceTargetRadius = 1.2f;
+    // How fast the camera comes down again after rising over a wall, degrees a second.
+    static constexpr float kLiftSettleSpeed = 40.0f;
 
     void makeCamMove();
     void shownful();
@@ -79,6 +97,10 @@ class CameraSmoothFollowWithRotation
     void touchSwing();
     void follow(float dt);
     void place(const glm::vec3& targetPosition);
+    bool insideKeepOut(const glm::vec3& p) const;
+    // Where the camera stands when its place relative to the target is `offset` raised by
+    // `liftDegrees` toward straight above the target, moved in front of any wall.
+    glm::vec3 liftedPlace(const glm::vec3& t, float liftDegrees) const;
     bool insideDragArea(glm::vec2 p) const;
 
     // What the last step decided: the camera's place relative to the target (before any wall
@@ -87,6 +109,8 @@ class CameraSmoothFollowWithRotation
     glm::vec3 offset_{0.0f};
     float freeHeight_ = 0.0f;
     float lastYaw_ = 0.0f;
+    float lift_ = 0.0f;           // degrees the camera is raised over a wall now
+    double lastPlaced_ = -1.0;    // unscaled time of the last placement
     int lastFinger_ = kNoFinger;  // the first touch's finger at the previous step
     static constexpr int kNoFinger = -1000000;
 };

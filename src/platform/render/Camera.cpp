@@ -1,12 +1,11 @@
 #include "platform/render/Camera.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 
 namespace engine {
 namespace {
@@ -21,7 +20,9 @@ Clip sanitizedClip(const Camera& c) {
     return {n, f};
 }
 
-float sanitizedFov(const Camera& c) { return std::clamp(c.fieldOfView, 1.0f, 179.0f); }
+float sanitizedFov(const Camera& c) {
+    return std::clamp(c.fieldOfView, 1.0f, 179.0f);
+}
 
 glm::vec2 screenSize() {
     if (!Engine::exists()) return {1280.0f, 800.0f};
@@ -35,7 +36,9 @@ std::vector<Camera*>& Camera::registry() {
     return cameras;
 }
 
-Camera::Camera() { registry().push_back(this); }
+Camera::Camera() {
+    registry().push_back(this);
+}
 
 Camera::Camera(const Camera& o)
     : Cloneable<Camera, Component>(o),
@@ -49,8 +52,14 @@ Camera::Camera(const Camera& o)
       backgroundColor(o.backgroundColor),
       clearFlags(o.clearFlags),
       depth(o.depth),
-      useFog(o.useFog) {
-    std::copy(std::begin(o.layerCullDistances), std::end(o.layerCullDistances), std::begin(layerCullDistances));
+      useFog(o.useFog),
+      drawSky(o.drawSky),
+      cutawayFocus(o.cutawayFocus),
+      cutawayFocusRadius(o.cutawayFocusRadius),
+      cutawayCameraRadius(o.cutawayCameraRadius),
+      cutawayLayers(o.cutawayLayers) {
+    std::copy(std::begin(o.layerCullDistances), std::end(o.layerCullDistances),
+              std::begin(layerCullDistances));
     registry().push_back(this);
 }
 
@@ -59,7 +68,9 @@ Camera::~Camera() {
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return registry(); }
+const std::vector<Camera*>& Camera::allCameras() {
+    return registry();
+}
 
 Camera* Camera::main() {
     Camera* first = nullptr;

@@ -9,13 +9,12 @@
 // Every enabled camera on an active object draws once per frame, in increasing `depth` (ties in
 // creation order): it clears its rectangle as `clearFlags` says, then draws the mesh renderers and
 // sprites whose object's layer is in `cullingMask`.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/render/Ray.h"
-
-#include <glm/glm.hpp>
-
-#include <cstdint>
-#include <vector>
 
 namespace engine {
 
@@ -26,7 +25,7 @@ enum class CameraClear {
 };
 
 class Camera : public Cloneable<Camera, Component> {
-public:
+  public:
     Camera();
     Camera(const Camera& o);
     ~Camera() override;
@@ -38,10 +37,10 @@ public:
     static const std::vector<Camera*>& allCameras();
 
     // ---- settings (plain fields: set them at any time) ---------------------------------------
-    float fieldOfView = 60.0f;        // vertical, degrees, perspective only (clamped to 1..179)
+    float fieldOfView = 60.0f;  // vertical, degrees, perspective only (clamped to 1..179)
     bool orthographic = false;
-    float orthographicSize = 5.0f;    // half the picture height in world units
-    float nearClip = 0.3f;            // metres, > 0
+    float orthographicSize = 5.0f;  // half the picture height in world units
+    float nearClip = 0.3f;          // metres, > 0
     float farClip = 1000.0f;
     glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, w, h as fractions of the screen
     std::uint32_t cullingMask = 0xFFFFFFFFu;         // bit n: draw objects on layer n
@@ -54,6 +53,17 @@ public:
     // The scene's fog (RenderSettings) applies to this camera's picture; map cameras high above
     // the city turn it off.
     bool useFog = true;
+    // Perspective cameras only: the sky (RenderSettings) fills what nothing covers.
+    bool drawSky = false;
+    // The main camera's clearance: what stands between it and `cutawayFocus` is cut out of the
+    // picture (with a dithered rim) instead of hiding the focus. The clearance is a capsule from
+    // the camera, of radius cutawayCameraRadius there, to cutawayFocus less cutawayFocusRadius,
+    // of radius cutawayFocusRadius there. Only objects on cutawayLayers are cut, and never flat
+    // ones (ground, roads). cutawayFocusRadius 0: off.
+    glm::vec3 cutawayFocus{0.0f};
+    float cutawayFocusRadius = 0.0f;
+    float cutawayCameraRadius = 0.0f;
+    std::uint32_t cutawayLayers = 0xFFFFFFFFu;
 
     // ---- geometry ------------------------------------------------------------------------------
     // The camera's rectangle on the screen in pixels: x, y, width, height (clamped to the screen).
@@ -84,7 +94,7 @@ public:
     // Effective cull distance of one layer (farClip when unset).
     float cullDistanceFor(int layer) const;
 
-private:
+  private:
     static std::vector<Camera*>& registry();
 };
 

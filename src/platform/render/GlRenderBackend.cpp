@@ -1,19 +1,20 @@
 #include "platform/render/GlRenderBackend.h"
 
-#include "platform/core/Log.h"
-#include "platform/render/Camera.h"
-
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>  // WebGL 2: OpenGL ES 3.0
 #else
 #include <GL/glcorearb.h>
 #endif
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Shaders.h"
 
 namespace engine {
 namespace {
@@ -26,210 +27,95 @@ namespace {
 #endif
 
 // Every GL entry point the backend uses; loaded once per backend through the caller's loader.
-#define DS_GL_FUNCS(X)                                                                                    \
-    X(PFNGLGETSTRINGPROC, GetString)                                                                      \
-    X(PFNGLGETERRORPROC, GetError)                                                                        \
-    X(PFNGLVIEWPORTPROC, Viewport)                                                                        \
-    X(PFNGLSCISSORPROC, Scissor)                                                                          \
-    X(PFNGLENABLEPROC, Enable)                                                                            \
-    X(PFNGLDISABLEPROC, Disable)                                                                          \
-    X(PFNGLCLEARCOLORPROC, ClearColor)                                                                    \
-    DS_GL_CLEAR_DEPTH(X)                                                                                  \
-    X(PFNGLCLEARPROC, Clear)                                                                              \
-    X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                      \
-    X(PFNGLDEPTHMASKPROC, DepthMask)                                                                      \
-    X(PFNGLCULLFACEPROC, CullFace)                                                                        \
-    X(PFNGLFRONTFACEPROC, FrontFace)                                                                      \
-    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                      \
-    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                    \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                              \
-    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                    \
-    X(PFNGLBUFFERDATAPROC, BufferData)                                                                    \
-    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                              \
-    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                          \
-    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                    \
-    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                          \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                          \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                  \
-    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                                  \
-    X(PFNGLCREATESHADERPROC, CreateShader)                                                                \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                \
-    X(PFNGLCOMPILESHADERPROC, CompileShader)                                                              \
-    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                                                  \
-    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                                        \
-    X(PFNGLDELETESHADERPROC, DeleteShader)                                                                \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                              \
-    X(PFNGLATTACHSHADERPROC, AttachShader)                                                                \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                  \
-    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                                \
-    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                                      \
-    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                              \
-    X(PFNGLUSEPROGRAMPROC, UseProgram)                                                                    \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                                    \
-    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                        \
-    X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                                    \
-    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                                                    \
-    X(PFNGLUNIFORM2FPROC, Uniform2f)                                                                      \
-    X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                      \
-    X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                \
-    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                              \
-    X(PFNGLGENTEXTURESPROC, GenTextures)                                                                  \
-    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                            \
-    X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                  \
-    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                    \
-    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                                              \
-    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                              \
-    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                              \
-    X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                  \
-    X(PFNGLREADBUFFERPROC, ReadBuffer)                                                                    \
-    X(PFNGLREADPIXELSPROC, ReadPixels)
+#define DS_GL_FUNCS(X)                                           \
+    X(PFNGLGETSTRINGPROC, GetString)                             \
+    X(PFNGLGETERRORPROC, GetError)                               \
+    X(PFNGLVIEWPORTPROC, Viewport)                               \
+    X(PFNGLSCISSORPROC, Scissor)                                 \
+    X(PFNGLENABLEPROC, Enable)                                   \
+    X(PFNGLDISABLEPROC, Disable)                                 \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                           \
+    X(PFNGLCLEARDEPTHPROC, ClearDepth)                           \
+    X(PFNGLCLEARPROC, Clear)                                     \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)                             \
+    X(PFNGLDEPTHMASKPROC, DepthMask)                             \
+    X(PFNGLCULLFACEPROC, CullFace)                               \
+    X(PFNGLFRONTFACEPROC, FrontFace)                             \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)             \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                           \
+    X(PFNGLBUFFERDATAPROC, BufferData)                           \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                     \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                 \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)           \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                 \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)         \
+    X(PFNGLCREATESHADERPROC, CreateShader)                       \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                     \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                         \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)               \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                       \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                     \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                       \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                         \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                       \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)             \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                     \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)           \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)               \
+    X(PFNGLUNIFORM3FVPROC, Uniform3fv)                           \
+    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                           \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                             \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
+    X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)     \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                         \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                         \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                     \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
+    X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                           \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                           \
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                             \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                     \
+    X(PFNGLCOLORMASKPROC, ColorMask)                             \
+    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                         \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)               \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)         \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)
 
 struct Gl {
 #define DS_GL_FIELD(type, name) type name = nullptr;
     DS_GL_FUNCS(DS_GL_FIELD)
 #undef DS_GL_FIELD
     bool load(GlRenderBackend::ProcLoader loader, std::string* missing) {
-#define DS_GL_LOAD(type, name)                                                 \
-    name = reinterpret_cast<type>(loader("gl" #name));                         \
-    if (!name) {                                                               \
-        if (missing) *missing = "gl" #name;                                    \
-        return false;                                                          \
+#define DS_GL_LOAD(type, name)                         \
+    name = reinterpret_cast<type>(loader("gl" #name)); \
+    if (!name) {                                       \
+        if (missing) *missing = "gl" #name;            \
+        return false;                                  \
     }
         DS_GL_FUNCS(DS_GL_LOAD)
 #undef DS_GL_LOAD
         return true;
     }
 };
-
-// ---- shaders ----------------------------------------------------------------------------------
-// Written once, in GLSL 330 core with a "#version 330 core" first line. The browser build (WebGL 2)
-// compiles them as GLSL ES 3.00: the first line is swapped for the ES version line and default
-// precisions; the rest of the language is the same for what these shaders use.
-std::string forThisGl(const char* source) {
-#ifdef __EMSCRIPTEN__
-    std::string_view s(source);
-    constexpr std::string_view kDesktopLine = "#version 330 core\n";
-    if (s.substr(0, kDesktopLine.size()) == kDesktopLine) s.remove_prefix(kDesktopLine.size());
-    return strCat("#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n",
-                  s);
-#else
-    return source;
-#endif
-}
-
-// Lighting and fog are per vertex: the props are low-poly and llvmpipe pays for every fragment
-// instruction at 1280 x 800.
-
-const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 iRow0;
-layout(location = 4) in vec4 iRow1;
-layout(location = 5) in vec4 iRow2;
-layout(location = 6) in vec4 iTint;
-uniform mat4 uViewProj;
-uniform vec3 uCamPos;
-uniform vec3 uCamFwd;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uFog; // start, 1 / (end - start), on (0 or 1)
-uniform vec3 uFogColor;
-out vec3 vColor;
-void main() {
-    vec4 p = vec4(aPos, 1.0);
-    vec3 wp = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-    gl_Position = uViewProj * vec4(wp, 1.0);
-    vec3 n = normalize(vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal)));
-    vec3 lit = aColor.rgb * iTint.rgb * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0));
-    float fog = uFog.z * clamp((dot(wp - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
-    vColor = mix(lit, uFogColor, fog);
-}
-)";
-
-const char* kMeshFs = R"(#version 330 core
-in vec3 vColor;
-out vec4 oColor;
-void main() { oColor = vec4(vColor, 1.0); }
-)";
-
-// Merged static cells: already in world space and tinted, so no instance data.
-const char* kStaticVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform vec3 uCamPos;
-uniform vec3 uCamFwd;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uFog;
-uniform vec3 uFogColor;
-out vec3 vColor;
-void main() {
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-    vec3 lit = aColor.rgb * (uAmbient + uLightColor * max(dot(aNormal, uToLight), 0.0));
-    float fog = uFog.z * clamp((dot(aPos - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
-    vColor = mix(lit, uFogColor, fog);
-}
-)";
-
-const char* kSpriteVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform vec3 uCamPos;
-uniform vec3 uCamFwd;
-uniform vec3 uFog;
-out vec2 vUv;
-out vec4 vColor;
-out float vFog;
-void main() {
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-    vUv = aUv;
-    vColor = aColor;
-    vFog = uFog.z * clamp((dot(aPos - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
-}
-)";
-
-const char* kSpriteFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in float vFog;
-uniform sampler2D uTex;
-uniform vec3 uFogColor;
-out vec4 oColor;
-void main() {
-    vec4 c = texture(uTex, vUv) * vColor;
-    if (c.a < 0.004) discard;
-    oColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
-}
-)";
-
-const char* kUiVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-    vUv = aUv;
-    vColor = aColor;
-}
-)";
-
-const char* kUiFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 oColor;
-void main() { oColor = texture(uTex, vUv) * vColor; }
-)";
 
 struct MeshVertex {
     float pos[3];
@@ -252,7 +138,9 @@ struct SpriteGpuVertex {
 };
 static_assert(sizeof(SpriteGpuVertex) == 24);
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 void packColor(std::uint8_t out[4], const glm::vec4& c) {
     out[0] = toByte(c.r);
@@ -276,18 +164,66 @@ struct GpuTexture {
 
 struct Program {
     GLuint id = 0;
-    GLint viewProj = -1, camPos = -1, camFwd = -1, toLight = -1, lightColor = -1, ambient = -1, fog = -1,
-          fogColor = -1, tex = -1, screen = -1;
+    GLint viewProj = -1, camPos = -1, camFwd = -1, toLight = -1, lightColor = -1, ambientSky = -1,
+          ambientGround = -1, fog = -1, fogColor = -1, sunGlow = -1, shadowMatrix = -1, shadowBias = -1,
+          shadowMap = -1, cutA = -1, cutB = -1, invViewProj = -1, skyZenith = -1, sunColor = -1, tex = -1,
+          screen = -1, scene = -1, texel = -1;
 };
+
+#ifdef __EMSCRIPTEN__
+constexpr shaders::Dialect kDialect = shaders::Dialect::Es;
+#else
+constexpr shaders::Dialect kDialect = shaders::Dialect::Desktop;
+#endif
 
 constexpr long long kTextureIdleFrames = 600;  // unused this long: the texture is freed
 constexpr size_t kQuadsPerUiBatch = 4096;
+
+// An offscreen target: a colour texture (none for a depth map) and depth.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;  // depth: a renderbuffer, or the depth texture of a map
+    int width = 0, height = 0;
+};
+
+// Depth clears to the far plane.
+void setClearDepthFar(const Gl& gl) {
+#ifdef __EMSCRIPTEN__
+    gl.ClearDepthf(1.0f);
+#else
+    gl.ClearDepth(1.0);
+#endif
+}
+
+void setUniforms(const Gl& gl, const Program& p, const shaders::PassUniforms& u) {
+    gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(u.viewProj));
+    gl.UniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(u.invViewProj));
+    gl.UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(u.shadowMatrix));
+    const std::pair<GLint, const glm::vec3*> vec3s[] = {
+        {p.camPos, &u.camPos},
+        {p.camFwd, &u.camFwd},
+        {p.toLight, &u.toLight},
+        {p.lightColor, &u.lightColor},
+        {p.ambientSky, &u.ambientSky},
+        {p.ambientGround, &u.ambientGround},
+        {p.fog, &u.fog},
+        {p.fogColor, &u.fogColor},
+        {p.sunGlow, &u.sunGlow},
+        {p.skyZenith, &u.skyZenith},
+        {p.sunColor, &u.sunColor},
+    };
+    for (const auto& [loc, v] : vec3s)
+        if (loc >= 0) gl.Uniform3fv(loc, 1, glm::value_ptr(*v));
+    if (p.shadowBias >= 0) gl.Uniform2f(p.shadowBias, u.shadowBias.x, u.shadowBias.y);
+    if (p.cutA >= 0) gl.Uniform4fv(p.cutA, 1, glm::value_ptr(u.cutA));
+    if (p.cutB >= 0) gl.Uniform4fv(p.cutB, 1, glm::value_ptr(u.cutB));
+}
 
 }  // namespace
 
 struct GlRenderBackend::Impl {
     Gl gl;
-    Program meshProg, staticProg, spriteProg, uiProg;
+    // Mesh programs by variant: [instanced][cutaway][shadows].
+    Program meshProg[2][2][2], shadowProg[2], skyProg, spriteProg, uiProg, postProg[2];  // post: [fxaa]
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     GLuint instanceVbo = 0;
@@ -297,8 +233,16 @@ struct GlRenderBackend::Impl {
     GLuint uiVao = 0, uiVbo = 0;
     GLuint quadIbo = 0;  // 0,1,2, 0,2,3 per quad, for kQuadsPerUiBatch quads
     GLuint whiteTex = 0;
+    GLuint emptyVao = 0;       // full-screen triangles make their corners from gl_VertexID
+    Target scene;              // the 3D picture at the render scale
+    Target smooth;             // the anti-aliased picture when it is scaled up afterwards
+    Target shadowMap;          // the sun's depth map
+    Target noShadow;           // a 1 x 1 depth map that shadows nothing, for passes without shadows
+    bool shadowValid = false;  // drawn this frame
     long long frame = 0;
     int width = 0, height = 0;
+    FrameParams frameParams;
+    bool presented = false;  // the 3D picture is on the screen (the post pass ran)
     PassParams pass;
     std::vector<MeshVertex> meshScratch;
     std::vector<UiVertex> uiScratch;
@@ -307,9 +251,7 @@ struct GlRenderBackend::Impl {
 
     GLuint compile(GLenum type, const char* src, std::string* error) {
         GLuint s = gl.CreateShader(type);
-        const std::string text = forThisGl(src);
-        const char* source = text.c_str();
-        gl.ShaderSource(s, 1, &source, nullptr);
+        gl.ShaderSource(s, 1, &src, nullptr);
         gl.CompileShader(s);
         GLint ok = 0;
         gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -323,10 +265,13 @@ struct GlRenderBackend::Impl {
         return s;
     }
 
-    bool link(Program& p, const char* vs, const char* fs, std::string* error) {
-        GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    bool link(Program& p, const char* vsBody, const char* fsBody, const std::string& defines,
+              std::string* error) {
+        const std::string vs = shaders::shaderSource(vsBody, kDialect, defines);
+        const std::string fs = shaders::shaderSource(fsBody, kDialect, defines);
+        GLuint v = compile(GL_VERTEX_SHADER, vs.c_str(), error);
         if (!v) return false;
-        GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+        GLuint f = compile(GL_FRAGMENT_SHADER, fs.c_str(), error);
         if (!f) {
             gl.DeleteShader(v);
             return false;
@@ -345,16 +290,35 @@ struct GlRenderBackend::Impl {
             if (error) *error = strCat("shader link failed: ", log);
             return false;
         }
-        p.viewProj = gl.GetUniformLocation(p.id, "uViewProj");
-        p.camPos = gl.GetUniformLocation(p.id, "uCamPos");
-        p.camFwd = gl.GetUniformLocation(p.id, "uCamFwd");
-        p.toLight = gl.GetUniformLocation(p.id, "uToLight");
-        p.lightColor = gl.GetUniformLocation(p.id, "uLightColor");
-        p.ambient = gl.GetUniformLocation(p.id, "uAmbient");
-        p.fog = gl.GetUniformLocation(p.id, "uFog");
-        p.fogColor = gl.GetUniformLocation(p.id, "uFogColor");
-        p.tex = gl.GetUniformLocation(p.id, "uTex");
-        p.screen = gl.GetUniformLocation(p.id, "uScreen");
+        struct Name {
+            GLint Program::*field;
+            const char* name;
+        };
+        static const Name kNames[] = {
+            {&Program::viewProj, "uViewProj"},
+            {&Program::camPos, "uCamPos"},
+            {&Program::camFwd, "uCamFwd"},
+            {&Program::toLight, "uToLight"},
+            {&Program::lightColor, "uLightColor"},
+            {&Program::ambientSky, "uAmbientSky"},
+            {&Program::ambientGround, "uAmbientGround"},
+            {&Program::fog, "uFog"},
+            {&Program::fogColor, "uFogColor"},
+            {&Program::sunGlow, "uSunGlow"},
+            {&Program::shadowMatrix, "uShadowMatrix"},
+            {&Program::shadowBias, "uShadowBias"},
+            {&Program::shadowMap, "uShadowMap"},
+            {&Program::cutA, "uCutA"},
+            {&Program::cutB, "uCutB"},
+            {&Program::invViewProj, "uInvViewProj"},
+            {&Program::skyZenith, "uSkyZenith"},
+            {&Program::sunColor, "uSunColor"},
+            {&Program::tex, "uTex"},
+            {&Program::screen, "uScreen"},
+            {&Program::scene, "uScene"},
+            {&Program::texel, "uTexel"},
+        };
+        for (const Name& n : kNames) p.*n.field = gl.GetUniformLocation(p.id, n.name);
         return true;
     }
 
@@ -406,7 +370,8 @@ struct GlRenderBackend::Impl {
         gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshScratch.size() * sizeof(MeshVertex)),
                       meshScratch.data(), GL_STATIC_DRAW);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                       mesh.indices.data(), GL_STATIC_DRAW);
         g.indexCount = static_cast<GLsizei>(mesh.indices.size());
         g.version = mesh.version();
@@ -419,13 +384,14 @@ struct GlRenderBackend::Impl {
         GpuTexture& g = textures[key];
         g.lastUsed = frame;
         if (g.tex && g.version == t->version) return g.tex;
-        const bool sane = t->width > 0 && t->height > 0 &&
-                          t->rgba.size() == static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
+        const bool sane =
+            t->width > 0 && t->height > 0 &&
+            t->rgba.size() == static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
         if (!sane) {
             if (!warnedBadTexture) {
                 warnedBadTexture = true;
-                logWarning(strCat("render: texture ", t->id, " has ", t->rgba.size(), " bytes for ", t->width, "x",
-                                  t->height, "; drawn white"));
+                logWarning(strCat("render: texture ", t->id, " has ", t->rgba.size(), " bytes for ", t->width,
+                                  "x", t->height, "; drawn white"));
             }
             return whiteTex;
         }
@@ -441,7 +407,8 @@ struct GlRenderBackend::Impl {
         }
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (g.width == t->width && g.height == t->height) {
-            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                             t->rgba.data());
         } else {
             gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                           t->rgba.data());
@@ -453,23 +420,157 @@ struct GlRenderBackend::Impl {
     }
 
     void setPassUniforms(const Program& p) {
-        const glm::mat4 vpm = pass.projection * pass.view;
-        gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(vpm));
-        gl.Uniform3fv(p.camPos, 1, glm::value_ptr(pass.cameraPosition));
-        gl.Uniform3fv(p.camFwd, 1, glm::value_ptr(pass.cameraForward));
-        const RenderSettings& s = pass.settings;
-        const float range = std::max(s.fogEndDistance - s.fogStartDistance, 1e-3f);
-        const glm::vec3 fog(s.fogStartDistance, 1.0f / range, s.fog ? 1.0f : 0.0f);
-        gl.Uniform3fv(p.fog, 1, glm::value_ptr(fog));
-        const glm::vec3 fogColor(s.fogColor);
-        gl.Uniform3fv(p.fogColor, 1, glm::value_ptr(fogColor));
-        if (p.toLight >= 0) {
-            const float len = glm::length(s.lightDirection);
-            const glm::vec3 toLight = len > 1e-6f ? -s.lightDirection / len : glm::vec3(0, 1, 0);
-            gl.Uniform3fv(p.toLight, 1, glm::value_ptr(toLight));
-            gl.Uniform3fv(p.lightColor, 1, glm::value_ptr(s.lightColor));
-            gl.Uniform3fv(p.ambient, 1, glm::value_ptr(s.ambientColor));
+        const bool on = pass.shadows && shadowValid;
+        const shaders::PassUniforms u = shaders::passUniforms(pass, on ? shadowMap.width : 0);
+        setUniforms(gl, p, u);
+        if (p.shadowMap >= 0) {
+            gl.ActiveTexture(GL_TEXTURE1);
+            gl.BindTexture(GL_TEXTURE_2D, on ? shadowMap.depth : noShadow.depth);
+            gl.ActiveTexture(GL_TEXTURE0);
+            gl.Uniform1i(p.shadowMap, 1);
         }
+    }
+
+    // Makes `t` a colour texture of w x h with a depth renderbuffer; false when the driver
+    // refuses the combination.
+    bool ensureColorTarget(Target& t, int w, int h) {
+        if (t.fbo && t.width == w && t.height == h) return true;
+        if (!t.fbo) {
+            gl.GenFramebuffers(1, &t.fbo);
+            gl.GenTextures(1, &t.color);
+            gl.GenRenderbuffers(1, &t.depth);
+        }
+        gl.BindTexture(GL_TEXTURE_2D, t.color);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        t.width = w;
+        t.height = h;
+        return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    // Makes `t` a depth-only map of size x size that compares on lookup (sampler2DShadow).
+    bool ensureDepthMap(Target& t, int size, bool clearToFar) {
+        if (t.fbo && t.width == size) return true;
+        if (!t.fbo) {
+            gl.GenFramebuffers(1, &t.fbo);
+            gl.GenTextures(1, &t.depth);
+        }
+        gl.BindTexture(GL_TEXTURE_2D, t.depth);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                      GL_UNSIGNED_SHORT, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+        const GLenum none = GL_NONE;
+        gl.DrawBuffers(1, &none);
+        gl.ReadBuffer(GL_NONE);
+        t.width = t.height = size;
+        const bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok && clearToFar) {
+            gl.Viewport(0, 0, size, size);
+            gl.DepthMask(GL_TRUE);
+            setClearDepthFar(gl);
+            gl.Clear(GL_DEPTH_BUFFER_BIT);
+        }
+        return ok;
+    }
+
+    // Puts the 3D picture on the screen (once per frame, before the UI). FXAA runs at the
+    // picture's own resolution: straight onto the screen when that is the screen's, else into
+    // `smooth`, which a plain copy then scales up (the cheapest pass a software rasteriser has).
+    void present() {
+        if (presented) return;
+        presented = true;
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_CULL_FACE);
+        gl.Disable(GL_BLEND);
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.BindVertexArray(emptyVao);
+        gl.ActiveTexture(GL_TEXTURE0);
+        const bool scaled = scene.width != width || scene.height != height;
+        const Target* from = &scene;
+        if (frameParams.antiAliasing == AntiAliasing::Fxaa && scaled) {
+            gl.BindFramebuffer(GL_FRAMEBUFFER, smooth.fbo);
+            gl.Viewport(0, 0, smooth.width, smooth.height);
+            postPass(postProg[1], scene);
+            from = &smooth;
+        }
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.Viewport(0, 0, width, height);
+        const bool fxaaHere = frameParams.antiAliasing == AntiAliasing::Fxaa && !scaled;
+        postPass(postProg[fxaaHere ? 1 : 0], *from);
+        gl.BindVertexArray(0);
+    }
+
+    void postPass(const Program& p, const Target& source) {
+        gl.UseProgram(p.id);
+        gl.BindTexture(GL_TEXTURE_2D, source.color);
+        gl.Uniform1i(p.scene, 0);
+        gl.Uniform2f(p.texel, 1.0f / static_cast<float>(source.width),
+                     1.0f / static_cast<float>(source.height));
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    // Pixels of the screen to pixels of the 3D picture.
+    glm::ivec4 toScene(const glm::ivec4& r) const {
+        const float sx = static_cast<float>(scene.width) / static_cast<float>(std::max(1, width));
+        const float sy = static_cast<float>(scene.height) / static_cast<float>(std::max(1, height));
+        const int x0 = static_cast<int>(std::lround(static_cast<float>(r.x) * sx));
+        const int y0 = static_cast<int>(std::lround(static_cast<float>(r.y) * sy));
+        const int x1 = static_cast<int>(std::lround(static_cast<float>(r.x + r.z) * sx));
+        const int y1 = static_cast<int>(std::lround(static_cast<float>(r.y + r.w) * sy));
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+
+    // Draws mesh batches with `programFor(batch)`, pointing instanced meshes at `instances`.
+    template <typename ProgramFor, typename Setup>
+    void drawBatches(std::span<const MeshBatch> batches, std::span<const InstanceData> instances,
+                     ProgramFor programFor, Setup setup) {
+        if (!instances.empty()) {
+            const size_t bytes = instances.size() * sizeof(InstanceData);
+            gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                          GL_STREAM_DRAW);
+            gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+        }
+        const Program* current = nullptr;
+        for (const MeshBatch& b : batches) {
+            if (!b.mesh || b.instanceCount == 0 || !b.mesh->valid()) continue;
+            const Program* want = programFor(b);
+            if (want != current) {
+                current = want;
+                gl.UseProgram(current->id);
+                setup(*current);
+            }
+            GpuMesh& g = meshFor(*b.mesh, !b.worldSpace);
+            gl.BindVertexArray(g.vao);
+            if (b.worldSpace) {
+                gl.DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+                continue;
+            }
+            gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
+            for (GLuint c = 0; c < 4; ++c)
+                gl.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                       reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+            gl.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                     static_cast<GLsizei>(b.instanceCount));
+        }
+        gl.BindVertexArray(0);
     }
 
     void ensureQuadIndices() {
@@ -482,8 +583,8 @@ struct GlRenderBackend::Impl {
         }
         gl.GenBuffers(1, &quadIbo);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                      GL_STATIC_DRAW);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                      idx.data(), GL_STATIC_DRAW);
     }
 };
 
@@ -498,10 +599,30 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::create(ProcLoader loader, std:
         return nullptr;
     }
     Gl& gl = d.gl;
-    if (!d.link(d.meshProg, kMeshVs, kMeshFs, error) || !d.link(d.staticProg, kStaticVs, kMeshFs, error) ||
-        !d.link(d.spriteProg, kSpriteVs, kSpriteFs, error) ||
-        !d.link(d.uiProg, kUiVs, kUiFs, error))
+    namespace sh = shaders;
+    bool ok = true;
+    for (int inst = 0; inst < 2 && ok; ++inst)
+        for (int cut = 0; cut < 2 && ok; ++cut)
+            for (int shadow = 0; shadow < 2 && ok; ++shadow)
+                ok = d.link(
+                    d.meshProg[inst][cut][shadow], sh::kMeshVs, sh::kMeshFs,
+                    sh::meshDefines({.instanced = inst == 1, .cutaway = cut == 1, .shadows = shadow == 1}),
+                    error);
+    for (int inst = 0; inst < 2 && ok; ++inst)
+        ok = d.link(d.shadowProg[inst], sh::kShadowVs, sh::kShadowFs,
+                    sh::meshDefines({.instanced = inst == 1}), error);
+    ok = ok && d.link(d.skyProg, sh::kSkyVs, sh::kSkyFs, "", error) &&
+         d.link(d.spriteProg, sh::kSpriteVs, sh::kSpriteFs, "", error) &&
+         d.link(d.uiProg, sh::kUiVs, sh::kUiFs, "", error) &&
+         d.link(d.postProg[0], sh::kPostVs, sh::kPostFs, "", error) &&
+         d.link(d.postProg[1], sh::kPostVs, sh::kPostFs, "DS_FXAA", error);
+    if (!ok) return nullptr;
+    gl.GenVertexArrays(1, &d.emptyVao);
+    if (!d.ensureDepthMap(d.noShadow, 1, true)) {
+        if (error) *error = "OpenGL: no depth texture render target";
         return nullptr;
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 
     gl.GenBuffers(1, &d.instanceVbo);
     d.ensureQuadIndices();
@@ -526,9 +647,11 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::create(ProcLoader loader, std:
     gl.BindVertexArray(d.uiVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
     gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                           reinterpret_cast<void*>(offsetof(UiVertex, pos)));
     gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                           reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
                            reinterpret_cast<void*>(offsetof(UiVertex, color)));
@@ -561,10 +684,19 @@ GlRenderBackend::~GlRenderBackend() {
     gl.DeleteBuffers(4, buffers);
     const GLuint vaos[] = {d.spriteVao, d.uiVao};
     gl.DeleteVertexArrays(2, vaos);
-    gl.DeleteProgram(d.meshProg.id);
-    gl.DeleteProgram(d.staticProg.id);
-    gl.DeleteProgram(d.spriteProg.id);
-    gl.DeleteProgram(d.uiProg.id);
+    for (auto& plane : d.meshProg)
+        for (auto& row : plane)
+            for (Program& p : row) gl.DeleteProgram(p.id);
+    for (Program* p : {&d.shadowProg[0], &d.shadowProg[1], &d.skyProg, &d.spriteProg, &d.uiProg,
+                       &d.postProg[0], &d.postProg[1]})
+        gl.DeleteProgram(p->id);
+    gl.DeleteVertexArrays(1, &d.emptyVao);
+    for (Target* t : {&d.scene, &d.smooth, &d.shadowMap, &d.noShadow}) {
+        if (t->fbo) gl.DeleteFramebuffers(1, &t->fbo);
+        if (t->color) gl.DeleteTextures(1, &t->color);
+        if (t->depth && t->color) gl.DeleteRenderbuffers(1, &t->depth);
+        if (t->depth && !t->color) gl.DeleteTextures(1, &t->depth);
+    }
 }
 
 std::string GlRenderBackend::rendererName() const {
@@ -573,11 +705,15 @@ std::string GlRenderBackend::rendererName() const {
     return strCat(r ? r : "?", " / ", v ? v : "?");
 }
 
-void GlRenderBackend::beginFrame(int width, int height, std::span<const std::uint64_t> freedMeshes) {
+void GlRenderBackend::beginFrame(const FrameParams& frame, std::span<const std::uint64_t> freedMeshes) {
     Impl& d = *impl_;
+    Gl& gl = d.gl;
     ++d.frame;
-    d.width = width;
-    d.height = height;
+    d.width = std::max(1, frame.width);
+    d.height = std::max(1, frame.height);
+    d.frameParams = frame;
+    d.presented = false;
+    d.shadowValid = false;
     for (std::uint64_t id : freedMeshes) {
         auto it = d.meshes.find(id);
         if (it == d.meshes.end()) continue;
@@ -587,42 +723,84 @@ void GlRenderBackend::beginFrame(int width, int height, std::span<const std::uin
     if (d.frame % 60 == 0) {
         for (auto it = d.textures.begin(); it != d.textures.end();) {
             if (d.frame - it->second.lastUsed > kTextureIdleFrames) {
-                d.gl.DeleteTextures(1, &it->second.tex);
+                gl.DeleteTextures(1, &it->second.tex);
                 it = d.textures.erase(it);
             } else {
                 ++it;
             }
         }
     }
-    d.gl.DepthMask(GL_TRUE);
-    d.gl.Disable(GL_SCISSOR_TEST);
+    const float scale = std::clamp(frame.renderScale, 0.5f, 1.0f);
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(d.width) * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(d.height) * scale)));
+    bool complete = d.ensureColorTarget(d.scene, sw, sh);
+    if (frame.antiAliasing == AntiAliasing::Fxaa && (sw != d.width || sh != d.height))
+        complete = d.ensureColorTarget(d.smooth, sw, sh) && complete;
+    if (!complete && !d.warnedBadTexture) {
+        d.warnedBadTexture = true;
+        logWarning("render: the 3D picture's offscreen target is incomplete");
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_SCISSOR_TEST);
+}
+
+void GlRenderBackend::drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> casters,
+                                    std::span<const InstanceData> instances) {
+    Impl& d = *impl_;
+    Gl& gl = d.gl;
+    const int size = std::clamp(shadow.size, 256, 4096);
+    if (!d.ensureDepthMap(d.shadowMap, size, false)) {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo);
+        return;
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, d.shadowMap.fbo);
+    gl.Viewport(0, 0, size, size);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.DepthMask(GL_TRUE);
+    setClearDepthFar(gl);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LESS);
+    gl.Disable(GL_BLEND);
+    // Both faces go into the map (thin props, open shapes); a slope-scaled offset keeps lit faces
+    // from shadowing themselves.
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(1.5f, 2.0f);
+    d.drawBatches(
+        casters, instances, [&](const MeshBatch& b) { return &d.shadowProg[b.worldSpace ? 0 : 1]; },
+        [&](const Program& p) {
+            gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(shadow.viewProj));
+        });
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+    d.shadowValid = true;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo);
 }
 
 void GlRenderBackend::beginPass(const PassParams& pass) {
     Impl& d = *impl_;
     Gl& gl = d.gl;
     d.pass = pass;
-    gl.Viewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+    const glm::ivec4 vp = d.toScene(pass.viewport);
+    gl.Viewport(vp.x, vp.y, vp.z, vp.w);
     if (pass.clear == CameraClear::Nothing) return;
     // Clearing obeys the scissor box, not the viewport: limit it to the camera's rectangle.
     gl.Enable(GL_SCISSOR_TEST);
-    gl.Scissor(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+    gl.Scissor(vp.x, vp.y, vp.z, vp.w);
     gl.DepthMask(GL_TRUE);
     GLbitfield bits = GL_DEPTH_BUFFER_BIT;
     if (pass.clear == CameraClear::SolidColor) {
         gl.ClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
         bits |= GL_COLOR_BUFFER_BIT;
     }
-#ifdef __EMSCRIPTEN__
-    gl.ClearDepthf(1.0f);
-#else
-    gl.ClearDepth(1.0);
-#endif
+    setClearDepthFar(gl);
     gl.Clear(bits);
     gl.Disable(GL_SCISSOR_TEST);
 }
 
-void GlRenderBackend::drawMeshes(std::span<const MeshBatch> batches, std::span<const InstanceData> instances) {
+void GlRenderBackend::drawMeshes(std::span<const MeshBatch> batches,
+                                 std::span<const InstanceData> instances) {
     Impl& d = *impl_;
     Gl& gl = d.gl;
     if (batches.empty()) return;
@@ -635,44 +813,34 @@ void GlRenderBackend::drawMeshes(std::span<const MeshBatch> batches, std::span<c
     // Meshes wind anticlockwise about their outward normal in world space; the z flip into GL's
     // eye space mirrors the picture, so front faces reach the window clockwise.
     gl.FrontFace(GL_CW);
-    gl.UseProgram(d.meshProg.id);
-    d.setPassUniforms(d.meshProg);
-
-    if (!instances.empty()) {
-        const size_t bytes = instances.size() * sizeof(InstanceData);
-        gl.BindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-        if (bytes > d.instanceCapacity) d.instanceCapacity = std::max(bytes, d.instanceCapacity * 2);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
-        gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
-    }
-
-    const Program* current = &d.meshProg;
-    for (const MeshBatch& b : batches) {
-        if (!b.mesh || b.instanceCount == 0 || !b.mesh->valid()) continue;
-        const Program* want = b.worldSpace ? &d.staticProg : &d.meshProg;
-        if (want != current) {
-            current = want;
-            gl.UseProgram(current->id);
-            d.setPassUniforms(*current);
-        }
-        GpuMesh& g = d.meshFor(*b.mesh, !b.worldSpace);
-        gl.BindVertexArray(g.vao);
-        if (b.worldSpace) {
-            gl.DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-            continue;
-        }
-        gl.BindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-        const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
-        for (GLuint c = 0; c < 4; ++c)
-            gl.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                                   reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
-        gl.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                 static_cast<GLsizei>(b.instanceCount));
-    }
-    gl.BindVertexArray(0);
+    d.drawBatches(
+        batches, instances,
+        [&](const MeshBatch& b) {
+            return &d.meshProg[b.worldSpace ? 0 : 1][b.cutaway ? 1 : 0]
+                              [d.pass.shadows && d.shadowValid ? 1 : 0];
+        },
+        [&](const Program& p) { d.setPassUniforms(p); });
 }
 
-void GlRenderBackend::drawSprites(std::span<const SpriteBatch> batches, std::span<const SpriteVertex> vertices) {
+void GlRenderBackend::drawSky() {
+    Impl& d = *impl_;
+    Gl& gl = d.gl;
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_CULL_FACE);
+    const Program& p = d.skyProg;
+    gl.UseProgram(p.id);
+    d.setPassUniforms(p);
+    gl.BindVertexArray(d.emptyVao);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.BindVertexArray(0);
+    gl.DepthMask(GL_TRUE);
+}
+
+void GlRenderBackend::drawSprites(std::span<const SpriteBatch> batches,
+                                  std::span<const SpriteVertex> vertices) {
     Impl& d = *impl_;
     Gl& gl = d.gl;
     if (batches.empty() || vertices.empty()) return;
@@ -727,6 +895,7 @@ void GlRenderBackend::drawSprites(std::span<const SpriteBatch> batches, std::spa
 void GlRenderBackend::drawUi(const UiDrawList& list, int width, int height) {
     Impl& d = *impl_;
     Gl& gl = d.gl;
+    d.present();
     if (list.quads.empty()) return;
     gl.Viewport(0, 0, width, height);
     gl.Disable(GL_DEPTH_TEST);
@@ -748,7 +917,8 @@ void GlRenderBackend::drawUi(const UiDrawList& list, int width, int height) {
         const glm::vec4 clip = quads[i].clip;
         size_t j = i;
         d.uiScratch.clear();
-        while (j < quads.size() && quads[j].texture == tex && quads[j].clip == clip && j - i < kQuadsPerUiBatch) {
+        while (j < quads.size() && quads[j].texture == tex && quads[j].clip == clip &&
+               j - i < kQuadsPerUiBatch) {
             const UiQuad& q = quads[j];
             UiVertex v[4];
             const glm::vec2 p[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
@@ -780,7 +950,9 @@ void GlRenderBackend::drawUi(const UiDrawList& list, int width, int height) {
     gl.BindVertexArray(0);
 }
 
-void GlRenderBackend::endFrame() {}
+void GlRenderBackend::endFrame() {
+    impl_->present();
+}
 
 bool GlRenderBackend::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
     Impl& d = *impl_;
@@ -788,6 +960,8 @@ bool GlRenderBackend::readPixels(int& width, int& height, std::vector<std::uint8
     width = d.width;
     height = d.height;
     rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    d.present();
+    d.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     d.gl.ReadBuffer(GL_BACK);
     d.gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     d.gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -1,25 +1,30 @@
 #pragma once
-// OpenGL 3.3 core backend. Entry points are loaded through a caller-supplied loader (the window
+// OpenGL 3.3 core backend. The 3D picture is drawn into an offscreen target at the frame's render
+// scale, then put on the screen by the post pass (FXAA, or a plain copy) before the UI is drawn
+// over it at full resolution. Entry points are loaded through a caller-supplied loader (the window
 // passes SDL_GL_GetProcAddress), so no GL loader library is needed. Create, use and destroy it
 // only while its context is current.
-#include "platform/render/RenderBackend.h"
-
 #include <memory>
 #include <string>
+
+#include "platform/render/RenderBackend.h"
 
 namespace engine {
 
 class GlRenderBackend : public RenderBackend {
-public:
+  public:
     using ProcLoader = void* (*)(const char* name);
     // Null with a reason in `error` when an entry point or a shader is missing.
     static std::unique_ptr<GlRenderBackend> create(ProcLoader loader, std::string* error = nullptr);
     ~GlRenderBackend() override;
 
     const char* name() const override { return "opengl"; }
-    void beginFrame(int width, int height, std::span<const std::uint64_t> freedMeshes) override;
+    void beginFrame(const FrameParams& frame, std::span<const std::uint64_t> freedMeshes) override;
+    void drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> casters,
+                       std::span<const InstanceData> instances) override;
     void beginPass(const PassParams& pass) override;
     void drawMeshes(std::span<const MeshBatch> batches, std::span<const InstanceData> instances) override;
+    void drawSky() override;
     void drawSprites(std::span<const SpriteBatch> batches, std::span<const SpriteVertex> vertices) override;
     void drawUi(const UiDrawList& list, int width, int height) override;
     void endFrame() override;
@@ -30,7 +35,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     GlRenderBackend();
     std::unique_ptr<Impl> impl_;
 };

@@ -9,9 +9,8 @@
 // Winding: seen from the side its normal points to, a triangle's corners go anticlockwise in the
 // right-handed sense, i.e. cross(b - a, c - a) points along the outward normal. The renderer
 // culls back faces on that rule.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 namespace engine {
@@ -42,7 +41,7 @@ struct Bounds {
 };
 
 class Mesh {
-public:
+  public:
     Mesh();
     ~Mesh();
     // A copy is a new mesh (its own id) with the same data.
@@ -84,7 +83,7 @@ public:
     // Changes whenever the data changes.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     void computeBounds() const;
     std::uint64_t id_;
     std::uint64_t version_ = 1;

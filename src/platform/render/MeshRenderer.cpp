@@ -1,9 +1,9 @@
 #include "platform/render/MeshRenderer.h"
 
-#include "platform/core/GameObject.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/core/GameObject.h"
 
 namespace engine {
 
@@ -12,7 +12,9 @@ std::vector<MeshRenderer*>& MeshRenderer::registry() {
     return all;
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() {
+    return registry();
+}
 
 MeshRenderer::MeshRenderer() {
     registryIndex_ = registry().size();
@@ -25,7 +27,11 @@ MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> m, const glm::vec4& tint)
 }
 
 MeshRenderer::MeshRenderer(const MeshRenderer& o)
-    : Cloneable<MeshRenderer, Component>(o), mesh(o.mesh), color(o.color), visible(o.visible) {
+    : Cloneable<MeshRenderer, Component>(o),
+      mesh(o.mesh),
+      color(o.color),
+      visible(o.visible),
+      castShadows(o.castShadows) {
     registryIndex_ = registry().size();
     registry().push_back(this);
 }
@@ -56,8 +62,8 @@ glm::vec4 MeshRenderer::worldSphere() const {
     if (sphereVersion_ != t.version() || sphereMesh_ != m || sphereMeshVersion_ != m->version()) {
         const glm::mat4& w = t.localToWorld();
         const glm::vec3 c = glm::vec3(w * glm::vec4(m->bounds().center(), 1.0f));
-        const float s = std::max({glm::length(glm::vec3(w[0])), glm::length(glm::vec3(w[1])),
-                                  glm::length(glm::vec3(w[2]))});
+        const float s = std::max(
+            {glm::length(glm::vec3(w[0])), glm::length(glm::vec3(w[1])), glm::length(glm::vec3(w[2]))});
         sphere_ = glm::vec4(c, m->boundingRadius() * s);
         sphereVersion_ = t.version();
         sphereMesh_ = m;

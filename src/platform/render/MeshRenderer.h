@@ -2,19 +2,18 @@
 // Draws a shared mesh at its object's world pose, tinted. Renderers pointing at the same Mesh are
 // drawn together in one instanced batch per camera. The object's layer decides which cameras see
 // it (Camera::cullingMask and layerCullDistances).
-#include "platform/core/Component.h"
-#include "platform/render/Mesh.h"
-
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/render/Mesh.h"
 
 namespace engine {
 
 class MeshRenderer : public Cloneable<MeshRenderer, Component> {
-public:
+  public:
     MeshRenderer();
     explicit MeshRenderer(std::shared_ptr<const Mesh> m, const glm::vec4& tint = glm::vec4(1.0f));
     MeshRenderer(const MeshRenderer& o);
@@ -23,6 +22,8 @@ public:
     std::shared_ptr<const Mesh> mesh;  // null: nothing is drawn
     glm::vec4 color{1.0f};             // multiplies the vertex colours
     bool visible = true;               // drawn only while visible, enabled and active
+    // Casts the sun's shadow (flat meshes such as ground and roads never do: see RenderSystem).
+    bool castShadows = true;
 
     // Every mesh renderer that exists, in no particular order (for the render system).
     static const std::vector<MeshRenderer*>& all();
@@ -30,7 +31,7 @@ public:
     // World-space bounding sphere, cached on the transform's version (center xyz, radius w).
     glm::vec4 worldSphere() const;
 
-private:
+  private:
     friend class RenderSystem;
     static std::vector<MeshRenderer*>& registry();
     // Cells left by renderers that died while batched (the render system rebuilds them).
@@ -38,7 +39,7 @@ private:
     void unregister();
 
     // Static batching state, kept by the RenderSystem (see RenderSystem.h).
-    std::uint64_t cell_ = 0;  // 0: drawn on its own
+    std::uint64_t cell_ = 0;       // 0: drawn on its own
     std::uint64_t cellOwner_ = 0;  // the RenderSystem (its serial) whose cell holds it
     std::uint64_t seenVersion_ = 0;
     int stillFrames_ = 0;

@@ -2,11 +2,10 @@
 // Low-poly mesh generators. Every shape is centred on the origin of its local space unless a
 // function says otherwise, uses metres, has outward normals and one colour for all its vertices.
 // Place shapes with mergeMeshes() to build a prop out of several of them.
-#include "platform/render/Mesh.h"
-
 #include <glm/glm.hpp>
-
 #include <vector>
+
+#include "platform/render/Mesh.h"
 
 namespace engine {
 
@@ -16,12 +15,15 @@ Mesh makeBox(const glm::vec3& size = glm::vec3(1.0f), const glm::vec4& color = g
 Mesh makeCylinder(float radius = 0.5f, float height = 1.0f, int segments = 12,
                   const glm::vec4& color = glm::vec4(1.0f));
 // Upright cone: base of `radius` at y = -height/2, tip at +height/2; base cap included.
-Mesh makeCone(float radius = 0.5f, float height = 1.0f, int segments = 12, const glm::vec4& color = glm::vec4(1.0f));
+Mesh makeCone(float radius = 0.5f, float height = 1.0f, int segments = 12,
+              const glm::vec4& color = glm::vec4(1.0f));
 // UV-sphere with `rings` >= 2 bands from pole to pole and `segments` >= 3 around.
-Mesh makeSphere(float radius = 0.5f, int rings = 8, int segments = 12, const glm::vec4& color = glm::vec4(1.0f));
+Mesh makeSphere(float radius = 0.5f, int rings = 8, int segments = 12,
+                const glm::vec4& color = glm::vec4(1.0f));
 // Horizontal plane in x/z facing +y, `width` along x and `depth` along z, split into
 // `divisions` x `divisions` cells (>= 1; more cells give fog and light more vertices to vary on).
-Mesh makePlane(float width = 10.0f, float depth = 10.0f, const glm::vec4& color = glm::vec4(1.0f), int divisions = 1);
+Mesh makePlane(float width = 10.0f, float depth = 10.0f, const glm::vec4& color = glm::vec4(1.0f),
+               int divisions = 1);
 // Upright quad in x/y facing -z (towards a camera that looks along +z at it).
 Mesh makeQuad(float width = 1.0f, float height = 1.0f, const glm::vec4& color = glm::vec4(1.0f));
 

@@ -10,7 +10,8 @@ void OcclusionBuffer::begin(const glm::mat4& viewProjection, float nearClip, flo
     viewProj_ = viewProjection;
     near_ = std::max(nearClip, 1e-4f);
     w_ = kWidth;
-    h_ = std::clamp(static_cast<int>(std::lround(static_cast<float>(kWidth) / std::max(aspect, 1e-3f))), 16, 2 * kWidth);
+    h_ = std::clamp(static_cast<int>(std::lround(static_cast<float>(kWidth) / std::max(aspect, 1e-3f))), 16,
+                    2 * kWidth);
     depth_.assign(static_cast<size_t>(w_ * h_), std::numeric_limits<float>::infinity());
 }
 
@@ -31,7 +32,8 @@ int OcclusionBuffer::addOccluder(const Mesh& mesh, const glm::mat4& model) {
     }
     int drawn = 0;
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        glm::vec3 s[3] = {projected_[mesh.indices[t]], projected_[mesh.indices[t + 1]], projected_[mesh.indices[t + 2]]};
+        glm::vec3 s[3] = {projected_[mesh.indices[t]], projected_[mesh.indices[t + 1]],
+                          projected_[mesh.indices[t + 2]]};
         if (s[0].z < 0.0f || s[1].z < 0.0f || s[2].z < 0.0f) continue;
         // Front faces reach the picture clockwise (y up), i.e. with negative signed area.
         const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);

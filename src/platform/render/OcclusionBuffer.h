@@ -7,16 +7,15 @@
 // whole buffer pixel, and it writes the farthest depth it has inside that pixel; a box is hidden
 // only if every buffer pixel its screen rectangle touches holds an occluder nearer than the box's
 // nearest corner. Depths are distances along the view direction (clip w). Perspective only.
-#include "platform/render/Mesh.h"
-
 #include <glm/glm.hpp>
-
 #include <vector>
+
+#include "platform/render/Mesh.h"
 
 namespace engine {
 
 class OcclusionBuffer {
-public:
+  public:
     static constexpr int kWidth = 160;  // buffer pixels across; the height follows the aspect
 
     // Starts a view: clears the buffer. `aspect` is the picture's width / height.
@@ -32,7 +31,7 @@ public:
     // Buffer depth at a pixel (infinity where nothing was drawn).
     float depthAt(int x, int y) const { return depth_[static_cast<size_t>(y * w_ + x)]; }
 
-private:
+  private:
     glm::mat4 viewProj_{1.0f};
     float near_ = 0.3f;
     int w_ = 0, h_ = 0;

@@ -3,16 +3,15 @@
 // groups and sorts; a backend only draws what it is handed, in order. One frame is:
 //   beginFrame, then per camera { beginPass, drawMeshes, drawSprites }, then drawUi, endFrame.
 // Spans handed to a call are valid only during that call.
-#include "platform/render/Mesh.h"
-#include "platform/render/RenderSettings.h"
-#include "platform/ui/UiDrawList.h"
-
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace engine {
 
@@ -43,6 +42,8 @@ struct MeshBatch {
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 0;
     bool worldSpace = false;
+    // Drawn with the pass's clearance capsule cut out (PassParams::cutA / cutB).
+    bool cutaway = false;
 };
 
 // World-space sprite corner; four per quad (bottom-left, bottom-right, top-right, top-left).
@@ -68,19 +69,49 @@ struct PassParams {
     glm::vec3 cameraPosition{0.0f};
     glm::vec3 cameraForward{0.0f, 0.0f, 1.0f};
     RenderSettings settings;
+    bool sky = false;  // drawSky will be called for this pass
+    // World to shadow map (xy 0..1 across the map, z the depth to compare); used when `shadows`.
+    bool shadows = false;
+    glm::mat4 shadowMatrix{1.0f};
+    // The clearance capsule of cut-away batches: its ends (xyz) with the radius there (w); a is
+    // the camera's end.
+    glm::vec4 cutA{0.0f}, cutB{0.0f};
+};
+
+// What a frame is drawn at: the screen in pixels, the 3D picture's fraction of it and its
+// anti-aliasing.
+struct FrameParams {
+    int width = 0, height = 0;
+    float renderScale = 1.0f;
+    AntiAliasing antiAliasing = AntiAliasing::Fxaa;
+};
+
+// The sun's shadow map for this frame: casters are drawn with `viewProj` (orthographic, along
+// the light) into a square depth map of `size` texels.
+struct ShadowPass {
+    glm::mat4 viewProj{1.0f};
+    int size = 2048;
 };
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     virtual const char* name() const = 0;
-    // Screen size in pixels. `freedMeshes`: ids of meshes that no longer exist.
-    virtual void beginFrame(int width, int height, std::span<const std::uint64_t> freedMeshes) = 0;
+    // `freedMeshes`: ids of meshes that no longer exist.
+    virtual void beginFrame(const FrameParams& frame, std::span<const std::uint64_t> freedMeshes) = 0;
+    // The shadow map the passes of this frame read (PassParams::shadows). Default: none.
+    virtual void drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> casters,
+                               std::span<const InstanceData> instances) {
+        (void)shadow, (void)casters, (void)instances;
+    }
     virtual void beginPass(const PassParams& pass) = 0;
     // Opaque meshes; `instances` holds every instance the batches index into.
     virtual void drawMeshes(std::span<const MeshBatch> batches, std::span<const InstanceData> instances) = 0;
+    // The sky behind everything drawn so far in this pass (where the depth is still clear).
+    virtual void drawSky() {}
     // Sprites, already sorted back to front; `vertices` holds 4 per quad.
-    virtual void drawSprites(std::span<const SpriteBatch> batches, std::span<const SpriteVertex> vertices) = 0;
+    virtual void drawSprites(std::span<const SpriteBatch> batches,
+                             std::span<const SpriteVertex> vertices) = 0;
     // Screen-space quads over everything, in list order.
     virtual void drawUi(const UiDrawList& list, int width, int height) = 0;
     virtual void endFrame() = 0;
@@ -93,7 +124,7 @@ public:
 
 // Headless backend: draws nothing, counts what it was asked to draw.
 class NullRenderBackend : public RenderBackend {
-public:
+  public:
     struct Counts {
         long long frames = 0;
         long long passes = 0;
@@ -102,11 +133,17 @@ public:
         long long triangles = 0;  // mesh triangles x instances, plus 2 per sprite and UI quad
         long long sprites = 0;
         long long uiQuads = 0;
+        long long shadowDrawCalls = 0;
+        long long shadowTriangles = 0;
+        long long skies = 0;
     };
     const char* name() const override { return "null"; }
-    void beginFrame(int width, int height, std::span<const std::uint64_t> freedMeshes) override;
+    void beginFrame(const FrameParams& frame, std::span<const std::uint64_t> freedMeshes) override;
+    void drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> casters,
+                       std::span<const InstanceData> instances) override;
     void beginPass(const PassParams& pass) override;
     void drawMeshes(std::span<const MeshBatch> batches, std::span<const InstanceData> instances) override;
+    void drawSky() override;
     void drawSprites(std::span<const SpriteBatch> batches, std::span<const SpriteVertex> vertices) override;
     void drawUi(const UiDrawList& list, int width, int height) override;
     void endFrame() override;
@@ -117,7 +154,7 @@ public:
     // Viewports of the passes of the last finished frame, in draw order.
     const std::vector<glm::ivec4>& lastPassViewports() const { return lastViewports_; }
 
-private:
+  private:
     Counts frame_, last_, total_;
     std::vector<glm::ivec4> viewports_, lastViewports_;
 };

@@ -1,5 +1,9 @@
 #include "platform/render/RenderSystem.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -7,9 +11,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/SpriteRenderer.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 namespace {
@@ -83,8 +84,10 @@ namespace {
 
 std::uint64_t cellKey(const glm::vec3& centre, int layer, float cellSize) {
     constexpr long long kHalf = 1LL << 20;
-    const long long cx = std::clamp(static_cast<long long>(std::floor(centre.x / cellSize)), -kHalf + 1, kHalf - 1);
-    const long long cz = std::clamp(static_cast<long long>(std::floor(centre.z / cellSize)), -kHalf + 1, kHalf - 1);
+    const long long cx =
+        std::clamp(static_cast<long long>(std::floor(centre.x / cellSize)), -kHalf + 1, kHalf - 1);
+    const long long cz =
+        std::clamp(static_cast<long long>(std::floor(centre.z / cellSize)), -kHalf + 1, kHalf - 1);
     return 1 + static_cast<std::uint64_t>(layer) + 32ull * static_cast<std::uint64_t>(cz + kHalf) +
            32ull * (2ull * static_cast<std::uint64_t>(kHalf)) * static_cast<std::uint64_t>(cx + kHalf);
 }
@@ -101,6 +104,33 @@ int bandOf(float key) {
     int b = 0;
     while (b < 4 && key >= kBands[b]) ++b;
     return b;
+}
+
+// World height of a renderer's mesh (its bounds' y extent under the object's y axis).
+bool isFlat(const MeshRenderer& r) {
+    const glm::mat4& m = r.transform().localToWorld();
+    const glm::vec3 e = r.mesh->bounds().extents();
+    const float height = 2.0f * (std::abs(m[0][1]) * e.x + std::abs(m[1][1]) * e.y + std::abs(m[2][1]) * e.z);
+    return height < RenderSystem::kFlatHeight;
+}
+
+// Whether a sphere reaches into a capsule from a (radius ra) to b (radius rb).
+bool sphereTouchesCapsule(const glm::vec4& s, const glm::vec3& a, float ra, const glm::vec3& b, float rb) {
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-6f ? std::clamp(glm::dot(glm::vec3(s) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const float r = ra + (rb - ra) * t;
+    return glm::distance(glm::vec3(s), a + ab * t) < r + s.w;
+}
+
+// Half-extent in the shadow map of the view slice [near, far] of a camera: the bounding sphere
+// of the slice (its size does not change as the camera turns, so the map's texels stay put).
+// Returns the sphere's distance along the view and its radius.
+glm::vec2 sliceSphere(float nearD, float farD, float tanHalfFov, float aspect) {
+    const float k2 = tanHalfFov * tanHalfFov * (1.0f + aspect * aspect);
+    const float c = std::min(farD, 0.5f * (1.0f + k2) * (farD + nearD));
+    const float r = std::sqrt((farD - c) * (farD - c) + farD * farD * k2);
+    return {c, r};
 }
 
 }  // namespace
@@ -121,9 +151,9 @@ void RenderSystem::updateStaticCells() {
         const int layer = drawable ? r->gameObject()->layer() : 0;
         if (r->cell_ && r->cellOwner_ != serial_) r->cell_ = 0;  // batched by a render system now gone
         if (r->cell_) {
-            const bool unchanged = staticBatching_ && drawable && version == r->seenVersion_ && m == r->cellMesh_ &&
-                                   m->version() == r->cellMeshVersion_ && r->color == r->cellColor_ &&
-                                   layer == r->cellLayer_;
+            const bool unchanged = staticBatching_ && drawable && version == r->seenVersion_ &&
+                                   m == r->cellMesh_ && m->version() == r->cellMeshVersion_ &&
+                                   r->color == r->cellColor_ && layer == r->cellLayer_;
             if (unchanged) continue;
             if (auto it = cells_.find(r->cell_); it != cells_.end()) it->second.dirty = true;
             r->cell_ = 0;
@@ -211,12 +241,21 @@ void RenderSystem::drawFrame() {
     updateStaticCells();
     for (const Cell* c : cellList_) stats_.staticObjects += c->members;
     const std::vector<std::uint64_t> freed = meshlife::takeFreed();
-    backend_->beginFrame(w, h, freed);
+    backend_->beginFrame({.width = w,
+                          .height = h,
+                          .renderScale = settings_.renderScale,
+                          .antiAliasing = settings_.antiAliasing},
+                         freed);
 
     std::vector<Camera*> cams;
     for (Camera* c : Camera::allCameras())
         if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    shadowOn_ = false;
+    if (settings_.shadows)
+        if (const Camera* main = Camera::main(); main && !main->orthographic) drawShadowMap(*main);
 
     // The screen outside every camera's rectangle is black, unless the first camera clears it all.
     bool firstCoversAll = false;
@@ -261,6 +300,19 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
     pass.cameraForward = cam.transform().forward();
     pass.settings = settings_;
     if (!cam.useFog) pass.settings.fog = false;
+    pass.sky = cam.drawSky && !cam.orthographic;
+    pass.shadows = shadowOn_ && !cam.orthographic;  // map cameras look from far above
+    pass.shadowMatrix = shadowMatrix_;
+    const bool cutting = cam.cutawayFocusRadius > 0.0f && !cam.orthographic;
+    glm::vec3 cutB(0.0f);
+    if (cutting) {
+        const glm::vec3 toFocus = cam.cutawayFocus - pass.cameraPosition;
+        const float len = glm::length(toFocus);
+        cutB = len > cam.cutawayFocusRadius ? cam.cutawayFocus - toFocus / len * cam.cutawayFocusRadius
+                                            : pass.cameraPosition;
+        pass.cutA = glm::vec4(pass.cameraPosition, cam.cutawayCameraRadius);
+        pass.cutB = glm::vec4(cutB, cam.cutawayFocusRadius);
+    }
     backend_->beginPass(pass);
 
     const Frustum frustum(pass.projection * pass.view);
@@ -300,14 +352,34 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
         visible_.push_back({c.mesh.get(), along, j, true});
     }
     if (occlusion_ && !cam.orthographic) cullOccluded(cam, pass.projection * pass.view, camPos, fwd);
+    if (cutting) {
+        for (Visible& v : visible_) {
+            int layer;
+            glm::vec4 sphere;
+            if (v.cell) {
+                const Cell& c = *cellList_[v.renderer];
+                if (c.bounds.size().y < kFlatHeight) continue;
+                layer = c.layer;
+                sphere = c.sphere;
+            } else {
+                const MeshRenderer& r = *renderers[v.renderer];
+                if (isFlat(r)) continue;
+                layer = r.gameObject()->layer();
+                sphere = r.worldSphere();
+            }
+            if (!(cam.cutawayLayers & (1u << static_cast<unsigned>(layer)))) continue;
+            v.cutaway =
+                sphereTouchesCapsule(sphere, camPos, cam.cutawayCameraRadius, cutB, cam.cutawayFocusRadius);
+        }
+    }
     std::sort(visible_.begin(), visible_.end(),
               [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
     for (size_t b0 = 0; b0 < visible_.size();) {
         const int band = bandOf(visible_[b0].distance);
         size_t b1 = b0;
         while (b1 < visible_.size() && bandOf(visible_[b1].distance) == band) ++b1;
-        std::sort(visible_.begin() + static_cast<std::ptrdiff_t>(b0), visible_.begin() + static_cast<std::ptrdiff_t>(b1),
-                  [](const Visible& a, const Visible& b) {
+        std::sort(visible_.begin() + static_cast<std::ptrdiff_t>(b0),
+                  visible_.begin() + static_cast<std::ptrdiff_t>(b1), [](const Visible& a, const Visible& b) {
                       return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
                   });
         b0 = b1;
@@ -319,7 +391,7 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
     for (const Visible& v : visible_) {
         if (v.cell) {
             const Cell& c = *cellList_[v.renderer];
-            batches_.push_back({v.mesh, 0, 1, true});
+            batches_.push_back({v.mesh, 0, 1, true, v.cutaway});
             stats_.instances += c.members;
             stats_.triangles += static_cast<long long>(v.mesh->triangleCount());
             ++cellsDrawn;
@@ -327,9 +399,9 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
         }
         const MeshRenderer* r = renderers[v.renderer];
         const MeshBatch& last = batches_.empty() ? MeshBatch{} : batches_.back();
-        if (batches_.empty() || last.worldSpace || last.mesh != v.mesh ||
+        if (batches_.empty() || last.worldSpace || last.mesh != v.mesh || last.cutaway != v.cutaway ||
             last.firstInstance + last.instanceCount != instances_.size())
-            batches_.push_back({v.mesh, static_cast<std::uint32_t>(instances_.size()), 0, false});
+            batches_.push_back({v.mesh, static_cast<std::uint32_t>(instances_.size()), 0, false, v.cutaway});
         instances_.emplace_back(r->transform().localToWorld(), r->color);
         ++batches_.back().instanceCount;
         ++stats_.instances;
@@ -338,6 +410,11 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
     if (!batches_.empty()) backend_->drawMeshes(batches_, instances_);
     stats_.drawCalls += static_cast<int>(batches_.size());
     stats_.staticCells += cellsDrawn;
+    for (const MeshBatch& b : batches_) stats_.cutaway += b.cutaway ? 1 : 0;
+    if (pass.sky) {
+        backend_->drawSky();
+        ++stats_.drawCalls;
+    }
 
     // ---- sprites ----------------------------------------------------------------------------
     spriteOrder_.clear();
@@ -401,6 +478,73 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
     stats_.triangles += 2LL * static_cast<long long>(spriteOrder_.size());
 }
 
+void RenderSystem::drawShadowMap(const Camera& cam) {
+    const RenderSettings& s = settings_;
+    const float lightLen = glm::length(s.lightDirection);
+    if (lightLen < 1e-6f || s.shadowDistance <= cam.nearClip) return;
+    const glm::vec3 dir = s.lightDirection / lightLen;  // the way the light travels
+    const Transform& ct = cam.transform();
+    const glm::vec3 camPos = ct.position(), fwd = ct.forward();
+    const float farD = std::min(s.shadowDistance, cam.farClip);
+    const glm::vec2 sphere =
+        sliceSphere(cam.nearClip, farD, std::tan(glm::radians(cam.fieldOfView) * 0.5f), cam.aspect());
+    const float radius = sphere.y;
+    const int size = std::clamp(s.shadowMapSize, 256, 4096);
+    const float texel = 2.0f * radius / static_cast<float>(size);
+
+    // Light space: the centre snapped to whole texels across the light, so that the map moves in
+    // steps its own texels hide.
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 turn = glm::lookAt(glm::vec3(0.0f), dir, up);
+    glm::vec3 lc = glm::vec3(turn * glm::vec4(camPos + fwd * sphere.x, 1.0f));
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    const glm::vec3 centre = glm::vec3(glm::inverse(turn) * glm::vec4(lc, 1.0f));
+    // Tall buildings far up the light still shadow the slice: the map reaches back along it.
+    constexpr float kReachBack = 150.0f;
+    const glm::mat4 view = glm::lookAt(centre - dir * (radius + kReachBack), centre, up);
+    const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kReachBack);
+    const glm::mat4 viewProj = proj * view;
+    const Frustum frustum(viewProj);
+
+    casterScratch_.clear();
+    const std::uint32_t mask = cam.cullingMask;
+    const auto& renderers = MeshRenderer::all();
+    for (std::uint32_t i : dynamic_) {
+        const MeshRenderer& r = *renderers[i];
+        if (!r.castShadows || !(mask & (1u << static_cast<unsigned>(r.gameObject()->layer())))) continue;
+        const glm::vec4 sp = r.worldSphere();
+        if (frustum.sphereOutside(glm::vec3(sp), sp.w) || isFlat(r)) continue;
+        casterScratch_.emplace_back(r.mesh.get(), InstanceData(r.transform().localToWorld(), r.color));
+    }
+    std::sort(casterScratch_.begin(), casterScratch_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    batches_.clear();
+    instances_.clear();
+    for (const auto& [mesh, inst] : casterScratch_) {
+        if (batches_.empty() || batches_.back().mesh != mesh)
+            batches_.push_back({mesh, static_cast<std::uint32_t>(instances_.size()), 0, false});
+        instances_.push_back(inst);
+        ++batches_.back().instanceCount;
+        stats_.shadowTriangles += static_cast<long long>(mesh->triangleCount());
+    }
+    stats_.shadowCasters += static_cast<int>(casterScratch_.size());
+    for (const Cell* c : cellList_) {
+        if (!(mask & (1u << static_cast<unsigned>(c->layer))) || c->bounds.size().y < kFlatHeight) continue;
+        if (frustum.sphereOutside(glm::vec3(c->sphere), c->sphere.w)) continue;
+        batches_.push_back({c->mesh.get(), 0, 1, true});
+        stats_.shadowTriangles += static_cast<long long>(c->mesh->triangleCount());
+        ++stats_.shadowCasters;
+    }
+    backend_->drawShadowMap({.viewProj = viewProj, .size = size}, batches_, instances_);
+    stats_.shadowDrawCalls += static_cast<int>(batches_.size());
+    // World to the map: xy and depth from -1..1 to 0..1.
+    const glm::mat4 bias =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    shadowMatrix_ = bias * viewProj;
+    shadowOn_ = true;
+}
+
 void RenderSystem::cullOccluded(const Camera& cam, const glm::mat4& viewProj, const glm::vec3& camPos,
                                 const glm::vec3& fwd) {
     const auto& renderers = MeshRenderer::all();
@@ -459,7 +603,20 @@ void RenderSystem::cullOccluded(const Camera& cam, const glm::mat4& viewProj, co
 
 // ---- null backend ---------------------------------------------------------------------------
 
-void NullRenderBackend::beginFrame(int, int, std::span<const std::uint64_t>) {
+void NullRenderBackend::drawShadowMap(const ShadowPass&, std::span<const MeshBatch> casters,
+                                      std::span<const InstanceData>) {
+    for (const MeshBatch& b : casters) {
+        if (!b.mesh || b.instanceCount == 0) continue;
+        ++frame_.shadowDrawCalls;
+        frame_.shadowTriangles += static_cast<long long>(b.mesh->triangleCount()) * b.instanceCount;
+    }
+}
+
+void NullRenderBackend::drawSky() {
+    ++frame_.skies;
+}
+
+void NullRenderBackend::beginFrame(const FrameParams&, std::span<const std::uint64_t>) {
     frame_ = Counts{};
     frame_.frames = 1;
     viewports_.clear();
@@ -509,6 +666,9 @@ void NullRenderBackend::endFrame() {
     total_.triangles += frame_.triangles;
     total_.sprites += frame_.sprites;
     total_.uiQuads += frame_.uiQuads;
+    total_.shadowDrawCalls += frame_.shadowDrawCalls;
+    total_.shadowTriangles += frame_.shadowTriangles;
+    total_.skies += frame_.skies;
 }
 
 }  // namespace engine

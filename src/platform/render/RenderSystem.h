@@ -13,24 +13,32 @@
 // changes or dies it leaves its cell and is drawn on its own again. Objects larger than a cell
 // (ground planes) are never batched.
 //
+// Sun shadows: before the cameras, the casters around the main camera (Camera::main(), when it is
+// a perspective camera) are drawn into one shadow map along the light; it covers the slice of
+// that camera's view within RenderSettings::shadowDistance and follows it, stepping in whole
+// texels so that shadow edges do not crawl. Flat meshes (less than kFlatHeight tall) cast none.
+//
+// Cut-away: a camera with a clearance capsule (Camera::cutawayFocus...) has the batches that
+// reach into the capsule drawn with it cut out; the backend cuts per fragment.
+//
 // The system works the same with any backend; headless runs keep the default NullRenderBackend,
 // the window swaps in the OpenGL one (setBackend).
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/core/System.h"
 #include "platform/render/OcclusionBuffer.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/UiDrawList.h"
 
-#include <memory>
-#include <unordered_map>
-#include <vector>
-
 namespace engine {
 
 class Camera;
 
 class RenderSystem : public System {
-public:
+  public:
     // What the last drawn frame submitted (the same for every backend).
     struct FrameStats {
         int cameras = 0;
@@ -38,16 +46,22 @@ public:
         int instances = 0;  // mesh instances drawn, summed over cameras
         long long triangles = 0;
         int sprites = 0;
-        int culled = 0;     // renderers skipped by frustum or cull distance (mask not counted)
+        int culled = 0;  // renderers skipped by frustum or cull distance (mask not counted)
         int uiQuads = 0;
         int staticCells = 0;    // merged cells drawn, summed over cameras
         int staticObjects = 0;  // objects held in cells (drawn or not)
         int occluded = 0;       // objects skipped because occluders hide them
         int occluderTriangles = 0;
+        int shadowCasters = 0;  // instances drawn into the shadow map (cells count once)
+        int shadowDrawCalls = 0;
+        long long shadowTriangles = 0;
+        int cutaway = 0;  // batches drawn with the clearance capsule cut out
     };
 
     static constexpr int kStillFrames = 30;
     static constexpr float kCellSize = 16.0f;
+    // Meshes less tall than this (metres, in the world) cast no shadow and are never cut away.
+    static constexpr float kFlatHeight = 0.3f;
 
     RenderSystem();
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
@@ -83,7 +97,7 @@ public:
     void setOcclusionCulling(bool on) { occlusion_ = on; }
     bool occlusionCulling() const { return occlusion_; }
 
-private:
+  private:
     struct Occluder {
         std::shared_ptr<const Mesh> mesh;
         glm::mat4 model{1.0f};
@@ -94,17 +108,18 @@ private:
         int layer = 0;
         int members = 0;
         bool dirty = false;
-        std::shared_ptr<Mesh> mesh;  // world space; null when empty
-        glm::vec4 sphere{0.0f};      // world centre, radius
-        Bounds bounds;               // world
+        std::shared_ptr<Mesh> mesh;       // world space; null when empty
+        glm::vec4 sphere{0.0f};           // world centre, radius
+        Bounds bounds;                    // world
         std::vector<Occluder> occluders;  // its members big enough to hide others
     };
-    void cullOccluded(const Camera& cam, const glm::mat4& viewProj, const glm::vec3& camPos, const glm::vec3& fwd);
-
+    void cullOccluded(const Camera& cam, const glm::mat4& viewProj, const glm::vec3& camPos,
+                      const glm::vec3& fwd);
 
     void updateStaticCells();
     void rebuildDirtyCells();
     void drawCamera(const Camera& cam, int screenW, int screenH);
+    void drawShadowMap(const Camera& cam);
 
     std::unique_ptr<RenderBackend> backend_;
     RenderSettings settings_;
@@ -117,6 +132,9 @@ private:
     std::vector<std::pair<float, const Occluder*>> occluderOrder_;
     std::vector<Occluder> dynamicOccluders_;
     FrameStats stats_;
+    bool shadowOn_ = false;  // this frame has a shadow map
+    glm::mat4 shadowMatrix_{1.0f};
+    std::vector<std::pair<const Mesh*, InstanceData>> casterScratch_;
     std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> dynamic_;  // indices into MeshRenderer::all() not held in a cell
     std::vector<const Cell*> cellList_;   // cells with a mesh, rebuilt every frame
@@ -124,9 +142,10 @@ private:
     // Scratch buffers reused every frame.
     struct Visible {
         const Mesh* mesh;
-        float distance;       // sort key: along the view, plus the radius for huge objects
+        float distance;          // sort key: along the view, plus the radius for huge objects
         std::uint32_t renderer;  // index into MeshRenderer::all(), or cell number
         bool cell;
+        bool cutaway = false;
     };
     std::vector<Visible> visible_;
     std::vector<MeshBatch> batches_;

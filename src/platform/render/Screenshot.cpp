@@ -14,7 +14,8 @@ namespace engine {
 
 bool writePng(const std::string& path, const PixelImage& image, std::string* error) {
     const size_t row = static_cast<size_t>(image.width) * 4;
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != row * static_cast<size_t>(image.height)) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != row * static_cast<size_t>(image.height)) {
         if (error) *error = "the picture is empty or its size does not match its pixels";
         return false;
     }
@@ -34,7 +35,9 @@ bool readPng(const std::string& path, PixelImage& out, std::string* error) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
-        if (error) *error = strCat("could not read ", path, ": ", stbi_failure_reason() ? stbi_failure_reason() : "?");
+        if (error)
+            *error =
+                strCat("could not read ", path, ": ", stbi_failure_reason() ? stbi_failure_reason() : "?");
         return false;
     }
     const size_t row = static_cast<size_t>(w) * 4;
@@ -42,7 +45,8 @@ bool readPng(const std::string& path, PixelImage& out, std::string* error) {
     out.height = h;
     out.rgba.resize(row * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
-        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * row, data + static_cast<size_t>(h - 1 - y) * row, row);
+        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * row,
+                    data + static_cast<size_t>(h - 1 - y) * row, row);
     stbi_image_free(data);
     return true;
 }
@@ -56,7 +60,8 @@ ImageStats imageStats(const PixelImage& image) {
     for (size_t i = 0; i < pixels; ++i) {
         const std::uint8_t* p = &image.rgba[i * 4];
         if (colours.size() < 4096)
-            colours.insert((static_cast<std::uint32_t>(p[0] >> 2) << 12) | (static_cast<std::uint32_t>(p[1] >> 2) << 6) |
+            colours.insert((static_cast<std::uint32_t>(p[0] >> 2) << 12) |
+                           (static_cast<std::uint32_t>(p[1] >> 2) << 6) |
                            static_cast<std::uint32_t>(p[2] >> 2));
         const double l = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
         sum += l;
@@ -68,6 +73,8 @@ ImageStats imageStats(const PixelImage& image) {
     return s;
 }
 
-bool looksNonBlank(const ImageStats& s) { return s.distinctColors >= 8 && s.lumaStdDev >= 4.0; }
+bool looksNonBlank(const ImageStats& s) {
+    return s.distinctColors >= 8 && s.lumaStdDev >= 4.0;
+}
 
 }  // namespace engine

@@ -7,7 +7,9 @@ std::vector<SpriteRenderer*>& SpriteRenderer::registry() {
     return all;
 }
 
-const std::vector<SpriteRenderer*>& SpriteRenderer::all() { return registry(); }
+const std::vector<SpriteRenderer*>& SpriteRenderer::all() {
+    return registry();
+}
 
 SpriteRenderer::SpriteRenderer() {
     registryIndex_ = registry().size();

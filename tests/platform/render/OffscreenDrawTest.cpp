@@ -1,30 +1,32 @@
 // Real drawing through SDL's offscreen driver and Mesa. Skipped, with the reason, on machines where
 // no OpenGL 3.3 context can be made without a display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include "platform/app/AppRunner.h"
 #include "platform/app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DemoCity.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
-
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
-#include <filesystem>
+#include "tests/support/DemoCity.h"
 
 using namespace engine;
+using test_support::buildDemoCity;
+using test_support::DemoCityInfo;
+using test_support::DemoCityOptions;
 
 namespace {
 
 // One offscreen window for the whole suite; SDL video is started once.
 class OffscreenDrawTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         WindowOptions o;
         o.width = 320;
@@ -71,8 +73,9 @@ std::string OffscreenDrawTest::why_;
 
 TEST_F(OffscreenDrawTest, FrontFacesShowAndTheRightOfTheWorldIsTheRightOfThePicture) {
     Engine e;
-    e.addSystem<RenderSystem>().settings().ambientColor = glm::vec3(1.0f);  // unlit: colours exact
-    e.system<RenderSystem>()->settings().lightColor = glm::vec3(0.0f);
+    RenderSettings& light = e.addSystem<RenderSystem>().settings();
+    light.ambientColor = light.groundAmbientColor = glm::vec3(1.0f);  // unlit: colours exact
+    light.lightColor = glm::vec3(0.0f);
     Camera* cam = GameObject::create("Cam")->addComponent<Camera>();
     cam->backgroundColor = {0, 0, 1, 1};
     GameObject* red = GameObject::create("Red");
@@ -141,9 +144,12 @@ TEST_F(OffscreenDrawTest, TestCityScreenshotIsNotBlank) {
 
 TEST_F(OffscreenDrawTest, BatchingAndOcclusionCullingDoNotChangeThePicture) {
     Engine e;
-    const DemoCityInfo city =
-        buildDemoCity(e, {.props = 600, .sprites = false, .ui = false, .miniMap = false, .orbitCamera = false,
-                          .view = DemoCityOptions::View::Street});
+    const DemoCityInfo city = buildDemoCity(e, {.props = 600,
+                                                .sprites = false,
+                                                .ui = false,
+                                                .miniMap = false,
+                                                .orbitCamera = false,
+                                                .view = DemoCityOptions::View::Street});
     (void)city;
     std::string why;
     auto backend = GlRenderBackend::create(&Window::glProc, &why);

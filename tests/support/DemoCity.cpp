@@ -1,4 +1,11 @@
-#include "platform/render/DemoCity.h"
+#include "tests/support/DemoCity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <memory>
+#include <random>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -8,15 +15,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
 
-#include <glm/gtc/constants.hpp>
-
-#include <algorithm>
-#include <cmath>
-#include <memory>
-#include <random>
-#include <vector>
-
-namespace engine {
+namespace test_support {
+using namespace engine;
 namespace {
 
 constexpr int kPropLayer = 8;  // street furniture: culled beyond 200 m by the main camera
@@ -39,11 +39,12 @@ std::shared_ptr<UiTexture> makeArrowTexture() {
     };
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            const float fx = (static_cast<float>(x) + 0.5f) / 64.0f, fy = (static_cast<float>(y) + 0.5f) / 64.0f;
+            const float fx = (static_cast<float>(x) + 0.5f) / 64.0f,
+                        fy = (static_cast<float>(y) + 0.5f) / 64.0f;
             std::uint8_t* p = &t->rgba[static_cast<size_t>(y * 64 + x) * 4];
             if (inside(fx, fy)) {
-                const bool rim = !inside(fx - 0.05f, fy) || !inside(fx + 0.05f, fy) || !inside(fx, fy - 0.05f) ||
-                                 !inside(fx, fy + 0.05f);
+                const bool rim = !inside(fx - 0.05f, fy) || !inside(fx + 0.05f, fy) ||
+                                 !inside(fx, fy - 0.05f) || !inside(fx, fy + 0.05f);
                 const std::uint8_t v = rim ? 60 : 255;
                 p[0] = p[1] = p[2] = v;
                 p[3] = 255;
@@ -54,11 +55,11 @@ std::shared_ptr<UiTexture> makeArrowTexture() {
 
 // Owns the demo's UI list and hands it to the render system while alive.
 class DemoUi : public Cloneable<DemoUi, Behaviour> {
-public:
+  public:
     std::shared_ptr<UiTexture> icon;
     UiDrawList list;
 
-protected:
+  protected:
     void onEnabled() override {
         if (auto* rs = Engine::current().system<RenderSystem>()) rs->setUiDrawList(&list);
     }
@@ -72,7 +73,10 @@ protected:
         list.clear();
         const float pulse = 0.5f + 0.5f * std::sin(Time::time() * 2.0f);
         list.quads.push_back({{16, h - 96}, {336, h - 16}, {0, 0}, {1, 1}, {0.05f, 0.07f, 0.1f, 0.6f}});
-        list.quads.push_back({{88, h - 70}, {88 + 232 * (0.3f + 0.7f * pulse), h - 42}, {0, 0}, {1, 1},
+        list.quads.push_back({{88, h - 70},
+                              {88 + 232 * (0.3f + 0.7f * pulse), h - 42},
+                              {0, 0},
+                              {1, 1},
                               {0.95f, 0.55f, 0.1f, 0.95f}});
         UiQuad iconQuad{{26, h - 86}, {86, h - 26}, {0, 0}, {1, 1}, {0.3f, 0.9f, 0.4f, 1.0f}};
         iconQuad.texture = icon.get();
@@ -82,18 +86,18 @@ protected:
 
 // Circles `centre` at a fixed radius and height, looking at it.
 class DemoOrbit : public Cloneable<DemoOrbit, Behaviour> {
-public:
+  public:
     glm::vec3 centre{0.0f};
     float radius = 200.0f, height = 60.0f, degreesPerSecond = 6.0f, angle = 200.0f;
 
-protected:
+  protected:
     void onStarted() override { place(); }
     void onLateUpdate() override {
         angle += degreesPerSecond * Time::deltaTime();
         place();
     }
 
-private:
+  private:
     void place() {
         const float a = glm::radians(angle);
         transform().setPosition(centre + glm::vec3(std::sin(a) * radius, height, std::cos(a) * radius));
@@ -102,10 +106,13 @@ private:
 };
 
 struct Palette {
-    std::shared_ptr<const Mesh> kerb, building, tower, treeCone, treeRound, light, hydrant, car, bench, ground;
+    std::shared_ptr<const Mesh> kerb, building, tower, treeCone, treeRound, light, hydrant, car, bench,
+        ground;
 };
 
-std::shared_ptr<const Mesh> share(Mesh m) { return std::make_shared<const Mesh>(std::move(m)); }
+std::shared_ptr<const Mesh> share(Mesh m) {
+    return std::make_shared<const Mesh>(std::move(m));
+}
 
 Palette makePalette(float groundSize) {
     Palette p;
@@ -137,7 +144,8 @@ Palette makePalette(float groundSize) {
                                  {&lamp, placement({0, 4.85f, 1.05f})}}));
     const Mesh hydrantBody = makeCylinder(0.18f, 0.7f, 8, glm::vec4(0.85f, 0.12f, 0.1f, 1.0f));
     const Mesh hydrantCap = makeSphere(0.2f, 4, 8, glm::vec4(0.85f, 0.12f, 0.1f, 1.0f));
-    p.hydrant = share(mergeMeshes({{&hydrantBody, placement({0, 0.35f, 0})}, {&hydrantCap, placement({0, 0.72f, 0})}}));
+    p.hydrant = share(
+        mergeMeshes({{&hydrantBody, placement({0, 0.35f, 0})}, {&hydrantCap, placement({0, 0.72f, 0})}}));
     const Mesh body = makeBox({1.8f, 0.7f, 4.2f}, white);
     const Mesh cabin = makeBox({1.6f, 0.6f, 2.2f}, glm::vec4(0.75f, 0.82f, 0.9f, 1.0f));
     const Mesh wheel = makeCylinder(0.35f, 0.3f, 8, glm::vec4(0.08f, 0.08f, 0.08f, 1.0f));
@@ -147,8 +155,9 @@ Palette makePalette(float groundSize) {
     p.car = share(mergeMeshes(car));
     const Mesh seat = makeBox({1.6f, 0.1f, 0.5f}, glm::vec4(0.5f, 0.33f, 0.2f, 1.0f));
     const Mesh leg = makeBox({0.1f, 0.45f, 0.4f}, glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
-    p.bench = share(mergeMeshes(
-        {{&seat, placement({0, 0.45f, 0})}, {&leg, placement({-0.7f, 0.22f, 0})}, {&leg, placement({0.7f, 0.22f, 0})}}));
+    p.bench = share(mergeMeshes({{&seat, placement({0, 0.45f, 0})},
+                                 {&leg, placement({-0.7f, 0.22f, 0})},
+                                 {&leg, placement({0.7f, 0.22f, 0})}}));
     p.ground = share(makePlane(groundSize, groundSize, glm::vec4(0.28f, 0.29f, 0.31f, 1.0f), 32));
     return p;
 }
@@ -205,15 +214,16 @@ DemoCityInfo buildDemoCity(Engine& engine, const DemoCityOptions& options) {
         return glm::dot(da, da) < glm::dot(db, db);
     });
 
-    const glm::vec4 facades[] = {{0.86f, 0.8f, 0.7f, 1}, {0.75f, 0.62f, 0.52f, 1}, {0.62f, 0.66f, 0.72f, 1},
-                                 {0.9f, 0.88f, 0.84f, 1}, {0.7f, 0.5f, 0.42f, 1},  {0.55f, 0.6f, 0.55f, 1}};
-    const glm::vec4 carColours[] = {{0.8f, 0.1f, 0.1f, 1}, {0.1f, 0.3f, 0.8f, 1}, {0.95f, 0.8f, 0.1f, 1},
+    const glm::vec4 facades[] = {{0.86f, 0.8f, 0.7f, 1},  {0.75f, 0.62f, 0.52f, 1}, {0.62f, 0.66f, 0.72f, 1},
+                                 {0.9f, 0.88f, 0.84f, 1}, {0.7f, 0.5f, 0.42f, 1},   {0.55f, 0.6f, 0.55f, 1}};
+    const glm::vec4 carColours[] = {{0.8f, 0.1f, 0.1f, 1}, {0.1f, 0.3f, 0.8f, 1},    {0.95f, 0.8f, 0.1f, 1},
                                     {0.9f, 0.9f, 0.9f, 1}, {0.15f, 0.15f, 0.15f, 1}, {0.2f, 0.6f, 0.3f, 1}};
     int props = 0;
     auto room = [&] { return props < wanted; };
     for (const glm::ivec2& b : blocks) {
         if (!room()) break;
-        const glm::vec3 c((static_cast<float>(b.x) - mid) * kPitch, 0.0f, (static_cast<float>(b.y) - mid) * kPitch);
+        const glm::vec3 c((static_cast<float>(b.x) - mid) * kPitch, 0.0f,
+                          (static_cast<float>(b.y) - mid) * kPitch);
         const bool park = pick(7) == 0;
         place("Kerb", pal.kerb, c, 0, {kBlock, 0.2f, kBlock},
               park ? glm::vec4(0.35f, 0.55f, 0.3f, 1) : glm::vec4(0.62f, 0.62f, 0.6f, 1), 0);
@@ -223,15 +233,17 @@ DemoCityInfo buildDemoCity(Engine& engine, const DemoCityOptions& options) {
             const glm::vec3 out(std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw)));
             const glm::vec3 along(out.z, 0, -out.x);
             for (int k = -1; k <= 1 && room(); ++k) {
-                const glm::vec3 at = c + out * (kBlock * 0.5f - 8.0f) + along * (static_cast<float>(k) * 10.5f);
+                const glm::vec3 at =
+                    c + out * (kBlock * 0.5f - 8.0f) + along * (static_cast<float>(k) * 10.5f);
                 if (park) {
-                    place("Tree", pick(2) ? pal.treeCone : pal.treeRound, at + glm::vec3(uni(-2, 2), 0.2f, uni(-2, 2)),
-                          uni(0, 360), glm::vec3(uni(0.8f, 1.3f)), glm::vec4(1.0f), kPropLayer);
+                    place("Tree", pick(2) ? pal.treeCone : pal.treeRound,
+                          at + glm::vec3(uni(-2, 2), 0.2f, uni(-2, 2)), uni(0, 360),
+                          glm::vec3(uni(0.8f, 1.3f)), glm::vec4(1.0f), kPropLayer);
                 } else {
                     const bool tall = pick(4) == 0;
                     const float height = tall ? uni(28, 60) : uni(8, 22);
-                    place(tall ? "Tower" : "House", tall ? pal.tower : pal.building, at + glm::vec3(0, 0.2f, 0), yaw,
-                          {9.5f, height, 11.0f}, facades[pick(6)], 0);
+                    place(tall ? "Tower" : "House", tall ? pal.tower : pal.building,
+                          at + glm::vec3(0, 0.2f, 0), yaw, {9.5f, height, 11.0f}, facades[pick(6)], 0);
                 }
                 ++props;
             }
@@ -342,4 +354,4 @@ DemoCityInfo buildDemoCity(Engine& engine, const DemoCityOptions& options) {
     return info;
 }
 
-}  // namespace engine
+}  // namespace test_support

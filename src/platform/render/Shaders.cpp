@@ -1,0 +1,332 @@
+#include "platform/render/Shaders.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_access.hpp>
+#include <sstream>
+
+namespace engine::shaders {
+
+// ---- meshes -----------------------------------------------------------------------------------
+// Lighting and fog are per vertex (the city is low-poly and llvmpipe pays for every fragment
+// instruction); the shadow lookup is per fragment, four bilinear compares in a square (a 3 x 3
+// tent), so shadow edges are soft.
+
+const char* const kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+#ifdef DS_INSTANCED
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iTint;
+#endif
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uCamFwd;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFog;       // start, 1 / (end - start), on (0 or 1)
+uniform vec3 uFogColor;  // the sky at the horizon
+uniform vec3 uSunGlow;   // added to the horizon toward the sun
+uniform mat4 uShadowMatrix;  // world to shadow map: xy in 0..1, z the depth compared
+uniform vec2 uShadowBias;    // x: normal offset (metres), y: shadow strength (0: none)
+// The fragment's colour is vLit + vShadowed * (sunlight reaching it, 0..1): everything that does
+// not depend on the shadow (ambient, fog, the shadow's fade at the map's edge) is folded in here.
+out vec3 vLit;
+out vec3 vShadowed;
+#ifdef DS_SHADOWS
+out vec3 vShadow;  // shadow map position
+#endif
+#ifdef DS_CUTAWAY
+out vec3 vWorld;
+#endif
+void main() {
+#ifdef DS_INSTANCED
+    vec4 p = vec4(aPos, 1.0);
+    vec3 wp = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    vec3 n = normalize(vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal)));
+    vec3 albedo = aColor.rgb * iTint.rgb;
+#else
+    vec3 wp = aPos;
+    vec3 n = aNormal;
+    vec3 albedo = aColor.rgb;
+#endif
+    gl_Position = uViewProj * vec4(wp, 1.0);
+    vec3 base = albedo * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 sun = albedo * uLightColor * max(dot(n, uToLight), 0.0);
+    float glow = pow(max(dot(normalize(wp - uCamPos), uToLight), 0.0), 6.0);
+    float fog = uFog.z * clamp((dot(wp - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
+    base = mix(base, uFogColor + uSunGlow * glow, fog);
+    sun *= 1.0 - fog;
+#ifdef DS_SHADOWS
+    vec3 s = (uShadowMatrix * vec4(wp + n * uShadowBias.x, 1.0)).xyz;
+    float edge = max(abs(s.x - 0.5), abs(s.y - 0.5)) * 2.0;
+    float weight = uShadowBias.y * clamp((1.0 - edge) * 6.0, 0.0, 1.0);
+    vShadow = s;
+    vLit = base + sun * (1.0 - weight);
+    vShadowed = sun * weight;
+#else
+    vLit = base + sun;
+    vShadowed = vec3(0.0);
+#endif
+#ifdef DS_CUTAWAY
+    vWorld = wp;
+#endif
+}
+)";
+
+const char* const kMeshFs = R"(
+in vec3 vLit;
+in vec3 vShadowed;
+#ifdef DS_SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
+#ifdef DS_CUTAWAY
+in vec3 vWorld;
+uniform vec4 uCutA;  // the capsule's camera end (xyz) and radius there (w)
+uniform vec4 uCutB;  // its far end, short of what the camera looks at, and radius there
+#endif
+out vec4 oColor;
+void main() {
+#ifdef DS_CUTAWAY
+    // Whatever stands between the camera and what it looks at is cut out, with a dithered rim.
+    vec3 ab = uCutB.xyz - uCutA.xyz;
+    float t = clamp(dot(vWorld - uCutA.xyz, ab) / max(dot(ab, ab), 1e-4), 0.0, 1.0);
+    float r = mix(uCutA.w, uCutB.w, t);
+    float d = distance(vWorld, uCutA.xyz + ab * t);
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    if (d < r * (0.75 + 0.25 * noise)) discard;
+#endif
+#ifdef DS_SHADOWS
+    float lit = texture(uShadowMap, vShadow);  // a bilinear compare: 2 x 2 filtered
+    oColor = vec4(vLit + vShadowed * lit, 1.0);
+#else
+    oColor = vec4(vLit, 1.0);
+#endif
+}
+)";
+
+const char* const kShadowVs = R"(
+layout(location = 0) in vec3 aPos;
+#ifdef DS_INSTANCED
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+#endif
+uniform mat4 uViewProj;
+void main() {
+#ifdef DS_INSTANCED
+    vec4 p = vec4(aPos, 1.0);
+    gl_Position = uViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+#else
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+#endif
+}
+)";
+
+const char* const kShadowFs = R"(
+void main() {}
+)";
+
+// ---- sky --------------------------------------------------------------------------------------
+// Drawn after the opaque meshes at the far plane, so only the pixels nothing covers are shaded.
+// At the horizon it is exactly the fog's colour (with the same glow toward the sun).
+
+const char* const kSkyVs = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = far.xyz / far.w - uCamPos;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFs = R"(
+in vec3 vDir;
+uniform vec3 uToLight;
+uniform vec3 uFogColor;
+uniform vec3 uSunGlow;
+uniform vec3 uSkyZenith;
+uniform vec3 uSunColor;
+out vec4 oColor;
+void main() {
+    vec3 d = normalize(vDir);
+    float sunDot = max(dot(d, uToLight), 0.0);
+    vec3 horizon = uFogColor + uSunGlow * pow(sunDot, 6.0);
+    float up = clamp(d.y, 0.0, 1.0);
+    vec3 sky = mix(horizon, uSkyZenith, sqrt(up) * (2.0 - sqrt(up)) * 0.9);
+    sky += uSunColor * (smoothstep(0.9985, 0.9992, sunDot) + 0.25 * pow(sunDot, 90.0));
+    oColor = vec4(sky, 1.0);
+}
+)";
+
+// ---- sprites and UI ---------------------------------------------------------------------------
+
+const char* const kSpriteVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uCamFwd;
+uniform vec3 uFog;
+out vec2 vUv;
+out vec4 vColor;
+out float vFog;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vFog = uFog.z * clamp((dot(aPos - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
+}
+)";
+
+const char* const kSpriteFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vFog;
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    if (c.a < 0.004) discard;
+    oColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
+}
+)";
+
+const char* const kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const char* const kUiFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+// ---- the post pass ----------------------------------------------------------------------------
+// FXAA after the well-known recipe: from the luma of the four diagonal neighbours find the
+// edge's direction, blend along it, and keep the wider blend only while it stays inside the
+// local luma range. Flat areas leave at the first test. The picture may be smaller than the
+// screen (the adaptive 3D render scale): uScene's texel size is uTexel.
+
+const char* const kPostVs = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPostFs = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 oColor;
+#ifdef DS_FXAA
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+#endif
+void main() {
+    vec3 m = texture(uScene, vUv).rgb;
+#ifdef DS_FXAA
+    vec3 nw = texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
+    vec3 ne = texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb;
+    vec3 sw = texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
+    vec3 se = texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb;
+    float lm = luma(m), lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se);
+    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (hi - lo > max(0.0312, hi * 0.125)) {
+        vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+        float reduce = max((lnw + lne + lsw + lse) * 0.03125, 0.0078125);
+        float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+        dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+        vec3 a = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb + texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
+        vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+        float lb = luma(b);
+        m = (lb < lo || lb > hi) ? a : b;
+    }
+#endif
+    oColor = vec4(m, 1.0);
+}
+)";
+
+std::string shaderSource(const char* body, Dialect dialect, const std::string& defines) {
+    std::ostringstream out;
+    if (dialect == Dialect::Desktop) {
+        out << "#version 330 core\n";
+    } else {
+        out << "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+               "precision highp sampler2DShadow;\n";
+    }
+    std::istringstream names(defines);
+    for (std::string name; names >> name;) {
+        const auto eq = name.find('=');
+        out << "#define " << (eq == std::string::npos ? name : name.substr(0, eq) + " " + name.substr(eq + 1))
+            << "\n";
+    }
+    out << body;
+    return out.str();
+}
+
+PassUniforms passUniforms(const PassParams& pass, int shadowMapSize) {
+    PassUniforms u;
+    u.viewProj = pass.projection * pass.view;
+    u.invViewProj = glm::inverse(u.viewProj);
+    u.camPos = pass.cameraPosition;
+    u.camFwd = pass.cameraForward;
+    const RenderSettings& s = pass.settings;
+    const float range = std::max(s.fogEndDistance - s.fogStartDistance, 1e-3f);
+    u.fog = glm::vec3(s.fogStartDistance, 1.0f / range, s.fog ? 1.0f : 0.0f);
+    u.fogColor = glm::vec3(s.fogColor);
+    const float len = glm::length(s.lightDirection);
+    u.toLight = len > 1e-6f ? -s.lightDirection / len : glm::vec3(0, 1, 0);
+    u.lightColor = s.lightColor;
+    u.ambientSky = s.ambientColor;
+    u.ambientGround = s.groundAmbientColor;
+    u.sunGlow = s.fog ? s.sunGlowColor : glm::vec3(0.0f);  // the glow lives in the fog
+    u.skyZenith = s.skyZenithColor;
+    u.sunColor = s.sunColor;
+    const bool shadows = pass.shadows && shadowMapSize > 0;
+    if (shadows) {
+        u.shadowMatrix = pass.shadowMatrix;
+        // The normal offset: about two texels of the map, in metres.
+        const float metresPerTexel = 1.0f / (glm::length(glm::vec3(glm::row(pass.shadowMatrix, 0))) *
+                                             static_cast<float>(shadowMapSize));
+        u.shadowBias = glm::vec2(2.0f * metresPerTexel, s.shadowStrength);
+    }
+    u.cutA = pass.cutA;
+    u.cutB = pass.cutB;
+    return u;
+}
+
+std::string meshDefines(const MeshVariant& v) {
+    std::string d;
+    if (v.shadows) d += "DS_SHADOWS ";
+    if (v.instanced) d += "DS_INSTANCED ";
+    if (v.cutaway) d += "DS_CUTAWAY ";
+    return d;
+}
+
+}  // namespace engine::shaders

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/RenderScaleController.h"
+
+using engine::RenderScaleController;
+
+namespace {
+
+float run(RenderScaleController& c, float seconds, int frames) {
+    float s = c.scale();
+    for (int i = 0; i < frames; ++i) s = c.update(seconds);
+    return s;
+}
+
+TEST(RenderScaleController, StepsDownToItsFloorWhileFramesRunLongAndBackUpWhenTheyDoNot) {
+    RenderScaleController c;
+    EXPECT_FLOAT_EQ(c.scale(), 1.0f);
+    EXPECT_FLOAT_EQ(run(c, 1.0f / 50.0f, 20), 0.95f);     // a little late: one step
+    EXPECT_NEAR(run(c, 1.0f / 30.0f, 20), 0.85f, 1e-5f);  // far too late: two steps
+    EXPECT_NEAR(run(c, 1.0f / 10.0f, 200), 0.7f, 1e-5f);  // never below the floor
+    // Comfortably fast again: back up one step per hold, to full resolution and no further.
+    EXPECT_NEAR(run(c, 1.0f / 120.0f, 119), 0.7f, 1e-5f);
+    EXPECT_NEAR(run(c, 1.0f / 120.0f, 1), 0.75f, 1e-5f);
+    EXPECT_NEAR(run(c, 1.0f / 120.0f, 2000), 1.0f, 1e-5f);
+    // A stall (a scene load) is not a slow frame.
+    EXPECT_NEAR(run(c, 0.01f, 19), 1.0f, 1e-5f);
+    EXPECT_NEAR(c.update(5.0f), 1.0f, 1e-5f);
+}
+
+TEST(RenderScaleController, AStepUpThatCostsTheFrameRateIsNotRetriedAtOnce) {
+    RenderScaleController c;
+    run(c, 1.0f / 40.0f, 20);  // 0.9
+    run(c, 1.0f / 40.0f, 20);  // 0.8
+    ASSERT_NEAR(c.scale(), 0.8f, 1e-5f);
+    // Holding 60 at 0.8, it tries 0.85; frames there are late, so it goes back to 0.8 ...
+    run(c, 1.0f / 60.0f, 120);
+    ASSERT_NEAR(c.scale(), 0.85f, 1e-5f);
+    run(c, 1.0f / 55.0f, 20);
+    ASSERT_NEAR(c.scale(), 0.8f, 1e-5f);
+    // ... and stays there for a while rather than see-saw.
+    EXPECT_NEAR(run(c, 1.0f / 60.0f, 600), 0.8f, 1e-5f);
+    EXPECT_NEAR(run(c, 1.0f / 60.0f, 400), 0.85f, 1e-5f);
+}
+
+}  // namespace
