@@ -32,13 +32,12 @@
 // on a copy of it held in memory unless --keep-progress is given, and a level still locked in the
 // store is always played on such a copy, so the player's progress is left alone.
 #include <SDL.h>
-
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,8 +57,8 @@
 #include "platform/app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/net/Downloads.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderScaleController.h"
 #include "platform/render/RenderSystem.h"
@@ -114,7 +113,8 @@ void usage() {
         stderr,
         "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
         "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
-        "                 [--highest-level] [--events] [--keep-progress] [--manual-start] [--set KEY=VALUE]...\n"
+        "                 [--highest-level] [--events] [--keep-progress] [--manual-start] [--set "
+        "KEY=VALUE]...\n"
         "                 [--tap NAME[@S]]...\n"
         "                 [--answer accept|cancel|watch|skip] [--print-prefs] [--open WHAT[@S]] [--help]\n");
 }
@@ -157,8 +157,15 @@ void help() {
         "  --help                 this text\n\n"
         "Settings (--set KEY=VALUE):\n",
         kOpenChoices, engine::Settings::defaultPath().c_str());
-    for (const engine::SettingKey* k : engine::Settings::get().keys())
-        std::printf("  %-30s %s (default %s)\n", k->name, k->help, k->defaultValue);
+    for (const engine::SettingKey* k : engine::Settings::get().keys()) {
+        std::string range;
+        if (k->choices) range = engine::strCat(", one of ", k->choices);
+        if (k->type == engine::SettingType::Flag) range = ", true or false";
+        if ((k->type == engine::SettingType::Number || k->type == engine::SettingType::Integer) &&
+            (k->min != 0.0 || k->max != 0.0))
+            range = engine::strCat(", ", k->min, " to ", k->max);
+        std::printf("  %-30s %s (default %s%s)\n", k->name, k->help, k->defaultValue, range.c_str());
+    }
 }
 
 bool parseFloat(const char* s, float& out, float lo, float hi) {
@@ -336,13 +343,15 @@ void playOnACopyOfTheStore() {
     };
     std::vector<Entry> keys;
     for (const std::string* k :
-         {&MyGameprefs::GameMode, &MyGameprefs::GameTheme, &MyGameprefs::Current1Level, &MyGameprefs::Current2Level,
-          &MyGameprefs::UnLckLevels1, &MyGameprefs::UnLckLevels2, &MyGameprefs::SelectedDino,
-          &MyGameprefs::LevelScore, &MyGameprefs::TotalScore, &MyGameprefs::Coinns, &MyGameprefs::UnLckdLevels})
+         {&MyGameprefs::GameMode, &MyGameprefs::GameTheme, &MyGameprefs::Current1Level,
+          &MyGameprefs::Current2Level, &MyGameprefs::UnLckLevels1, &MyGameprefs::UnLckLevels2,
+          &MyGameprefs::SelectedDino, &MyGameprefs::LevelScore, &MyGameprefs::TotalScore,
+          &MyGameprefs::Coinns, &MyGameprefs::UnLckdLevels})
         keys.push_back({*k, false});
     keys.push_back({"SessionCount", false});
     for (int n = 0; n < 16; ++n) keys.push_back({engine::strCat("dino", n), true});
-    for (const char* k : {"IsGotWelcomeGift", "IsRated", "IsFBShared", "IsGoogleAuthenticate"}) keys.push_back({k, true});
+    for (const char* k : {"IsGotWelcomeGift", "IsRated", "IsFBShared", "IsGoogleAuthenticate"})
+        keys.push_back({k, true});
     struct Value {
         Entry entry;
         int number;
@@ -674,9 +683,10 @@ int main(int argc, char** argv) {
         const bool locked = level > highestOpenLevel();
         if (locked || (args->autoplay && !args->keepProgress)) playOnACopyOfTheStore();
         if (locked) {
-            std::printf("dinostomp: level %d is still locked in your store; it is played on a throw-away copy "
-                        "and your progress is left alone\n",
-                        level);
+            std::printf(
+                "dinostomp: level %d is still locked in your store; it is played on a throw-away copy "
+                "and your progress is left alone\n",
+                level);
             std::fflush(stdout);
             engine::Prefs::setInt(MyGameprefs::UnLckLevels1, level);
         }
