@@ -8,12 +8,15 @@
 //   - some button can be pressed or the joystick used within kNoWayOutBound seconds;
 //   - what the screen offers (scene, visible buttons, time scale) changes within kUnchangedBound
 //     seconds while input keeps coming.
+// So that whole runs happen and not only menu browsing, most visits of the menu walk the player's
+// way to a random open level first (content::MenuWalk), and random input takes over from there.
 // Stuck: it prints what it saw and the last steps, and exits 1. The preference store is a real
 // file in a fresh directory, so saving, syncing and repairs are exercised as well.
 //
 //   dinostomp_soak [--seconds S] [--seed N]     S seconds of wall time (default 20)
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "content/GameSetup.h"
+#include "content/MenuWalk.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -34,6 +38,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiSystem.h"
+#include "state/LevelData.h"
+#include "state/StoredValues.h"
 
 namespace {
 
@@ -54,7 +60,10 @@ struct Soak {
 
     // Since when (in unscaled game seconds) each condition has held.
     double inLoadingSince = -1, frozenNoButtonSince = -1, noWayOutSince = -1, unchangedSince = 0;
-    std::string lastSignature, lastScene;
+    std::string lastSignature, lastScene, stepScene;
+    int walks = 0, walksArrived = 0;
+    double menuSince = 0;
+    static constexpr double kMenuBrowse = 120.0;  // game seconds of random menu browsing
 
     explicit Soak(engine::Engine& engine, unsigned seed) : e(engine), rng(seed) {}
 
@@ -111,9 +120,35 @@ struct Soak {
         frames(1);
     }
 
+    // Taps the way through the menu to a random open level, as a player who knows what to play.
+    void walkToALevel() {
+        const int level = 1 + pick(std::min(readOpenLevel(), kLevelCount));
+        content::MenuWalk walk({.level = level});
+        ++walks;
+        const double until = now() + 60.0;
+        while (!walk.done() && !walk.failed() && now() < until && e.sceneName() == content::kMenuScene) {
+            walk.beforeFrame(e);
+            e.frame(kDt);
+        }
+        if (walk.done()) ++walksArrived;
+        note(engine::strCat("walk to level ", level, ": ",
+                            walk.done() ? "started" : (walk.failed() ? walk.reason() : "did not arrive")));
+    }
+
     // One random action of a player.
     void step() {
         ++steps;
+        const bool inMenu = e.sceneName() == content::kMenuScene;
+        if (inMenu && stepScene != content::kMenuScene) {
+            menuSince = now();
+            if (pick(100) < 70) menuSince -= kMenuBrowse;
+        }
+        stepScene = e.sceneName();
+        // Browsing the menu at random for a while, then on to play.
+        if (inMenu && now() - menuSince >= kMenuBrowse) {
+            menuSince = now();
+            return walkToALevel();
+        }
         const int roll = pick(100);
         if (roll < 55) {
             const auto buttons = pressableButtons();
@@ -291,6 +326,7 @@ int main(int argc, char** argv) {
         std::printf("soak: %lld steps, %.0f s of game in %.0f s; scenes entered:", soak.steps, e.unscaledTime(),
                     elapsed());
         for (const auto& [name, n] : soak.scenesEntered) std::printf(" %s %d", name.c_str(), n);
+        std::printf("\nsoak: walks to a level %d, started %d", soak.walks, soak.walksArrived);
         std::printf("\nsoak: buttons pressed:");
         for (const auto& [name, n] : soak.pressed) std::printf(" %s %d", name.c_str(), n);
         std::printf("\n");
