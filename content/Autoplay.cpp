@@ -240,7 +240,7 @@ void Autoplay::completing(engine::Engine& e) {
     // store is not a result.
     if (!engine::Prefs::allSaved())
         return finish(false, engine::strCat("completed, but the result was not saved (",
-                                            engine::Prefs::store().lastError(), ")"));
+                                            engine::Prefs::store().problem(), ")"));
     finish(true, {});
 }
 

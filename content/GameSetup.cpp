@@ -28,11 +28,11 @@ void reportSaveProblems() {
     engine::PrefsStore& store = engine::Prefs::store();
     if (store.mode() == engine::PrefsStore::Mode::ReadOnly)
         engine::services::showToast(
-            engine::strCat("Progress cannot be saved this time (", store.lastError(), ")"), kSaveToastSeconds);
+            engine::strCat("Progress cannot be saved this time: ", store.problem()), kSaveToastSeconds);
     else if (store.mode() == engine::PrefsStore::Mode::Unavailable)
-        engine::services::showToast(engine::strCat("Progress could not be read and is not saved this time (",
-                                                   store.lastError(), ")"),
-                                    kSaveToastSeconds);
+        engine::services::showToast(
+            engine::strCat("Progress could not be read and is not saved this time: ", store.problem()),
+            kSaveToastSeconds);
 }
 }  // namespace
 

@@ -36,6 +36,7 @@ enum class OpenStatus {
 struct OpenResult {
     OpenStatus status = OpenStatus::Ok;
     std::string reason;
+    int code = SQLITE_OK;  // SQLite's (extended) result code behind it
 };
 
 // How a connection reaches its file.
@@ -57,7 +58,35 @@ OpenStatus classify(int rc) {
 }
 
 OpenResult sqlFailure(sqlite3* db, int rc, const char* what) {
-    return {classify(rc), strCat(what, ": ", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
+    return {classify(rc), strCat(what, ": ", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)),
+            db ? sqlite3_extended_errcode(db) : rc};
+}
+
+// What a failure means to the player, in plain words.
+std::string plainProblem(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_IOERR:
+            // The log's index cannot grow: the way a full disk shows when the store opens.
+            return code == SQLITE_IOERR_SHMSIZE ? "the disk is full" : "the disk cannot be written";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "the save file is read-only";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program is using the save file";
+        case SQLITE_CANTOPEN:
+            return "the save file cannot be opened";
+        case SQLITE_NOMEM:
+            return "out of memory";
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return "the save file is damaged";
+        default:
+            return "the save file cannot be written";
+    }
 }
 
 // Runs a statement that yields at most one row and returns its first column as text.
@@ -214,7 +243,7 @@ struct PrefsStoreOpener {
                 return sqlFailure(db, rc, "reading the schema");
 
             if (objects == 0 && appId == 0 && version == 0 && attempt == 0) {
-                if (!mayCreate) return {OpenStatus::Failed, "the file is empty and cannot be written"};
+                if (!mayCreate) return {OpenStatus::Failed, "the file is empty and cannot be written", SQLITE_READONLY};
                 // An empty database: make it a store. IF NOT EXISTS keeps a second process that
                 // creates the same file at the same moment harmless.
                 const std::string create = strCat(
@@ -273,7 +302,7 @@ struct PrefsStoreOpener {
         if (rc != SQLITE_OK) return sqlFailure(db, rc, "open");
         sqlite3_busy_timeout(db, PrefsStore::kBusyWaitMs);
         const bool writable = access == Access::ReadWrite || access == Access::Memory;
-        if (writable && sqlite3_db_readonly(db, "main") == 1) return {OpenStatus::Failed, "the file is read-only"};
+        if (writable && sqlite3_db_readonly(db, "main") == 1) return {OpenStatus::Failed, "the file is read-only", SQLITE_READONLY};
 
         // The first statement that reads the file: garbage shows up here.
         std::string check;
@@ -305,7 +334,8 @@ struct PrefsStoreOpener {
         return {};
     }
 
-    // Gives `db` to the store and prepares its statements. On failure the store is left closed.
+    // Gives `db` to the store and prepares its statements. On failure the store is left closed,
+    // `db` with it: the caller must not close it again.
     static OpenResult attach(PrefsStore& s, sqlite3* db) {
         close(s);
         s.db_ = db;
@@ -341,9 +371,11 @@ struct PrefsStoreOpener {
             if (rc != SQLITE_DONE) r = sqlFailure(b ? fileDb : mem, rc, "reading the store");
         }
         closeDb(fileDb);
-        if (r.status == OpenStatus::Ok) r = attach(s, mem);
-        if (r.status != OpenStatus::Ok) closeDb(mem);
-        return r;
+        if (r.status != OpenStatus::Ok) {
+            closeDb(mem);
+            return r;
+        }
+        return attach(s, mem);
     }
 
     static std::unique_ptr<PrefsStore> memoryStore(PrefsStore::Mode mode) {
@@ -358,18 +390,21 @@ struct PrefsStoreOpener {
     }
 
     // A store in memory standing in for `path`, which could not be read.
-    static std::unique_ptr<PrefsStore> unavailable(const std::string& path, const std::string& reason) {
+    static std::unique_ptr<PrefsStore> unavailable(const std::string& path, const std::string& reason,
+                                                   int code) {
         logError(strCat("prefs: cannot read the store ", path, " (", reason,
                         "); progress is kept in memory only for this run and is not saved. The file is "
                         "left as it is and tried again at the next start"));
         auto s = memoryStore(PrefsStore::Mode::Unavailable);
         s->path_ = path;
         s->lastError_ = reason;
+        s->lastCode_ = code;
         return s;
     }
 
     // The file could not be opened for writing: read it if possible.
-    static std::unique_ptr<PrefsStore> readOnly(const std::string& path, const std::string& whyNotWritable) {
+    static std::unique_ptr<PrefsStore> readOnly(const std::string& path, const OpenResult& notWritable) {
+        const std::string& whyNotWritable = notWritable.reason;
         // A clean store (no log or journal with content beside it) is read as an immutable file:
         // nothing can then change what it says, and reading it needs no lock and no -shm file,
         // so it works on a full disk or in a read-only directory, and leaves no read-only
@@ -382,13 +417,14 @@ struct PrefsStoreOpener {
         std::unique_ptr<PrefsStore> s(new PrefsStore());
         if (r.status == OpenStatus::Ok) r = snapshot(*s, db);
         if (r.status != OpenStatus::Ok)
-            return unavailable(path, strCat(whyNotWritable, "; reading it: ", r.reason));
+            return unavailable(path, strCat(whyNotWritable, "; reading it: ", r.reason), notWritable.code);
         // The copy answers reads only: a write through withConnection() must fail as the file
         // would, not vanish with the copy.
         sqlite3_exec(s->db_, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
         s->mode_ = PrefsStore::Mode::ReadOnly;
         s->path_ = path;
         s->lastError_ = whyNotWritable;
+        s->lastCode_ = notWritable.code;
         logError(strCat("prefs: cannot write the store ", path, " (", whyNotWritable,
                         "); progress is read from it but not saved until it can be written again"));
         return s;
@@ -404,7 +440,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& requestedPath) {
     // Absolute, so the name can never be read as an SQLite URI or a special name like ":memory:".
     const fs::path absolute = fs::absolute(fs::path(requestedPath), ec);
     if (ec || requestedPath.empty())
-        return PrefsStoreOpener::unavailable(requestedPath, "unusable store path");
+        return PrefsStoreOpener::unavailable(requestedPath, "unusable store path", SQLITE_CANTOPEN);
     const std::string path = absolute.lexically_normal().string();
 
     if (absolute.has_parent_path() && !fs::is_directory(absolute.parent_path(), ec)) {
@@ -416,11 +452,11 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& requestedPath) {
     sqlite3* db = nullptr;
     OpenResult first = PrefsStoreOpener::connect(path, Access::ReadWrite, db);
     if (first.status == OpenStatus::Failed && pathExists(path)) {
-        std::unique_ptr<PrefsStore> s = PrefsStoreOpener::readOnly(path, first.reason);
+        std::unique_ptr<PrefsStore> s = PrefsStoreOpener::readOnly(path, first);
         if (s) return s;
         first = {OpenStatus::Unusable, "damaged (found when reading it read-only)"};
     }
-    if (first.status == OpenStatus::Failed) return PrefsStoreOpener::unavailable(path, first.reason);
+    if (first.status == OpenStatus::Failed) return PrefsStoreOpener::unavailable(path, first.reason, first.code);
 
     if (first.status == OpenStatus::Unusable) {
         std::string reason;
@@ -428,21 +464,20 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& requestedPath) {
         if (aside.empty()) {
             logError(strCat("prefs: store ", path, " is damaged (", first.reason,
                             ") and could not be moved aside (", reason, ")"));
-            return PrefsStoreOpener::unavailable(path, first.reason);
+            return PrefsStoreOpener::unavailable(path, first.reason, first.code);
         }
         logError(strCat("prefs: store ", path, " is damaged (", first.reason, "); moved it to ", aside,
                         " and started a fresh store"));
         OpenResult fresh = PrefsStoreOpener::connect(path, Access::ReadWrite, db);
         if (fresh.status != OpenStatus::Ok)
-            return PrefsStoreOpener::unavailable(path, strCat("starting a fresh store: ", fresh.reason));
+            return PrefsStoreOpener::unavailable(path, strCat("starting a fresh store: ", fresh.reason),
+                                                 fresh.code);
     }
 
     std::unique_ptr<PrefsStore> store(new PrefsStore());
     OpenResult attached = PrefsStoreOpener::attach(*store, db);
-    if (attached.status != OpenStatus::Ok) {
-        PrefsStoreOpener::closeDb(db);
-        return PrefsStoreOpener::unavailable(path, attached.reason);
-    }
+    if (attached.status != OpenStatus::Ok)
+        return PrefsStoreOpener::unavailable(path, attached.reason, attached.code);
     store->mode_ = Mode::File;
     store->path_ = path;
     return store;
@@ -470,10 +505,10 @@ void PrefsStore::setSaveFailureHandler(std::function<void(const std::string&)> h
 }
 
 PrefsStore::~PrefsStore() {
-    if (mode_ == Mode::File || mode_ == Mode::ReadOnly) {
-        // Not through sync(): a failure here has no player left to tell.
+    if (!unsaved_.empty() && (mode_ == Mode::File || mode_ == Mode::ReadOnly)) {
+        // The last chance (quit). Not through sync(): there is no player left to tell.
         std::lock_guard lock(mutex_);
-        if (mode_ == Mode::File) commitUnsaved(true);
+        if (mode_ == Mode::File || reopenForWriting()) commitUnsaved(true);
     }
     if (!unsaved_.empty())
         logError(strCat("prefs: ", unsaved_.size(), " value(s) could not be saved to ", path_,
@@ -677,6 +712,7 @@ bool PrefsStore::commitUnsaved(bool force) {
     if (rc == SQLITE_OK && many) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = sqlite3_errmsg(db_);
+        lastCode_ = sqlite3_extended_errcode(db_);
         // Never leave a transaction open after a failure.
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         retryAt_ = now + std::chrono::milliseconds(kRetryAfterMs);
@@ -701,7 +737,7 @@ void PrefsStore::noteFailure(const std::string& reason, bool fromSync) {
         logError(strCat("prefs: not saved to ", path_.empty() ? std::string("memory") : path_, " (", reason,
                         "); ", unsaved_.size(), " value(s) kept in memory and tried again"));
         failedWrites_ = 0;
-        reportSaveFailure(strCat("Progress not saved: ", reason));
+        reportSaveFailure(strCat("Progress not saved: ", plainProblem(lastCode_)));
     }
 }
 
@@ -710,6 +746,7 @@ bool PrefsStore::reopenForWriting() {
     OpenResult r = PrefsStoreOpener::connect(path_, Access::ReadWrite, db);
     if (r.status != OpenStatus::Ok) {
         lastError_ = r.reason;
+        lastCode_ = r.code;
         return false;
     }
     if (PrefsStoreOpener::attach(*this, db).status != OpenStatus::Ok) {
@@ -762,6 +799,11 @@ bool PrefsStore::allSaved() {
 std::string PrefsStore::lastError() {
     std::lock_guard lock(mutex_);
     return lastError_;
+}
+
+std::string PrefsStore::problem() {
+    std::lock_guard lock(mutex_);
+    return lastError_.empty() ? std::string() : plainProblem(lastCode_);
 }
 
 bool PrefsStore::withConnection(const std::function<bool(sqlite3*)>& fn) {

@@ -76,7 +76,8 @@ class PrefsStore {
 
     // Called (on the thread that wrote) when a write or sync() leaves values unsaved after the
     // store was saving fine, and on every sync() that still cannot save. `message` is for the
-    // player. Process-wide; empty by default.
+    // player. Process-wide; empty by default. It runs while the store is locked: it must not call
+    // back into a store.
     static void setSaveFailureHandler(std::function<void(const std::string& message)> handler);
 
     // Syncs and closes; values still unsaved are logged as lost.
@@ -116,8 +117,10 @@ class PrefsStore {
     bool sync();
     // Whether every write so far is committed (always true for a Memory store).
     bool allSaved();
-    // The reason of the last failed write or open step, "" when none.
+    // The reason of the last failed write or open step, "" when none (for the log).
     std::string lastError();
+    // The same in plain words for the player ("the disk is full"), "" when none.
+    std::string problem();
 
     Mode mode() const { return mode_; }
     // True when the store reads and writes its file.
@@ -150,6 +153,7 @@ class PrefsStore {
     bool failing_ = false;                  // the last write attempt failed
     int failedWrites_ = 0;                  // writes that failed since the last log line
     std::string lastError_;
+    int lastCode_ = 0;
     std::chrono::steady_clock::time_point retryAt_{};
 
     friend struct PrefsStoreOpener;

@@ -485,7 +485,8 @@ TEST_F(PrefsStoreFaultTest, ReadOnlyFileOrDirectoryIsReadAndSavedOnceWritable) {
             EXPECT_FALSE(s->setInt("coins", 2080));
             EXPECT_EQ(s->getInt("coins"), 2080) << "the game goes on with what it earned";
             EXPECT_FALSE(s->allSaved());
-            EXPECT_EQ(messages_.size(), 1u) << "the player is told";
+            ASSERT_EQ(messages_.size(), 1u) << "the player is told";
+            EXPECT_EQ(messages_[0], "Progress not saved: the save file is read-only");
             EXPECT_FALSE(s->sync()) << "still read-only";
             EXPECT_EQ(readFile(path_), bytes) << "the file is left as it was";
 
@@ -518,6 +519,7 @@ TEST_F(PrefsStoreFaultTest, OutOfFileHandlesLeavesTheFileForTheNextStart) {
     setrlimit(RLIMIT_NOFILE, &saved);
 
     EXPECT_EQ(s->mode(), PrefsStore::Mode::Unavailable);
+    EXPECT_EQ(s->problem(), "the save file cannot be opened");
     EXPECT_FALSE(s->setInt("coins", 30));
     EXPECT_EQ(s->getInt("coins"), 30);
     EXPECT_FALSE(s->sync()) << "an unread file is never written over with this run's values";
@@ -546,7 +548,8 @@ TEST_F(PrefsStoreFaultTest, DiskFullKeepsUnsavedValuesAndSavesThemWhenThereIsRoo
     ASSERT_GE(firstFailure, 0) << "the page limit never bit";
     for (int i = 0; i < 20; ++i) EXPECT_FALSE(s->setInt("LevelScoreF", i * 5));
     EXPECT_EQ(s->getInt("LevelScoreF"), 95);
-    EXPECT_EQ(messages_.size(), 1u) << "one message for a run of failed writes";
+    ASSERT_EQ(messages_.size(), 1u) << "one message for a run of failed writes";
+    EXPECT_EQ(messages_[0], "Progress not saved: the disk is full");
     EXPECT_FALSE(s->sync());
     EXPECT_EQ(messages_.size(), 2u) << "and one at each sync point that still cannot save";
     EXPECT_EQ(fileValue(path_, "LevelScoreF"), std::nullopt);
@@ -574,7 +577,8 @@ TEST_F(PrefsStoreFaultTest, LockHeldElsewhereIsWaitedOnBrieflyAndSavedLater) {
     std::printf("two writes under a held lock returned after %.3f s\n", waited);
     EXPECT_EQ(s->getInt("coins"), 2080);
     EXPECT_EQ(s->getInt("UnLckLevels1E"), 5);
-    EXPECT_EQ(messages_.size(), 1u);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], "Progress not saved: another program is using the save file");
     EXPECT_FALSE(s->sync());
 
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
