@@ -19,6 +19,7 @@
 #include "menu/Menupage.h"
 #include "menu/Sound_RS.h"
 #include "menu/UpgardePage.h"
+#include "menu/Upgrade_Scroll.h"
 #include "menu/WatchToUnlockWeapon.h"
 #include "menu/WelcomeGiftPage.h"
 #include "platform/anim/Animation.h"
@@ -372,6 +373,15 @@ void buildDinoPage(GameObject* canvas, MenuScript* menu) {
         up->Dino_prices.push_back(d.price);
     }
     up->fromLeft_obj.push_back(backButton(p, menu));
+    // The list of all sixteen, to jump to one without stepping through the others.
+    up->fromLeft_obj.push_back(button(
+        p, "DinoListBtn", "", {0, 1}, {136, -24}, {96, 96}, kCalm,
+        [menu](GameObject*) {
+            menu->ButtonSound();
+            for (const auto& popUp : menu->popUps)
+                if (popUp && popUp->name() == "DinoList_Ui") popUp->setActive(true);
+        },
+        menu, Icon::Menu));
     up->CoinsTxt = coinBox(p);
     GameObject* nameBar = element(p, "NameBar", {0.5f, 1}, {0, -24}, {620, 96});
     nameBar->addComponent<Image>(rounded({620, 96}, 28))->color = kBar;
@@ -583,6 +593,93 @@ void buildExitPanel(GameObject* canvas, MenuScript* menu) {
     exit->NoBtn = button(p, "ExitNo_Btn", "No", {0.5f, 0.5f}, {150, -60}, {240, 100}, kGo, click, menu);
 }
 
+// Marks each entry of the dinosaur list (the one on the page, locked ones with their price) when
+// the list opens.
+class DinoListEntries : public Cloneable<DinoListEntries, Behaviour> {
+  public:
+    std::vector<Ref<GameObject>> entries;
+
+  protected:
+    void onEnabled() override {
+        const int shown = UpgardePage::mee ? UpgardePage::mee->DinoCount : -1;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            GameObject* e = entries[i].get();
+            if (!e) continue;
+            const int n = static_cast<int>(i);
+            const bool locked = UpgardePage::isLocked(n);
+            if (auto* img = e->getComponent<Image>())
+                img->color = n == shown ? glm::vec4(0.98f, 0.70f, 0.16f, 1.0f)
+                                        : (locked ? glm::vec4(0.22f, 0.25f, 0.34f, 1.0f) : kCalm);
+            if (Transform* t = e->transform().find("State"))
+                if (auto* txt = t->gameObject()->getComponent<Text>()) {
+                    txt->color = n == shown ? kWhite : kGold;
+                    txt->text = !locked                        ? "Open"
+                                : n == UpgardePage::kShareDino ? "Share"
+                                                               : std::to_string(dinoDataTable()[i].price);
+                }
+        }
+    }
+};
+
+void buildDinoListPage(GameObject* canvas, MenuScript* menu) {
+    auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
+    GameObject* p = dimPage(canvas, "DinoList_Ui");
+    menu->popUps.push_back(p);
+    panel(p, "DinoListPanel", {0, 0}, {640, 680});
+    label(p, "DinoListTitle", "All dinosaurs", 48, {0.5f, 0.5f}, {-40, 285}, {460, 70},
+          TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
+        ->wrap = false;
+    button(p, "CloseOBj", "", {0.5f, 0.5f}, {262, 285}, {84, 84}, kQuiet, click, menu, Icon::Close);
+
+    constexpr float kRowH = 70.0f, kGap = 8.0f, kViewH = 540.0f;
+    GameObject* view = element(p, "DinoListView", {0.5f, 0.5f}, {0, -45}, {600, kViewH});
+    view->getComponent<UiElement>()->clipChildren = true;
+    const float listH = kDinoCount * kRowH + (kDinoCount - 1) * kGap;
+    GameObject* list = makeUiObject(view, "DinoListRows", {0.5f, 1}, {0, 0}, {540, listH});
+    list->getComponent<UiElement>()->pivot = {0.5f, 1};
+    list->getComponent<UiElement>()->setAnchoredPosition({-20, 0});
+    auto* marks = p->addComponent<DinoListEntries>();
+    for (int n = 0; n < kDinoCount; ++n) {
+        GameObject* row = button(
+            list, "DinoEntry" + std::to_string(n), "", {0.5f, 1},
+            {0, -static_cast<float>(n) * (kRowH + kGap)}, {540, kRowH}, kCalm,
+            [menu, p, n](GameObject*) {
+                menu->ButtonSound();
+                if (UpgardePage::mee) {
+                    UpgardePage::mee->DinoCount = n;
+                    UpgardePage::mee->CheckDinoStart();
+                }
+                p->setActive(false);
+            },
+            menu);
+        label(row, "Name", dinoDataTable()[static_cast<size_t>(n)].name, 32, {0, 0.5f}, {20, 0}, {360, kRowH},
+              TextAnchor::MiddleLeft, kWhite, FontStyle::Bold)
+            ->wrap = false;
+        label(row, "State", "", 28, {1, 0.5f}, {-16, 0}, {140, kRowH}, TextAnchor::MiddleRight, kGold,
+              FontStyle::Bold)
+            ->wrap = false;
+        marks->entries.push_back(row);
+    }
+    auto* scroll = p->addComponent<Upgrade_Scroll>();
+    scroll->DragableObj = list;
+    scroll->TouchTexture = view;
+    scroll->Minlimit = 0.0f;
+    scroll->Maxlimit = listH - kViewH;
+    // The scroll bar beside the rows. The thumb's place is a fraction of its row's height from
+    // 0.495 (the list's top in view) down to 0.125 (its end): the row reaches past the window so
+    // that those fractions fall at the window's top and bottom.
+    GameObject* track = element(view, "DinoListTrack", {1, 0.5f}, {-10, 0}, {10, kViewH - 20.0f});
+    track->addComponent<Image>(rounded({10, kViewH - 20.0f}, 5))->color = glm::vec4(1, 1, 1, 0.18f);
+    GameObject* thumbRow = makeStretchedUiObject(view, "DinoListThumbRow");
+    thumbRow->getComponent<UiElement>()->setAnchors({1, -0.254f}, {1, 2.178f});
+    thumbRow->getComponent<UiElement>()->size = {16, 0};
+    thumbRow->getComponent<UiElement>()->pivot = {1, 0.5f};
+    thumbRow->getComponent<UiElement>()->setAnchoredPosition({-7, 0});
+    GameObject* thumb = makeUiObject(thumbRow, "DinoListThumb", {0.5f, 0.495f}, {0, 0}, {16, 80});
+    thumb->addComponent<Image>(rounded({16, 80}, 8))->color = kGold;
+    scroll->ScrollerObj = thumb;
+}
+
 void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
     auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
     GameObject* p = dimPage(canvas, "DailyReward_Ui");
@@ -729,8 +826,12 @@ MenuSceneObjects buildMenuScene() {
     popUps->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
     s.popUpCanvas = popUps;
     buildDailyRewardPage(popUps, menu);
+    buildDinoListPage(popUps, menu);
     buildExitPanel(popUps, menu);
     buildCovers(s, menu);
+    // Drags of the dinosaur list wait while the exit question is up.
+    if (GameObject* list = s.find("DinoList_Ui"))
+        list->getComponent<Upgrade_Scroll>()->Camera_Popup = menu->exitPanel;
     if (GameObject* daily = s.find("DailyReward_Ui"))
         daily->getComponent<DailyRewardPage>()->Badge = s.find("DailyBadge");
     gLast = s;

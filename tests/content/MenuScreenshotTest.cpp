@@ -119,6 +119,11 @@ TEST(MenuScreenshotTest, EveryPageAtEveryScreenShape) {
             f.go("Back_btn");
             f.go("MenuPlay");
             shoot("dinosaur");
+            f.tap("DinoListBtn");
+            f.run(0.8f);
+            shoot("dinosaur_list");
+            f.tap("CloseOBj");
+            f.run(0.8f);
             f.go("NextDino");
             shoot("dinosaur_share");
             f.go("NextDino");

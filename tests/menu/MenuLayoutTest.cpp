@@ -52,6 +52,11 @@ TEST(MenuLayout, EveryPageFitsEveryScreenShape) {
         f.go("Back_btn");
         f.go("MenuPlay");
         check("dinosaur page");
+        f.tap("DinoListBtn");
+        f.run(0.8f);
+        check("dinosaur list");
+        f.tap("CloseOBj");
+        f.run(0.8f);
         f.go("NextDino");
         check("dinosaur page, share badge");
         f.go("NextDino");

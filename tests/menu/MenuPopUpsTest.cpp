@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdManager.h"
+#include "menu/DinoData.h"
 #include "menu/ExitPopUp.h"
 #include "menu/HelpPopUp.h"
+#include "menu/Upgrade_Scroll.h"
 #include "menu/WatchToUnlockWeapon.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/services/Desktop.h"
@@ -127,6 +129,38 @@ TEST(LevelStrip, AStripButtonShowsItsLevelAndLocksFollowTheStore) {
     f.tap("Level5");
     EXPECT_EQ(f.text("MissionNum"), "Mission 5");
     EXPECT_FALSE(f.interactable("LevelPlay"));
+}
+
+TEST(DinoList, AnEntryJumpsToItsDinosaurAndTheListDragsWithinItsStops) {
+    MenuFlow f;
+    f.go("MenuPlay");
+    f.tap("DinoListBtn");
+    f.run(0.8f);
+    ASSERT_TRUE(f.shown("DinoList_Ui"));
+    Upgrade_Scroll* scroll = Upgrade_Scroll::myScript;
+    ASSERT_NE(scroll, nullptr);
+    engine::GameObject* rows = scroll->DragableObj.get();
+    const engine::UiRect view = engine::uiScreenRect(*scroll->TouchTexture);
+    // Drag the list up to bring its end into view.
+    glm::vec2 at = view.center();
+    f.e.input().touchDown(4, at);
+    f.frame();
+    for (int i = 0; i < 20; ++i) {
+        at.y += 30.0f;
+        f.e.input().touchMove(4, at);
+        f.frame();
+    }
+    f.e.input().touchUp(4, at);
+    f.run(2.0f);
+    const float y = rows->transform().localPosition().y;
+    EXPECT_GT(y, scroll->Minlimit + 100.0f);
+    EXPECT_LE(y, scroll->Maxlimit + 1.0f);
+    ASSERT_TRUE(f.shown("DinoEntry14"));
+    f.tap("DinoEntry14");
+    EXPECT_FALSE(f.shown("DinoList_Ui"));
+    EXPECT_EQ(UpgardePage::mee->DinoCount, 14);
+    EXPECT_EQ(f.text("DinoName"), dinoDataTable()[14].name);
+    EXPECT_TRUE(f.shown("DinoPlay"));  // open from the start
 }
 
 }  // namespace
