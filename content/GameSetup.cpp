@@ -1,6 +1,7 @@
 #include "content/GameSetup.h"
 
 #include "content/GameSettingKeys.h"
+#include "content/HouseAdPictures.h"
 #include "content/Scenes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
@@ -41,6 +42,7 @@ void setUpGame(engine::Engine& e, const GameSetupOptions& options) {
     reportSaveProblems();
     const engine::Settings& settings = engine::Settings::get();
     engine::services::setHouseGame({.appId = settings.text("app.id"), .shareLink = settings.text("share.url")});
+    installHouseAdPictures();
     auto& ui = e.addSystem<engine::UiSystem>();
     e.addSystem<engine::TweenSystem>();
     e.addSystem<engine::PhysicsWorld>();

@@ -100,7 +100,7 @@ float hash(int a, int b) {
     return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
 
-std::unique_ptr<UiTexture> paint(int variant) {
+std::unique_ptr<UiTexture> paint(int variant, bool withDino) {
     constexpr int W = 512, H = 256;
     Painter p(W, H);
     // Dusk palettes, one per variant.
@@ -161,6 +161,7 @@ std::unique_ptr<UiTexture> paint(int variant) {
                },
                lx, 18, lx + 30, 22);
 
+    if (!withDino) return p.texture();
     // The dinosaur, striding to the left, lit from the upper left.
     const float ox = 190.0f + 30.0f * static_cast<float>(v % 3), oy = 30.0f;
     const Rgb belly = mix(hide, Rgb{1.0f, 0.95f, 0.8f}, 0.45f);
@@ -253,10 +254,18 @@ Sprite paintedHousePicture(int variant) {
     static std::map<int, std::unique_ptr<UiTexture>> cache;
     const int v = ((variant % 12) + 12) % 12;
     auto& t = cache[v];
-    if (!t) t = paint(v);
+    if (!t) t = paint(v, true);
     Sprite s;
     s.texture = t.get();
     return s;
+}
+
+const UiTexture& paintedHouseBackground(int variant) {
+    static std::map<int, std::unique_ptr<UiTexture>> cache;
+    const int v = ((variant % 12) + 12) % 12;
+    auto& t = cache[v];
+    if (!t) t = paint(v, false);
+    return *t;
 }
 
 }  // namespace engine::services
