@@ -222,6 +222,19 @@ class ShowWhen : public Cloneable<ShowWhen, Behaviour> {
     }
 };
 
+// Shows one picture while `test` holds and another while it does not (checked each frame).
+class SpriteWhen : public Cloneable<SpriteWhen, Behaviour> {
+  public:
+    std::function<bool()> test;
+    Sprite whenTrue, whenFalse;
+
+  protected:
+    void onUpdate() override {
+        if (auto* img = gameObject()->getComponent<Image>())
+            img->sprite = test && test() ? whenTrue : whenFalse;
+    }
+};
+
 // Frames the stage camera on the dinosaur shown, whatever its size and the screen's shape.
 class StageFraming : public Cloneable<StageFraming, Behaviour> {
   public:
@@ -468,7 +481,7 @@ void buildEnvironmentPage(GameObject* canvas, MenuScript* menu) {
     coinBox(p);
     label(p, "EnvTitle", "Choose a place", 64, {0.5f, 1}, {0, -40}, {800, 90}, TextAnchor::MiddleCenter,
           kGold, FontStyle::Bold);
-    GameObject* card = panel(p, "CityCard", {0, -20}, {640, 440});
+    GameObject* card = panel(p, "CityCard", {0, -20}, {640, 470});
     Image* pic = image(card, "CityPicture", levelPreviewSprite(1), {0.5f, 1}, {0, -24}, {560, 240});
     pic->preserveAspect = false;
     if (!pic->sprite) pic->color = glm::vec4(0.16f, 0.24f, 0.20f, 1.0f);
@@ -476,9 +489,9 @@ void buildEnvironmentPage(GameObject* canvas, MenuScript* menu) {
     label(card, "CityName", "The city: streets, harbour, school and farm", 28, {0.5f, 1}, {0, -276},
           {600, 44}, TextAnchor::MiddleCenter, kSoft)
         ->wrap = false;
-    button(card, "SelectLevel_Btn", "City", {0.5f, 0}, {110, 30}, {300, 100}, kGo, click, menu, Icon::Map,
+    button(card, "SelectLevel_Btn", "City", {0.5f, 0}, {110, 24}, {300, 100}, kGo, click, menu, Icon::Map,
            44);
-    button(card, "Mode_Btn", "Mode", {0.5f, 0}, {-190, 30}, {220, 100}, kQuiet, click, menu, std::nullopt,
+    button(card, "Mode_Btn", "Mode", {0.5f, 0}, {-190, 24}, {220, 100}, kQuiet, click, menu, std::nullopt,
            40);
 }
 
@@ -570,10 +583,15 @@ void buildSettingsPage(GameObject* canvas, MenuScript* menu) {
     GameObject* box = panel(p, "SettingsPanel", {0, -20}, {560, 360});
     auto* sound = box->addComponent<Sound_RS>();
     GameObject* soundBtn = button(
-        box, "SoundBtn", "", {0.5f, 0.5f}, {0, 70}, {400, 100}, kCalm,
-        [sound](GameObject*) { sound->BtnClick(); }, sound, Icon::SoundOn);
-    sound->mytxt = label(soundBtn, "SoundText", "Sound on", 40, {0.5f, 0.5f}, {40, 0}, {280, 90},
-                         TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
+        box, "SoundBtn", "Sound on", {0.5f, 0.5f}, {0, 70}, {400, 100}, kCalm,
+        [sound](GameObject*) { sound->BtnClick(); }, sound, Icon::SoundOn, 40);
+    Transform* caption = soundBtn->transform().find("Text");
+    caption->gameObject()->setName("SoundText");
+    sound->mytxt = caption->gameObject()->getComponent<Text>();
+    auto* icon = soundBtn->transform().find("Icon")->gameObject()->addComponent<SpriteWhen>();
+    icon->test = [] { return Sound_RS::Sound; };
+    icon->whenTrue = SpriteFactory::icon(Icon::SoundOn);
+    icon->whenFalse = SpriteFactory::icon(Icon::SoundOff);
     button(
         box, "PrivacyBtn", "Privacy policy", {0.5f, 0.5f}, {0, -70}, {400, 90}, kQuiet,
         [](GameObject*) { AppShell::OpenURL(Settings::get().text("app.privacy_url")); }, nullptr);
