@@ -138,6 +138,13 @@ GameObject* arrowButton(GameObject* parent, const std::string& name, ArrowDirect
     return b;
 }
 
+// A short name under an icon button, so a player knows what it does.
+void captionBelow(GameObject* b, const std::string& text) {
+    Text* t = label(b, "Caption", text, 22, {0.5f, 0}, {0, -30}, {130, 28}, TextAnchor::MiddleCenter, kWhite,
+                    FontStyle::Bold);
+    t->wrap = false;
+}
+
 // A framed panel centred in `parent`.
 GameObject* panel(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
     image(parent, name + "Edge", rounded(size + glm::vec2(12.0f), 30), {0.5f, 0.5f}, pos,
@@ -276,9 +283,10 @@ class StageFraming : public Cloneable<StageFraming, Behaviour> {
 };
 
 void buildStage(MenuSceneObjects& s, MenuScript* menu) {
+    // The play scene's sun and sky without its fog (the stage is small); quality settings stay.
     RenderSettings& rs = RenderSettings::current();
-    rs = RenderSettings{};  // the play scene's light without its fog
     rs.fog = false;
+    rs.fogColor = {0.66f, 0.80f, 0.91f, 1.0f};  // the horizon of the sky
 
     GameObject* stage = GameObject::create("MenuStage");
     s.stage = stage;
@@ -310,6 +318,7 @@ void buildStage(MenuSceneObjects& s, MenuScript* menu) {
     cam->nearClip = 0.3f;
     cam->farClip = 600.0f;
     cam->backgroundColor = {0.66f, 0.80f, 0.91f, 1.0f};
+    cam->drawSky = true;
     framing->camera = cam;
     s.camera = camObj;
 }
@@ -374,6 +383,15 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
     mp->fromRight_obj.push_back(button(
         p, "WatchVideo", "+500", {1, 0}, {-136, 40}, {200, 96}, kVideo,
         [menu](GameObject*) { menu->WatchVideo(); }, menu, Icon::Video));
+    for (const auto& [name, text] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Exit_Btn", "Leave"},
+                                                                    {"set_btn", "Settings"},
+                                                                    {"DailyRewardBtn", "Daily"},
+                                                                    {"AchBtn", "Trophies"},
+                                                                    {"LBBtn", "Scores"},
+                                                                    {"RateBtn", "Rate us"},
+                                                                    {"MoreGamesBtn", "Games"}})
+        if (Transform* b = p->transform().find(name)) captionBelow(b->gameObject(), text);
 }
 
 void buildDinoPage(GameObject* canvas, MenuScript* menu) {
