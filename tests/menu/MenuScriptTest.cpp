@@ -118,13 +118,16 @@ TEST(MenuButtons, ASecondPressWithinTheClickLockIsIgnored) {
 }
 
 TEST(MenuButtons, ExitQuestionAndLockMarker) {
-    MenuFlow f;
-    f.tap("Exit_Btn");
-    EXPECT_TRUE(f.shown("ExitPanel"));
-    f.run(0.8f);
-    f.tap("ExitNo_Btn");
-    EXPECT_FALSE(f.shown("ExitPanel"));
-    EXPECT_EQ(f.pageName(), "Menu_Ui");
+    {
+        // One engine at a time: this one goes before the next flow starts.
+        MenuFlow f;
+        f.tap("Exit_Btn");
+        EXPECT_TRUE(f.shown("ExitPanel"));
+        f.run(0.8f);
+        f.tap("ExitNo_Btn");
+        EXPECT_FALSE(f.shown("ExitPanel"));
+        EXPECT_EQ(f.pageName(), "Menu_Ui");
+    }
 
     MenuFlow locked([] { engine::Prefs::setInt(MyGameprefs::UnLckLevels1, 1); });
     walkToLevelPage(locked);
