@@ -88,14 +88,15 @@ TEST(MenuScreenshotTest, EveryPageAtEveryScreenShape) {
             auto backend = GlRenderBackend::create(&Window::glProc, &why);
             ASSERT_TRUE(backend) << why;
             rs.setBackend(std::move(backend));
-            f.e.system<UiSystem>()->setPainting(true);
             auto shoot = [&](const std::string& page) {
                 rs.setDrawingEnabled(true);
+                f.e.system<UiSystem>()->setPainting(true);
                 f.frame();
                 f.frame();
                 PixelImage img;
                 ASSERT_TRUE(rs.backend().readPixels(img.width, img.height, img.rgba));
                 rs.setDrawingEnabled(false);
+                f.e.system<UiSystem>()->setPainting(false);
                 const std::string path = std::string(DS_BINARY_DIR) + "/menu_" + page + "_" + size + ".png";
                 ASSERT_TRUE(writePng(path, img, &why)) << why;
                 EXPECT_TRUE(looksNonBlank(imageStats(img))) << path;

@@ -48,19 +48,21 @@ TEST(HelpPopUpTest, OnlyTheRunsFirstLevelOneShowsTheHelpInsteadOfTheBriefing) {
 
 TEST(SoundSwitch, SwitchesTheVolumeAndANewSwitchStartsWithSoundOn) {
     Sound_RS::Sound = false;  // a new run
-    MenuFlow f;
-    f.go("set_btn");
-    EXPECT_TRUE(Sound_RS::Sound);
-    EXPECT_EQ(f.text("SoundText"), "Sound on");
-    f.tap("SoundBtn");
-    EXPECT_FALSE(Sound_RS::Sound);
-    EXPECT_EQ(f.text("SoundText"), "Sound off");
-    EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.0f);
-    f.tap("SoundBtn");
-    EXPECT_EQ(f.text("SoundText"), "Sound on");
-    EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 1.0f);
-    f.tap("SoundBtn");
-    EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.0f);
+    {
+        MenuFlow f;
+        f.go("set_btn");
+        EXPECT_TRUE(Sound_RS::Sound);
+        EXPECT_EQ(f.text("SoundText"), "Sound on");
+        f.tap("SoundBtn");
+        EXPECT_FALSE(Sound_RS::Sound);
+        EXPECT_EQ(f.text("SoundText"), "Sound off");
+        EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.0f);
+        f.tap("SoundBtn");
+        EXPECT_EQ(f.text("SoundText"), "Sound on");
+        EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 1.0f);
+        f.tap("SoundBtn");
+        EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.0f);
+    }
     // The settings page of the next menu visit: sound on again.
     MenuFlow g;
     g.go("set_btn");

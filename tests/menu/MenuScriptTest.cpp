@@ -257,9 +257,11 @@ TEST(LevelPage, AfterTheLastLevelThePageShowsLevelTwentyAndStartsIt) {
 }
 
 TEST(LevelPage, ALockedLevelIsNeverStarted) {
-    MenuFlow f([] { engine::Prefs::setInt(MyGameprefs::UnLckLevels1, 5); });
-    f.menu().levelPlay(8);
-    EXPECT_EQ(engine::Prefs::getInt(MyGameprefs::Current1Level), 5);
+    {
+        MenuFlow f([] { engine::Prefs::setInt(MyGameprefs::UnLckLevels1, 5); });
+        f.menu().levelPlay(8);
+        EXPECT_EQ(engine::Prefs::getInt(MyGameprefs::Current1Level), 5);
+    }
     MenuFlow g([] { engine::Prefs::setInt(MyGameprefs::UnLckLevels1, 21); });
     g.menu().levelPlay(25);
     EXPECT_EQ(engine::Prefs::getInt(MyGameprefs::Current1Level), 20);
