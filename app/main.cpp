@@ -492,6 +492,8 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
     loop->window = std::move(window);
     engine::services::setDesktopPresent(true);
     engine::services::setPlayerPresent(true);
+    // A player who asked for full screen (window.fullscreen = on) gets it from the start.
+    if (engine::Settings::get().text("window.fullscreen") == "on") AppShell::SetFullScreen(true);
     engine::runMainLoop([loop, &e, &rs, &args, &driver] {
         if (!loop->window->pumpEvents(e) || driver.quit()) return false;
         const double now = nowSeconds();

@@ -263,7 +263,7 @@ void openAdView(StandInAdNetwork& net, AdFormat format) {
     const bool video = format == AdFormat::Rewarded;
     GameObject* panel =
         Overlay::openPanel(OverlayLayer::Advert, video ? "RewardedVideo" : "Interstitial",
-                           {.modal = true, .suspendsTime = true, .dim = video ? 0.96f : 0.82f});
+                           {.modal = true, .suspendsTime = true, .dim = 1.0f});
     auto* ad = panel->addComponent<AdPanel>();
     ad->network = net.number();
     ad->format = format;
