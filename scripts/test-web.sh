@@ -11,16 +11,13 @@ start=$SECONDS
 echo "test-web: built in $((SECONDS - start)) s"
 
 export NODE_PATH=/usr/share/nodejs
-# Unit tests that cannot run under node, by name:
-#   ValuesReportedCommittedSurviveSigkill     needs fork() and signals
-#   TypeMismatchWarnsOncePerKeyUntilRewritten captures stderr through a file descriptor
-#   FollowsXdgThenHomeThenCurrentDirectory    expects a working folder other than "/"
+# Unit tests that cannot run under node, by name (the download tests and the store's own tests
+# are left out of the node build altogether: see CMakeLists.txt):
 #   BuildOrLoadBakesOnceAndRebuildsWhenTheLayoutChanges  removes a file the page's memory file
-#                                             system still shows afterwards
-skipped=PrefsStoreTest.ValuesReportedCommittedSurviveSigkill
-skipped+=:PrefsStoreTest.TypeMismatchWarnsOncePerKeyUntilRewritten
-skipped+=:PrefsStoreDefaultPath.FollowsXdgThenHomeThenCurrentDirectory
-skipped+=:NavCacheTest.BuildOrLoadBakesOnceAndRebuildsWhenTheLayoutChanges
+#                                                 system still shows afterwards
+#   DamagedOrForeignFilesAreRefusedAndTheMeshKept  makes a FIFO, which the page's files cannot be
+skipped=NavCacheTest.BuildOrLoadBakesOnceAndRebuildsWhenTheLayoutChanges
+skipped+=:NavCacheTest.DamagedOrForeignFilesAreRefusedAndTheMeshKept
 # node 20 must run this emscripten's output without its own fetch.
 (cd "$dir" && node --no-experimental-fetch dinostomp_tests.js --gtest_brief=1 "--gtest_filter=-$skipped")
 echo "test-web: unit tests under node done at $((SECONDS - start)) s"

@@ -51,8 +51,9 @@ set(GLM_INCLUDE_DIR "${DS_WEB_HOST_HEADERS}")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${DS_WEB_HOST_HEADERS}")
 
-# WebGL 2 and the browser's own fetch stand where the desktop links OpenGL, EGL and libcurl.
-foreach(tgt OpenGL::OpenGL OpenGL::EGL CURL::libcurl)
+# WebGL 2 and the browser's own fetch stand where the desktop links OpenGL, EGL and libcurl (and
+# the download tests' HTTP server, which does not run under node).
+foreach(tgt OpenGL::OpenGL OpenGL::EGL CURL::libcurl PkgConfig::HTTPLIB)
   add_library(${tgt} INTERFACE IMPORTED GLOBAL)
 endforeach()
 
@@ -105,6 +106,8 @@ function(ds_web_page tgt)
   target_link_options(${tgt} PRIVATE ${DS_WEB_LINK_OPTIONS}
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js"
     -sEXPORTED_RUNTIME_METHODS=[ccall,FS] -sEXIT_RUNTIME=0
+    # SDL's browser audio calls dynCall; a "$" does not pass through CMake and Ninja unharmed.
+    "@${CMAKE_SOURCE_DIR}/web/link-page.rsp"
     -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_dsButtonRect,_dsSetPref,_dsGetPref])
 endfunction()
 

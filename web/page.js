@@ -185,6 +185,10 @@
   Module.preRun.push(function () {
     ENV.XDG_DATA_HOME = kRoot;
     ENV.XDG_CONFIG_HOME = '/config';
+    // SDL's browser drivers, named: the program's checks for a desktop's display and sound card
+    // do not apply here.
+    ENV.SDL_VIDEODRIVER = 'emscripten';
+    ENV.SDL_AUDIODRIVER = 'emscripten';
     FS.mkdirTree(kRoot);
     FS.mkdirTree('/config/dinostomp');
     try {

@@ -37,9 +37,16 @@ std::unique_ptr<AudioBackend> makeNullAudioBackend() { return std::make_unique<N
 AudioSystem::AudioSystem(AudioOutput output) {
     AudioListener::setVolume(1.0f);
     backend_ = makeNullAudioBackend();
-    if (output == AudioOutput::Device)
+    if (output == AudioOutput::Device) {
+#ifdef __EMSCRIPTEN__
+        // The page has no threads, and the browser's audio opens without blocking: at once.
+        std::promise<std::unique_ptr<AudioBackend>> opened;
+        opened.set_value(openSdlAudioBackend());
+        opening_ = opened.get_future();
+#else
         opening_ = std::async(std::launch::async, [] { return openSdlAudioBackend(); });
-    else
+#endif
+    } else
         logInfo("audio: output null");
 }
 

@@ -2,9 +2,13 @@
 // frame, cancelling, reachability.
 #include "platform/net/Downloads.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -73,6 +77,31 @@ bool isLoopbackHost(std::string host) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser: the page's own address parser, and its idea of being online.
+EM_JS(char*, dsUrlHost, (const char* url), {
+    var host = "";
+    try {
+        host = new URL(UTF8ToString(url)).hostname;
+    } catch (e) {
+    }
+    var n = lengthBytesUTF8(host) + 1;
+    var p = _malloc(n);
+    stringToUTF8(host, p, n);
+    return p;
+});
+
+std::string hostOf(const std::string& url) {
+    char* h = dsUrlHost(url.c_str());
+    std::string host = h ? h : "";
+    std::free(h);
+    return host;
+}
+
+bool someNetworkUp() {
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
+#else
 std::string hostOf(const std::string& url) {
     std::string host;
     CURLU* u = curl_url();
@@ -108,6 +137,7 @@ bool someNetworkUp() {
     freeifaddrs(list);
     return answer;
 }
+#endif  // __EMSCRIPTEN__
 
 }  // namespace
 

@@ -5,8 +5,10 @@
 #include <emscripten.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,15 +29,36 @@ sqlite3_vfs gVfs;
 struct KeptFile {
     sqlite3_file base;
     char* path;
+    bool dirty;  // written since it was last handed over
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + kRealOffset); }
-    static constexpr std::size_t kRealOffset = (sizeof(sqlite3_file) + sizeof(char*) + 15) / 16 * 16;
+    static constexpr std::size_t kRealOffset = (sizeof(sqlite3_file) + sizeof(char*) + sizeof(bool) + 15) / 16 * 16;
 };
 
 KeptFile* kept(sqlite3_file* f) { return reinterpret_cast<KeptFile*>(f); }
 const sqlite3_io_methods* realMethods(sqlite3_file* f) { return kept(f)->real()->pMethods; }
 
+// The open files that are kept. SQLite writes a transaction's pages, then ends it by releasing
+// its lock (xUnlock; in WAL mode xShmLock on the write lock) or syncs a file (commits and
+// checkpoints): at each of those moments every file written since is handed over, so a commit
+// is with the browser before the call that made it returns, whatever the synchronous setting.
+std::vector<KeptFile*> gOpen;
+
+void handOverWritten() {
+    for (KeptFile* k : gOpen)
+        if (k->dirty) {
+            k->dirty = false;
+            dsPersistFile(k->path);
+        }
+}
+
+void markWritten(sqlite3_file* f) {
+    if (kept(f)->path) kept(f)->dirty = true;
+}
+
 int keptClose(sqlite3_file* f) {
+    handOverWritten();
     const int rc = realMethods(f)->xClose(kept(f)->real());
+    std::erase(gOpen, kept(f));
     std::free(kept(f)->path);
     kept(f)->path = nullptr;
     return rc;
@@ -44,17 +67,25 @@ int keptRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
     return realMethods(f)->xRead(kept(f)->real(), buf, n, off);
 }
 int keptWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+    markWritten(f);
     return realMethods(f)->xWrite(kept(f)->real(), buf, n, off);
 }
-int keptTruncate(sqlite3_file* f, sqlite3_int64 size) { return realMethods(f)->xTruncate(kept(f)->real(), size); }
+int keptTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    markWritten(f);
+    return realMethods(f)->xTruncate(kept(f)->real(), size);
+}
 int keptSync(sqlite3_file* f, int flags) {
     const int rc = realMethods(f)->xSync(kept(f)->real(), flags);
-    if (rc == SQLITE_OK && kept(f)->path) dsPersistFile(kept(f)->path);
+    if (rc == SQLITE_OK) handOverWritten();
     return rc;
 }
 int keptFileSize(sqlite3_file* f, sqlite3_int64* size) { return realMethods(f)->xFileSize(kept(f)->real(), size); }
 int keptLock(sqlite3_file* f, int level) { return realMethods(f)->xLock(kept(f)->real(), level); }
-int keptUnlock(sqlite3_file* f, int level) { return realMethods(f)->xUnlock(kept(f)->real(), level); }
+int keptUnlock(sqlite3_file* f, int level) {
+    const int rc = realMethods(f)->xUnlock(kept(f)->real(), level);
+    handOverWritten();
+    return rc;
+}
 int keptCheckReservedLock(sqlite3_file* f, int* out) {
     return realMethods(f)->xCheckReservedLock(kept(f)->real(), out);
 }
@@ -69,7 +100,9 @@ int keptShmMap(sqlite3_file* f, int region, int size, int extend, void volatile*
     return realMethods(f)->xShmMap(kept(f)->real(), region, size, extend, out);
 }
 int keptShmLock(sqlite3_file* f, int offset, int n, int flags) {
-    return realMethods(f)->xShmLock(kept(f)->real(), offset, n, flags);
+    const int rc = realMethods(f)->xShmLock(kept(f)->real(), offset, n, flags);
+    if (flags & SQLITE_SHM_UNLOCK) handOverWritten();
+    return rc;
 }
 void keptShmBarrier(sqlite3_file* f) { realMethods(f)->xShmBarrier(kept(f)->real()); }
 int keptShmUnmap(sqlite3_file* f, int deleteFlag) { return realMethods(f)->xShmUnmap(kept(f)->real(), deleteFlag); }
@@ -93,11 +126,15 @@ int keptOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* ou
     KeptFile* k = kept(f);
     k->base.pMethods = nullptr;
     k->path = nullptr;
+    k->dirty = false;
     const int rc = gUnix->xOpen(gUnix, name, k->real(), flags, outFlags);
     if (rc != SQLITE_OK || !k->real()->pMethods) return rc;
     // Only files that outlive the connection are kept (not temporary or statement files).
     constexpr int kKeptKinds = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL;
-    if ((flags & kKeptKinds) && !(flags & SQLITE_OPEN_DELETEONCLOSE) && isKeptPath(name)) k->path = strdup(name);
+    if ((flags & kKeptKinds) && !(flags & SQLITE_OPEN_DELETEONCLOSE) && isKeptPath(name)) {
+        k->path = strdup(name);
+        gOpen.push_back(k);
+    }
     k->base.pMethods = &kMethods;
     return rc;
 }

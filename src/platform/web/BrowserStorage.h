@@ -3,13 +3,14 @@
 //
 // The page keeps the folder /data (XDG_DATA_HOME in the page, so the preference store lives
 // there) in the browser's IndexedDB: web/page.js copies it into the page's memory file system
-// before main() runs, and the SQLite layer below copies a file back whenever SQLite syncs it.
+// before main() runs, and the SQLite layer below copies a file back once SQLite has written it.
 //
-// SQLite syncs a file exactly when a commit (or a checkpoint) needs it on disk, so every
-// committed write of the preference store is handed to IndexedDB before the write call returns:
-// the copy is put in one IndexedDB transaction of "strict" durability that is committed at once,
-// and transactions complete in the order they were made, so a reload right after a write finds
-// it. A file SQLite deletes is deleted there too. Files outside /data are not kept.
+// A file SQLite wrote is handed over when the transaction ends (SQLite releases its lock) and when
+// SQLite syncs it, so every committed write of the preference store is with IndexedDB before the
+// write call returns, whatever the store's synchronous setting: the copy is put in an IndexedDB
+// transaction of "strict" durability that is committed at once, and transactions complete in the
+// order they were made, so a reload right after a write finds it. A file SQLite deletes is
+// deleted there too. Files outside /data are not kept.
 //
 // A browser that refuses IndexedDB (blocked, private window, full) is told to the player by the
 // page in plain words; the game goes on with what it has and the stored copy is never reset.
