@@ -16,7 +16,11 @@ export NODE_PATH=/usr/share/nodejs
 #   BuildOrLoadBakesOnceAndRebuildsWhenTheLayoutChanges  removes a file the page's memory file
 #                                                 system still shows afterwards
 #   DamagedOrForeignFilesAreRefusedAndTheMeshKept  makes a FIFO, which the page's files cannot be
+#   CalendarDaysAreLocalDays                     sets TZ, which the page's clock ignores (it keeps
+#                                                 the browser's time zone)
+#   TheBrowserGetsTheAddressAsOneArgument        starts a program (the page opens a tab instead)
 skipped=NavCacheTest.BuildOrLoadBakesOnceAndRebuildsWhenTheLayoutChanges
+skipped+=:DailyRewardRules.CalendarDaysAreLocalDays:AppShellTest.TheBrowserGetsTheAddressAsOneArgument
 skipped+=:NavCacheTest.DamagedOrForeignFilesAreRefusedAndTheMeshKept
 # node 20 must run this emscripten's output without its own fetch.
 (cd "$dir" && node --no-experimental-fetch dinostomp_tests.js --gtest_brief=1 "--gtest_filter=-$skipped")

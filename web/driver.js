@@ -284,9 +284,18 @@ async function playLevel(page, base, level) {
   const started = Date.now();
   // The autoplay leaves the briefing's start to a real touch.
   await page.go(`${base}/index.html?level=${level}&autoplay=1&manual-start=1`);
-  const rect = await page.steadyButton('MissionContinue', 90000);
-  await page.touch(rect.x + rect.width / 2, rect.y + rect.height / 2);
-  await page.waitFor(`!window.dinostomp.buttonRect('MissionContinue')`, 5000, 'the level starting from the touch');
+  // As a player would: touch the start once it stands still; touch again if something was over it
+  // (the first level's help page closes on a touch).
+  for (let attempt = 1; ; attempt++) {
+    const rect = await page.steadyButton('MissionContinue', 90000);
+    await page.touch(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    try {
+      await page.waitFor(`!window.dinostomp.buttonRect('MissionContinue')`, 2500, 'the level starting from the touch');
+      break;
+    } catch (e) {
+      if (attempt === 4) throw e;
+    }
+  }
   const shot = await page.screenshot(path.join(args.out, `web-level${level}.png`));
   const line = await page.waitForLine(/^level \d+ (complete|failed)/, kLevelTimeoutS * 1000);
   const m = /^level (\d+) complete in ([\d.]+) s/.exec(line);
@@ -322,12 +331,18 @@ async function savesSurviveReload(page, base) {
 async function bench(page, base) {
   const sizes = downloadSizes(args.dir);
   const total = Object.values(sizes).reduce((n, s) => n + s.gzip, 0);
+  // A first visit (nothing kept yet: the level pictures are drawn) and three return visits.
+  await page.send('Storage.clearDataForOrigin', { origin: base, storageTypes: 'all' });
+  await page.go(`${base}/index.html`);
+  const first = await page.eval('window.dinostomp.readyMs');
+  await sleep(500);  // the kept caches are handed to the browser after the first frame
   const starts = [];
   for (let i = 0; i < 3; i++) {
     await page.go(`${base}/index.html`);
     starts.push(await page.eval('window.dinostomp.readyMs'));
   }
   starts.sort((a, b) => a - b);
+  console.log(`  first visit: interactive after ${Math.round(first)} ms; return visits ${starts.map(Math.round).join(', ')} ms`);
   for (const [f, s] of Object.entries(sizes)) console.log(`  ${f}: ${(s.raw / 1e6).toFixed(2)} MB, ${(s.gzip / 1e6).toFixed(2)} MB compressed`);
   console.log(`web download MB ${(total / 1e6).toFixed(2)}, start ms ${Math.round(starts[1])}`);
 }

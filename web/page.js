@@ -129,6 +129,50 @@
     }
   };
 
+  // The program's caches (level pictures, the navigation mesh) are written as plain files; they
+  // are kept too, a little later: looked over after the first frame, every few seconds and when
+  // the page is put away. Losing one only costs the time to make it again.
+  var kCaches = kRoot + '/dinostomp/cache';
+  var cacheTimes = {};
+  function keepCaches() {
+    if (!db) return;
+    var changed = [];
+    (function walk(dir) {
+      var names;
+      try {
+        names = FS.readdir(dir);
+      } catch (e) {
+        return;
+      }
+      names.forEach(function (name) {
+        if (name === '.' || name === '..') return;
+        var p = dir + '/' + name;
+        var st = FS.stat(p);
+        if (FS.isDir(st.mode)) return walk(p);
+        var stamp = st.mtime.getTime() + ':' + st.size;
+        if (cacheTimes[p] !== stamp) {
+          cacheTimes[p] = stamp;
+          changed.push(p);
+        }
+      });
+    })(kCaches);
+    if (!changed.length) return;
+    try {
+      var tx = transaction();
+      changed.forEach(function (p) {
+        put(tx, p);
+      });
+      if (tx.commit) tx.commit();
+    } catch (e) {
+      saveFailed(e);
+    }
+  }
+  setInterval(keepCaches, 5000);
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') keepCaches();
+  });
+  window.addEventListener('pagehide', keepCaches);
+
   function readStore(done) {
     var req;
     try {
@@ -163,6 +207,10 @@
         if (path.indexOf(kRoot + '/') === 0) {
           FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
           FS.writeFile(path, cursor.value);
+          if (path.indexOf(kCaches + '/') === 0) {
+            var st = FS.stat(path);
+            cacheTimes[path] = st.mtime.getTime() + ':' + st.size;
+          }
           files++;
         }
         cursor.continue();
@@ -225,6 +273,7 @@
 
   Module.dsFirstFrame = function (ms) {
     page.readyMs = ms;
+    setTimeout(keepCaches, 0);
     var cover = document.getElementById('loading');
     if (cover) cover.hidden = true;
     console.log('dinostomp: interactive after ' + Math.round(ms) + ' ms');

@@ -35,7 +35,7 @@ namespace {
     X(PFNGLENABLEPROC, Enable)                                   \
     X(PFNGLDISABLEPROC, Disable)                                 \
     X(PFNGLCLEARCOLORPROC, ClearColor)                           \
-    X(PFNGLCLEARDEPTHPROC, ClearDepth)                           \
+    DS_GL_CLEAR_DEPTH(X)                                         \
     X(PFNGLCLEARPROC, Clear)                                     \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                             \
     X(PFNGLDEPTHMASKPROC, DepthMask)                             \

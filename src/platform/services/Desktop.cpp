@@ -1,8 +1,12 @@
 #include "platform/services/Desktop.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -21,6 +25,12 @@ bool gDesktop = false;
 std::string gBrowser = "xdg-open";
 std::atomic<bool> gQuit{false};
 bool gFullscreen = false;
+
+#ifdef __EMSCRIPTEN__
+EM_JS(void, openInNewTab, (const char* address), {
+    if (typeof window !== "undefined") window.open(UTF8ToString(address), "_blank", "noopener,noreferrer");
+});
+#endif
 
 SDL_Window* gameWindow() {
     if (!gDesktop || !SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
@@ -104,6 +114,13 @@ bool openInBrowser(const std::string& address) {
         logInfo(strCat("browser: open ", address, " (no desktop in this run: not started)"));
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // In the page: a new tab that gets no handle on the game's page. (With "noopener" the browser
+    // does not say whether it opened it.)
+    openInNewTab(address.c_str());
+    logInfo(strCat("browser: open ", address, " in a new tab"));
+    return true;
+#else
     std::vector<char*> argv{gBrowser.data(), const_cast<char*>(address.c_str()), nullptr};
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, gBrowser.c_str(), nullptr, nullptr, argv.data(), environ);
@@ -122,6 +139,7 @@ bool openInBrowser(const std::string& address) {
                               WIFEXITED(status) ? WEXITSTATUS(status) : -1, ")"));
     }).detach();
     return true;
+#endif
 }
 
 bool setClipboardText(const std::string& text) {
