@@ -138,6 +138,24 @@ TEST(MenuButtons, ExitQuestionAndLockMarker) {
     EXPECT_EQ(LevelSelectionPage::CurrentLevel, 2);
 }
 
+// "charaselect" and "ls_selection" are the other names of "MenuPlay" and "DinoPlay".
+TEST(MenuButtons, TheOtherNamesOfPlayAndChoose) {
+    MenuFlow f;
+    MenuScript& m = f.menu();
+    m.BUttonClick(engine::GameObject::create("charaselect", &m.Menu_Ui->transform()));
+    EXPECT_TRUE(f.settle());
+    EXPECT_EQ(f.pageName(), "Upgrade_Ui");
+    ASSERT_EQ(m.lastPage_opened.size(), 1u);
+    EXPECT_EQ(m.lastPage_opened.back().get(), m.Menu_Ui.get());
+    UpgardePage::mee->DinoCount = 12;
+    UpgardePage::mee->CheckDinoStart();
+    m.BUttonClick(engine::GameObject::create("ls_selection", &m.Upgrade_Ui->transform()));
+    EXPECT_TRUE(f.settle());
+    EXPECT_EQ(f.pageName(), "Mode_Ui");
+    EXPECT_EQ(engine::Prefs::getInt(MyGameprefs::SelectedDino), 12);
+    EXPECT_EQ(m.lastPage_opened.size(), 2u);
+}
+
 // The lock state of a dinosaur is the text of "dino" + its number: exactly "false" locks.
 TEST(DinoPage, LockRule) {
     struct Case {
