@@ -1,7 +1,6 @@
 #include "menu/DailyReward.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "ads/AdManager.h"
 #include "menu/Coins.h"
@@ -30,10 +29,15 @@ std::function<std::time_t()> DailyRewardPage::clock;
 int localCalendarDay(std::time_t t) {
     std::tm local{};
     localtime_r(&t, &local);
-    const std::chrono::year_month_day ymd{std::chrono::year{local.tm_year + 1900},
-                                          std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                          std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-    return static_cast<int>(std::chrono::sys_days{ymd}.time_since_epoch().count());
+    // Days since 1970-01-01 of the civil date (proleptic Gregorian calendar).
+    int y = local.tm_year + 1900;
+    const int m = local.tm_mon + 1, d = local.tm_mday;
+    y -= m <= 2 ? 1 : 0;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
 }
 
 DailyRewardStatus dailyRewardStatus(int today) {

@@ -55,7 +55,10 @@ TEST(DailyRewardRules, CalendarDaysAreLocalDays) {
     EXPECT_EQ(localCalendarDay(0), 0);
     EXPECT_EQ(localCalendarDay(86399), 0);
     EXPECT_EQ(localCalendarDay(86400), 1);
-    setenv("TZ", "EST5", 1);  // five hours behind: 03:00 UTC is still the day before
+    EXPECT_EQ(localCalendarDay(946641600), 10956);   // 1999-12-31, noon
+    EXPECT_EQ(localCalendarDay(951912000), 11017);   // 2000-03-01 (after a leap day)
+    EXPECT_EQ(localCalendarDay(1709208000), 19782);  // 2024-02-29
+    setenv("TZ", "EST5", 1);                         // five hours behind: 03:00 UTC is still the day before
     tzset();
     EXPECT_EQ(localCalendarDay(86400 + 3 * 3600), 0);
     EXPECT_EQ(localCalendarDay(86400 + 6 * 3600), 1);
