@@ -305,7 +305,12 @@ async function playLevel(page, base, level) {
 
 async function menuShots(page, base) {
   await page.screen(kLandscape);
+  await page.send('Storage.clearDataForOrigin', { origin: base, storageTypes: 'all' });
   await page.go(`${base}/index.html`);
+  // A new player: the welcome gift first, taken with a touch; then the menu's title page.
+  const claim = await page.steadyButton('ClaimBtn', 30000);
+  await page.touch(claim.x + claim.width / 2, claim.y + claim.height / 2);
+  await page.waitFor(`!window.dinostomp.buttonRect('ClaimBtn')`, 10000, 'the welcome gift closing on the touch');
   await sleep(2500);
   console.log(`web menu: ${await page.screenshot(path.join(args.out, 'web-menu.png'))}`);
   await page.screen(kPortrait);

@@ -13,18 +13,21 @@
 
 extern "C" {
 
-// The screen rectangle of the active object named `name` into out[0..3] (x, y from the bottom
+// The screen rectangle of a shown object named `name` into out[0..3] (x, y from the bottom
 // left, width, height; drawable pixels). 0 when there is none, or it is hidden or not on a canvas.
 EMSCRIPTEN_KEEPALIVE int dsButtonRect(const char* name, float* out) {
-    const engine::GameObject* o = engine::GameObject::find(name);
-    if (!o || !o->activeInHierarchy()) return 0;
-    const engine::UiRect r = engine::uiScreenRect(*o);
-    if (r.empty()) return 0;
-    out[0] = r.x;
-    out[1] = r.y;
-    out[2] = r.width;
-    out[3] = r.height;
-    return 1;
+    // Pages may share names ("ClaimBtn"): the one shown counts.
+    for (const engine::GameObject* o : engine::GameObject::findAll(name)) {
+        if (!o->activeInHierarchy()) continue;
+        const engine::UiRect r = engine::uiScreenRect(*o);
+        if (r.empty()) continue;
+        out[0] = r.x;
+        out[1] = r.y;
+        out[2] = r.width;
+        out[3] = r.height;
+        return 1;
+    }
+    return 0;
 }
 
 // 1 once the value is committed (and handed to the browser's storage).
