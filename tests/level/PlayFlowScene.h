@@ -58,7 +58,10 @@ class FakeAds : public engine::Cloneable<FakeAds, AdManager> {
         ++videoRequests;
         RewardSuccessEvent = std::move(cb);
     }
-    void FacebookShare(int) override { ++shares; }
+    bool FacebookShare(int) override {
+        ++shares;
+        return true;
+    }
     // The video closes: watched to the end or not.
     void finishVideo(bool watched) {
         auto cb = std::move(RewardSuccessEvent);
