@@ -211,6 +211,14 @@ void buildSocialPanel(GameObject* services) {
     social->Panel = panel;
 }
 
+AdManager::GameCategory gameCategory(const std::string& name) {
+    static constexpr const char* kNames[] = {"Driving", "Simulation", "Action", "Racing",
+                                             "Casual",  "Tapping",    "Match3", "Other"};
+    for (int i = 0; i < 8; ++i)
+        if (name == kNames[i]) return static_cast<AdManager::GameCategory>(i);
+    return AdManager::GameCategory::Action;
+}
+
 // The start scene's own screen while it waits: the title and "Loading...".
 GameObject* buildLoadingScreen() {
     GameObject* canvas = engine::makeCanvas("StartCanvas", 0);
@@ -227,12 +235,18 @@ GameObject* buildLoadingScreen() {
 
 void buildStartScene() {
     GameObject* services = kept("AdManager");
+    const engine::Settings& s = engine::Settings::get();
     AdManager* ads = services->addComponent<AdManager>();
     ads->Loading = buildLoadingScreen();
+    ads->Game_Category = gameCategory(s.text("config.category"));
+    ads->AllCommonUrl = s.text("config.common_url");
+    ads->MenuAdFolderUrl = s.text("config.category_base_url");
+    ads->ShareUrl = s.text("share.url");
+    ads->ApplicationId = s.text("app.id");
+    ads->RewardToWatchAnotherVideo = static_cast<int>(s.integer("ads.watch_again_coins"));
     services->addComponent<CallbacksController>();
     services->addComponent<WebViewController>();
     auto* kit = services->addComponent<AdController>();
-    const engine::Settings& s = engine::Settings::get();
     kit->Net1AppKey = s.text("ads.net1.app_id");
     kit->Net2AdUnitId = s.text("ads.net2.app_id");
     kit->Net2RewardUnitId = s.text("ads.net2.app_id") + "/rewarded";
@@ -249,7 +263,7 @@ void buildStartScene() {
     gift->LoadFirstScene = [] {
         if (AdManager::instance) AdManager::instance->LoadFirstScene();
     };
-    kept("bannerAd")->addComponent<bannerAd>();
+    kept("bannerAd")->addComponent<bannerAd>()->bannerId = s.text("ads.net2.app_id") + "/banner";
 }
 
 }  // namespace content

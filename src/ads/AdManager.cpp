@@ -39,15 +39,6 @@ bool openWelcomeGift() {
 void openRatePage() { engine::logInfo("AdManager: no rating page"); }
 void openSharePage() { engine::logInfo("AdManager: no sharing page"); }
 
-AdManager::GameCategory categoryFromSetting() {
-    static constexpr const char* kNames[] = {"Driving", "Simulation", "Action", "Racing",
-                                             "Casual",  "Tapping",    "Match3", "Other"};
-    const std::string name = engine::Settings::get().text("config.category");
-    for (int i = 0; i < 8; ++i)
-        if (name == kNames[i]) return static_cast<AdManager::GameCategory>(i);
-    return AdManager::GameCategory::Action;
-}
-
 // Advances a rotation as both rotations do: at most three steps since the check count was
 // last reset, skipping switched-off (0) slots. An empty list leaves the index at -1.
 void advance(const std::vector<int>& list, int& index, int& checkCount) {
@@ -96,13 +87,8 @@ std::string AdManager::menuAdDocument(GameCategory category) {
 void AdManager::onCreated() {
     instance = this;
     LastAdShownTime = -static_cast<float>(AdDelay);
-    const engine::Settings& s = engine::Settings::get();
-    Game_Category = categoryFromSetting();
-    AllCommonUrl = s.text("config.common_url");
     const std::string doc = menuAdDocument(Game_Category);
-    MenuAdUrl = doc.empty() ? std::string() : s.text("config.category_base_url") + doc;
-    ShareUrl = s.text("share.url");
-    RewardToWatchAnotherVideo = static_cast<int>(s.integer("ads.watch_again_coins"));
+    MenuAdUrl = doc.empty() ? std::string() : MenuAdFolderUrl + doc;
     engine::Engine::current().onSceneLoaded(
         [this](const std::string& name, int index) {
             if (enabled() && gameObject()->activeInHierarchy()) OnSceneLoaded(name, index);

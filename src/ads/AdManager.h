@@ -76,9 +76,12 @@ class AdManager : public engine::Cloneable<AdManager, engine::Behaviour> {
     float menuAdDelay = 1.0f;
     float PopUpDelayTime = 1.0f;
     int RewardToWatchAnotherVideo = 100;
+    std::string ApplicationId;  // picks this game's element of the category document
 
     // ---- document locations ----------------------------------------------------------------
-    std::string AllCommonUrl, MenuAdUrl;
+    // The common document, and the folder of the category documents (MenuAdUrl is that folder
+    // and the document of Game_Category, set when the orchestrator is created).
+    std::string AllCommonUrl, MenuAdFolderUrl, MenuAdUrl;
 
     // ---- from the common document ------------------------------------------------------------
     std::vector<int> RatingPopInLevels, SharingPopInLevels;

@@ -331,7 +331,7 @@ void XMLReader::ReadMenuAdXmlData() {
         engine::logWarning("config: the category document has no \"games\" root");
         return;
     }
-    if (!ApplyMenuAd(MainMenuAdNode, engine::Settings::get().text("app.id"), *ads)) return;
+    if (!ApplyMenuAd(MainMenuAdNode, ads->ApplicationId, *ads)) return;
     if (WebViewController::instance) WebViewController::instance->LoadDummyUrls();
     if (!ads->MenuAdImgLink.empty()) LoadMenuAd();
 }

@@ -1,11 +1,18 @@
 #pragma once
-// Banner adverts of the ad kit. Lives with the start scene's services and publishes itself in
-// `instance`; scene code tests `bannerAd::instance` before every call.
+// Banner adverts of the ad kit, on ad network 2: a standard strip at the top centre and a medium
+// rectangle at the top-left corner. Lives with the start scene's services and publishes itself in
+// `instance` when created (cleared again when its object dies); scene code tests
+// `bannerAd::instance` before every call. Each show hides the other format first; the standard
+// strip appears 0.2 s after showBanner (a delayed call a later showMediumBanner does not cancel).
+#include <string>
+
 #include "platform/core/Behaviour.h"
 
 class bannerAd : public engine::Cloneable<bannerAd, engine::Behaviour> {
-public:
+  public:
     static bannerAd* instance;
+
+    std::string bannerId;  // the banner unit id
 
     bannerAd();
     ~bannerAd() override;
@@ -16,14 +23,14 @@ public:
     void DestroyBanner();
     void DestroyMediumBanner();
 
-    bool bannerVisible() const { return bannerVisible_; }
-    bool mediumBannerVisible() const { return mediumVisible_; }
+    bool bannerVisible() const;
+    bool mediumBannerVisible() const;
 
-protected:
+  protected:
+    void onCreated() override;
     void onStarted() override;
 
-private:
+  private:
     void bannerdelay();
-    bool bannerVisible_ = false;
-    bool mediumVisible_ = false;
+    bool destroyed_ = false, mediumDestroyed_ = false;
 };

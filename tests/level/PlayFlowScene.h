@@ -54,6 +54,8 @@ class FakeAds : public engine::Cloneable<FakeAds, AdManager> {
     int shares = 0;
 
     void RunActions(PageType page, int LvlNo, int) override { calls.emplace_back(page, LvlNo); }
+    // No start sequence: these tests open the play scene themselves.
+    void onStarted() override {}
     void ShowRewardVideoWithCallback(RewardVideoCallback cb) override {
         ++videoRequests;
         RewardSuccessEvent = std::move(cb);
