@@ -18,6 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/services/StandInAdNetwork.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiSystem.h"
@@ -71,6 +72,9 @@ class AdsWorld : public ::testing::Test {
 
     // Builds the engine and loads the start scene.
     void start() {
+        e.reset();
+        // A new engine may take the old one's address: the networks are told it is new.
+        engine::services::StandInAdNetwork::resetAll();
         e = std::make_unique<engine::Engine>();
         e->addSystem<engine::UiSystem>();
         e->addSystem<engine::TweenSystem>();
