@@ -1,5 +1,8 @@
 #include "content/Autoplay.h"
 
+#include "platform/services/Answer.h"
+#include "platform/settings/Settings.h"
+
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
@@ -66,7 +69,10 @@ bool clearLine(const glm::vec3& from, const glm::vec3& to) {
 
 std::string AutoplayResult::line() const {
     char buf[160];
-    if (complete)
+    if (complete && continues > 0)
+        std::snprintf(buf, sizeof buf, "level %d complete in %.1f s, damage %d, coins +%d, continued %d time%s", level,
+                      static_cast<double>(seconds), damage, coins, continues, continues == 1 ? "" : "s");
+    else if (complete)
         std::snprintf(buf, sizeof buf, "level %d complete in %.1f s, damage %d, coins +%d", level,
                       static_cast<double>(seconds), damage, coins);
     else
@@ -170,6 +176,9 @@ void Autoplay::beforeFrame(engine::Engine& e) {
             break;
         case Phase::Play:
             play(e);
+            break;
+        case Phase::Continuing:
+            continuing(e);
             break;
         case Phase::Completing:
             completing(e);
@@ -390,11 +399,46 @@ void Autoplay::planPath(engine::Engine& e) {
     for (int i = 1; i < nc; ++i) path_.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
 }
 
+void Autoplay::continuing(engine::Engine& e) {
+    const GameTimerHandler* timer = GameTimerHandler::myScript;
+    if (timer && !timer->Is_LevelFail) {
+        // The 60 s arrived: play on.
+        engine::services::setScriptedPlayerBusy(false);
+        ++result_.continues;
+        shunned_.clear();  // a fresh minute: every target is worth another try
+        phase_ = Phase::Play;
+        phaseStart_ = now(e);
+        lastProgressTime_ = e.time();
+        return;
+    }
+    if (now(e) - phaseStart_ > kScreenTimeout + engine::Settings::get().number("ads.video_seconds")) {
+        engine::services::setScriptedPlayerBusy(false);
+        return finish(false, "time out (the continue did not come)" + unmetTargets());
+    }
+    // The video waits for this player's taps.
+    engine::services::setScriptedPlayerBusy(true);
+    bool overlay = false;
+    engine::GameObject* b = MenuWalk::serviceButton(&overlay);
+    if (now(e) < continueNextTap_) return;  // a tap is a press and a release, then a pause
+    if (b) {
+        tap(e, b);
+        continueNextTap_ = now(e) + 0.3;
+        return;
+    }
+    if (overlay || continueTapped_ || now(e) - phaseStart_ < 1.0) return;
+    engine::GameObject* button = engine::GameObject::find("WatchVideoContinue");
+    if (!button || !button->activeInHierarchy()) return;
+    tap(e, button);
+    continueTapped_ = true;
+    continueNextTap_ = now(e) + 0.3;
+}
+
 void Autoplay::play(engine::Engine& e) {
     if (DinoCollider::Is_LeveComplete) {
         const CityTaskScript* tasks = CityTaskScript::myScript;
         const GameTimerHandler* timer = GameTimerHandler::myScript;
-        result_.seconds = tasks && timer ? static_cast<float>(tasks->LevelTime) - timer->mf_LevelCompleteTimer
+        result_.seconds = tasks && timer ? static_cast<float>(tasks->LevelTime + 60 * result_.continues) -
+                                               timer->mf_LevelCompleteTimer
                                          : static_cast<float>(e.time() - playStart_);
         result_.damage = DinoCollider::DamageScore;
         releaseStick(e);
@@ -404,6 +448,13 @@ void Autoplay::play(engine::Engine& e) {
     }
     if (const GameTimerHandler* timer = GameTimerHandler::myScript; timer && timer->Is_LevelFail) {
         releaseStick(e);
+        const std::string answer = engine::Settings::get().text("answer");
+        if (!idle_ && result_.continues < kMaxContinues && answer != "skip" && answer != "cancel") {
+            phase_ = Phase::Continuing;
+            phaseStart_ = now(e);
+            continueTapped_ = false;
+            return;
+        }
         return finish(false, "time out" + unmetTargets());
     }
     if (idle_) return;

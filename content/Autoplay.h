@@ -22,11 +22,13 @@ struct AutoplayResult {
     int level = 0;
     bool finished = false;
     bool complete = false;
-    float seconds = 0.0f;  // countdown time used until the targets were met
+    float seconds = 0.0f;  // countdown time used until the targets were met (continues included)
+    int continues = 0;     // times "Continue +60 s" was bought with a watched video
     int damage = 0;        // the damage score at completion
     int coins = 0;         // what the complete page paid
     std::string reason;    // why it failed
-    // "level N complete in T s, damage D, coins +C" or "level N failed: REASON".
+    // "level N complete in T s, damage D, coins +C" (", continued N times" after continues) or
+    // "level N failed: REASON".
     std::string line() const;
 };
 
@@ -52,11 +54,13 @@ class Autoplay {
     static constexpr float kMenuTimeout = 90.0f;
 
   private:
-    enum class Phase { Menu, Loading, Briefing, Play, Completing, Done };
+    enum class Phase { Menu, Loading, Briefing, Play, Continuing, Completing, Done };
     void menu(engine::Engine& e);
     void briefing(engine::Engine& e);
     void play(engine::Engine& e);
     void completing(engine::Engine& e);
+    // Time is up: "Continue +60 s", the video watched to its end and closed, play goes on.
+    void continuing(engine::Engine& e);
     void finish(bool complete, std::string reason);
     void tap(engine::Engine& e, engine::GameObject* widget);
     void releaseTaps(engine::Engine& e);
@@ -72,6 +76,11 @@ class Autoplay {
     bool idle_ = false;
     bool startByPlayer_ = false;
     MenuWalk walk_;
+    // A time-up is answered with a watched video this many times per level (never when idle or
+    // when the setting "answer" says skip).
+    static constexpr int kMaxContinues = 1;
+    bool continueTapped_ = false;
+    double continueNextTap_ = 0.0;
     Phase phase_ = Phase::Menu;
     double phaseStart_ = 0.0;  // unscaled time the phase began
     int tapFinger_ = -1;       // a finger that went down last frame and lifts now

@@ -6,6 +6,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/NavMeshSystem.h"
+#include "platform/net/Downloads.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
@@ -57,6 +58,13 @@ void setUpGame(engine::Engine& e, const GameSetupOptions& options) {
     ui.setPainting(options.drawing);
     e.random().seed(options.seed);
     registerGameScenes(e, {.navCache = options.navCache});
+    // The configuration documents load from the build's copy (content/config/ and the pictures
+    // painted for it) unless the settings name a server.
+    engine::net::setFileRoot(DS_CONFIG_ROOT);
+    const std::string reach = engine::Settings::get().text("net.reachability");
+    engine::net::setReachabilityMode(reach == "online"    ? engine::net::ReachabilityMode::Online
+                                     : reach == "offline" ? engine::net::ReachabilityMode::Offline
+                                                          : engine::net::ReachabilityMode::Auto);
 }
 
 }  // namespace content

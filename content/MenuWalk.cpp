@@ -1,5 +1,7 @@
 #include "content/MenuWalk.h"
 
+#include "ads/CoinsAddedPopUp.h"
+#include "ads/MenuAdPage.h"
 #include "content/MenuScene.h"
 #include "content/Scenes.h"
 #include "menu/LevelSelectionPage.h"
@@ -7,12 +9,62 @@
 #include "menu/UpgardePage.h"
 #include "menu/WelcomeGiftPage.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/services/Answer.h"
+#include "platform/services/StandInAdNetwork.h"
+#include "platform/settings/Settings.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiElement.h"
 #include "state/MyGameprefs.h"
 
 namespace content {
+
+namespace {
+
+// A close button that has grown in and stands still (a tap on a button still growing from zero
+// size would land on the picture behind it).
+engine::GameObject* grown(engine::GameObject* b) {
+    if (!b || !b->activeInHierarchy() || engine::Tween::isTweening(b)) return nullptr;
+    return b->transform().localScale().x > 0.99f ? b : nullptr;
+}
+
+engine::GameObject* shown(const char* name) {
+    engine::GameObject* b = engine::GameObject::find(name);
+    return b && b->activeInHierarchy() ? b : nullptr;
+}
+
+}  // namespace
+
+engine::GameObject* MenuWalk::serviceButton(bool* busy) {
+    *busy = false;
+    using engine::services::AdFormat;
+    using engine::services::StandInAdNetwork;
+    for (int n = 1; n <= StandInAdNetwork::kNetworks; ++n) {
+        if (StandInAdNetwork::get(n).showing(AdFormat::Interstitial)) {
+            *busy = true;
+            return grown(shown("AdCloseBtn"));
+        }
+        if (StandInAdNetwork::get(n).showing(AdFormat::Rewarded)) {
+            *busy = true;
+            if (engine::GameObject* close = shown("VideoCloseBtn")) return close;
+            const std::string answer = engine::Settings::get().text("answer");
+            return answer == "skip" || answer == "cancel" ? shown("VideoSkipBtn") : nullptr;
+        }
+    }
+    if (engine::GameObject* cancel = shown("SignInCancel")) {
+        *busy = true;
+        return cancel;
+    }
+    if (MenuAdPage::instance && MenuAdPage::instance->isOpen()) {
+        *busy = true;
+        return grown(MenuAdPage::instance->CloseBtn.get());
+    }
+    if (CoinsAddedPopUp::instance && CoinsAddedPopUp::instance->isOpen()) {
+        *busy = true;
+        return grown(CoinsAddedPopUp::instance->CloseBtn.get());
+    }
+    return nullptr;
+}
 
 MenuWalk::MenuWalk(Goal goal) : goal_(goal) {}
 
@@ -24,6 +76,11 @@ void MenuWalk::tap(engine::Engine& e, engine::GameObject* button) {
 }
 
 engine::GameObject* MenuWalk::nextButton(engine::Engine& e) {
+    // Adverts, the menu advert page, the coins pop-up and the sign-in prompt come first, closed
+    // at their close buttons as a player closes them.
+    bool overlay = false;
+    if (engine::GameObject* b = serviceButton(&overlay)) return b;
+    if (overlay) return nullptr;
     if (e.sceneName() == kStartScene) {
         WelcomeGiftPage* gift = WelcomeGiftPage::instance;
         if (!gift || !gift->gameObject()->activeInHierarchy()) return nullptr;
@@ -77,10 +134,16 @@ void MenuWalk::beforeFrame(engine::Engine& e) {
     if (fingerDown_) {
         e.input().touchUp(kFinger, tapAt_);
         fingerDown_ = false;
-        if (!taps_.empty() && taps_.back() == "LevelPlay") done_ = true;
+        if (!taps_.empty() && taps_.back() == "LevelPlay") {
+            done_ = true;
+            engine::services::setScriptedPlayerBusy(false);
+        }
         aimed_ = nullptr;
         return;
     }
+    // While the walk has taps to make, the stand-in services wait for them instead of answering
+    // by themselves.
+    engine::services::setScriptedPlayerBusy(!done_ && !failed());
     if (done_ || failed()) return;
     engine::GameObject* b = nextButton(e);
     if (!b || !b->activeInHierarchy()) {

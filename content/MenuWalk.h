@@ -1,6 +1,7 @@
 #pragma once
 // Walks a player's way through the start scene and the menu to a level, only by tapping buttons
-// through the finger's input path: claims the welcome gift if it is offered, "MenuPlay" on the
+// through the finger's input path: closes adverts, the menu advert page, the coins pop-up and
+// the sign-in prompt at their buttons, claims the welcome gift if it is offered, "MenuPlay" on the
 // title page, browses the dinosaur page to the wanted dinosaur (buying it when asked and the coins
 // are there) and chooses it, "Evironment_Btn", "SelectLevel_Btn", browses the level page to the
 // wanted level and taps "LevelPlay". It waits for each page to settle (wipe open, loading cover
@@ -34,6 +35,11 @@ class MenuWalk {
     const std::vector<std::string>& taps() const { return taps_; }
 
     static constexpr int kFinger = 11;
+
+    // The close button a player taps now on an advert, the menu advert page, the coins pop-up or
+    // the sign-in prompt (watching videos to the end unless the setting "answer" says skip);
+    // `busy` tells that one of them is up, even when its button is not there yet.
+    static engine::GameObject* serviceButton(bool* busy);
 
   private:
     engine::GameObject* nextButton(engine::Engine& e);

@@ -153,12 +153,13 @@ void buildMenuAdPage(GameObject* services) {
 void buildMoreGamesPanel(GameObject* services) {
     auto* mg = services->addComponent<LCMoreGames>();
     GameObject* layer = Overlay::layer(OverlayLayer::Banner);
-    GameObject* panel = card(layer, "LCMoreGames", {1.0f, 0.5f}, {-24, -40}, {250, 300});
-    label(panel, "MoreGamesTitle", "More games", 30, {0, 118}, {230, 44}, kGold, engine::FontStyle::Bold);
+    // Beside the level-complete page, in the room its frame leaves at the right edge.
+    GameObject* panel = card(layer, "LCMoreGames", {1.0f, 0.5f}, {-6, -20}, {152, 206});
+    label(panel, "MoreGamesTitle", "More games", 22, {0, 80}, {146, 34}, kGold, engine::FontStyle::Bold);
     engine::Ref<LCMoreGames> ref(mg);
     for (int i = 0; i < LCMoreGames::kSlots; ++i) {
-        GameObject* slot = engine::makeButton(panel, engine::strCat("MGSlot", i), {}, {0.5f, 0.5f}, {0, -20},
-                                              {210, 210});
+        GameObject* slot = engine::makeButton(panel, engine::strCat("MGSlot", i), {}, {0.5f, 0.5f}, {0, -16},
+                                              {136, 136});
         slot->getComponent<engine::Image>()->preserveAspect = true;
         slot->getComponent<engine::Button>()->addOnClick(mg, [ref, i](GameObject*) {
             if (LCMoreGames* m = ref.get()) m->MGBtnClick(i);

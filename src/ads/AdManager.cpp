@@ -169,6 +169,9 @@ void AdManager::OpenMenuScene(float waitTime, bool IsFromXml) {
 }
 
 void AdManager::OnSceneLoaded(const std::string&, int buildIndex) {
+    // The panels belong to the pages of the scene that went.
+    HideLCMoreGames();
+    HideSocialBtns();
     if (buildIndex != 1) return;
     if (engine::GameObject* l = Loading.get()) l->setActive(false);
     if (pageOn(0) && menuAdImg && !IsMenuAdOpened) {
@@ -368,7 +371,7 @@ void AdManager::VideoWatchedSuccessfully(bool isRewarded) {
 
 // ---- rating and sharing ------------------------------------------------------------------------
 
-bool AdManager::isWifi_OR_Data_Availble() const { return ads::networkReachable(); }
+bool AdManager::isWifi_OR_Data_Availble() const { return ads::networkReachable(AllCommonUrl); }
 
 bool AdManager::CheckAndDisplayPopUp(int LvlNo) {
     const bool online = isWifi_OR_Data_Availble();

@@ -1,11 +1,9 @@
 #include "ads/ConfigDownloads.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/Log.h"
-#include "platform/render/Screenshot.h"
-#include "platform/settings/Settings.h"
+#include "platform/net/Downloads.h"
 
 namespace ads {
 
@@ -56,58 +54,23 @@ bool tamePath(const std::string& path) {
     return true;
 }
 
-// The file a "file:" address names: "file:///abs/path" or "file:rel/path" (under the config root).
-std::string filePath(const std::string& address) {
-    std::string rest = address.substr(5);
-    if (startsWith(rest, "//")) return rest.substr(2);
-    std::string path = DS_CONFIG_ROOT;
-    path += '/';
-    path += rest;
-    return path;
-}
-
-// Until the engine's downloads arrive, file addresses are read here at once (the picture is
-// decoded as PNG) and network addresses fail.
-void fetchNow(bool image, const std::string& address, Download& d) {
-    d.done = true;
-    if (schemeOf(address) != "file") {
-        d.reason = "no network downloads in this build";
-        return;
-    }
-    const std::string path = filePath(address);
-    if (image) {
-        engine::PixelImage px;
-        std::string why;
-        if (!engine::readPng(path, px, &why)) {
-            d.reason = why;
-            return;
-        }
-        auto tex = std::make_shared<engine::UiTexture>();
-        tex->width = px.width;
-        tex->height = px.height;
-        tex->rgba = std::move(px.rgba);
-        tex->id = engine::newUiTextureId();
-        d.picture.texture = std::move(tex);
-        d.ok = true;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        d.reason = "cannot read " + path;
-        return;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    d.text = s.str();
-    d.ok = true;
-}
-
 DownloadPtr start(bool image, const std::string& address) {
     auto d = std::make_shared<Download>();
-    if (testFetcher())
+    if (testFetcher()) {
         testFetcher()(image, address, d);
-    else
-        fetchNow(image, address, *d);
+        return d;
+    }
+    auto done = [d, image](const engine::net::FetchResult& r) {
+        d->done = true;
+        d->ok = r.ok && (!image || r.image);
+        d->reason = r.ok && image && !r.image ? "not a picture" : r.reason;
+        if (image)
+            d->picture.image = r.image;
+        else
+            d->text = r.text;
+        d->request.reset();
+    };
+    d->request = image ? engine::net::fetchImage(address, done) : engine::net::fetchText(address, done);
     return d;
 }
 
@@ -116,14 +79,16 @@ DownloadPtr start(bool image, const std::string& address) {
 DownloadPtr fetchText(const std::string& address) { return start(false, address); }
 DownloadPtr fetchImage(const std::string& address) { return start(true, address); }
 
-bool networkReachable() { return engine::Settings::get().text("net.reachability") != "offline"; }
+bool networkReachable(const std::string& address) {
+    return engine::net::isReachable(isNetworkAddress(address) ? address : std::string("https://config.invalid/"));
+}
 
 bool isNetworkAddress(const std::string& address) {
     const std::string s = schemeOf(address);
     return s == "http" || s == "https";
 }
 
-bool canFetch(const std::string& address) { return !isNetworkAddress(address) || networkReachable(); }
+bool canFetch(const std::string& address) { return !isNetworkAddress(address) || networkReachable(address); }
 
 std::optional<std::string> resolveLink(const std::string& documentAddress, const std::string& link) {
     if (link.empty()) return std::nullopt;

@@ -19,6 +19,10 @@
 
 #include "ads/AdPicture.h"
 
+namespace engine::net {
+class Request;
+}
+
 namespace ads {
 
 struct Download {
@@ -27,14 +31,15 @@ struct Download {
     std::string reason;  // why it failed, for the log
     std::string text;    // a text download
     AdPicture picture;   // an image download: empty unless decoded
+    std::shared_ptr<engine::net::Request> request;  // the running fetch, until it answers
 };
 using DownloadPtr = std::shared_ptr<const Download>;
 
 DownloadPtr fetchText(const std::string& address);
 DownloadPtr fetchImage(const std::string& address);
 
-// True when the device reaches a network.
-bool networkReachable();
+// True when the device reaches the network `address` is on (any network for other addresses).
+bool networkReachable(const std::string& address);
 bool isNetworkAddress(const std::string& address);
 // Whether a download of `address` may be tried now (file addresses always; network addresses
 // only when reachable).

@@ -29,6 +29,8 @@ void LevelFailPage::onEnabled() {
 
 void LevelFailPage::onStarted() {
     if (bannerAd::instance) bannerAd::instance->showMediumBanner();
+    // The follow panel offers a social page to follow for coins beside the page.
+    if (AdManager::instance) AdManager::instance->ShowSocialBtns();
     if (FirebaseManager::instance) FirebaseManager::instance->Levelfail(currentLevel());
 }
 

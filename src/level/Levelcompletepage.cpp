@@ -66,6 +66,8 @@ void Levelcompletepage::payReward() {
     DinoCollider::DamageScore = 0;
     if (auto* t = CoinsTxt.get()) t->text = engine::strCat(engine::Prefs::getInt(MyGameprefs::Coinns));
     if (bannerAd::instance) bannerAd::instance->showMediumBanner();
+    // The more-games panel promotes the next of the maker's games beside the page.
+    if (AdManager::instance) AdManager::instance->ShowLCMoreGames();
     if (FirebaseManager::instance) FirebaseManager::instance->Levelcomplete(level);
 }
 

@@ -25,7 +25,7 @@ class AdManagerTest : public AdsWorld {
         AdsWorld::SetUp();
         engine::Prefs::setString("IsGotWelcomeGift", "true");
         auto& s = engine::Settings::get();
-        s.set("net.reachability", "online");
+        engine::net::setReachabilityMode(engine::net::ReachabilityMode::Online);
         s.set("ads.video_seconds", "1");
         s.set("ads.interstitial_close_delay", "0");
         s.set("answer", "watch");
@@ -291,7 +291,7 @@ TEST_F(AdManagerTest, RatingComesBeforeSharingUntilRated) {
     engine::Prefs::setString("IsFBShared", "true");
     EXPECT_FALSE(ads().CheckAndDisplayPopUp(5));
     engine::Prefs::setString("IsRated", "false");
-    engine::Settings::get().set("net.reachability", "offline");
+    engine::net::setReachabilityMode(engine::net::ReachabilityMode::Offline);
     EXPECT_FALSE(ads().CheckAndDisplayPopUp(5));
 }
 

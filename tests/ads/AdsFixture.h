@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/net/Downloads.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/StandInAdNetwork.h"
 #include "platform/settings/Settings.h"
@@ -33,7 +34,7 @@ inline AdPicture testPicture(int w = 8, int h = 8) {
     t->height = h;
     t->rgba.assign(static_cast<size_t>(w * h * 4), 200);
     t->id = engine::newUiTextureId();
-    return AdPicture{t};
+    return AdPicture::of(t);
 }
 
 class AdsWorld : public ::testing::Test {
@@ -67,6 +68,7 @@ class AdsWorld : public ::testing::Test {
     void TearDown() override {
         e.reset();
         ads::setFetcherForTests({});
+        engine::net::setReachabilityMode(engine::net::ReachabilityMode::Auto);
         engine::Settings::get().reset();
     }
 

@@ -70,7 +70,7 @@ TEST_F(XMLReaderTest, AppliesBothDocumentsAndPairsPromotedGamesByNumber) {
     // The same picture twice is fetched once and shared; the list is built after the last entry.
     ASSERT_EQ(a.MgImgList.size(), 2u);
     EXPECT_TRUE(a.MgImgList[0]);
-    EXPECT_EQ(a.MgImgList[0].texture, a.MgImgList[1].texture);
+    EXPECT_EQ(a.MgImgList[0].texture(), a.MgImgList[1].texture());
     EXPECT_EQ(std::count(fetched.begin(), fetched.end(), "file:config/art/a.png"), 1);
     ASSERT_TRUE(LCMoreGames::instance);
     EXPECT_TRUE(LCMoreGames::instance->IsCreatedMGList);

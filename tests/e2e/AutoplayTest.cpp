@@ -4,7 +4,9 @@
 // Frames are a fixed 1/30 s and nothing is drawn.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "ads/bannerAd.h"
 #include "camera/CameraMath.h"
@@ -21,6 +23,7 @@
 #include "missions/DinoCollider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/Downloads.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "state/MyGameprefs.h"
@@ -66,6 +69,9 @@ Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = k
     auto* physics = e.system<engine::PhysicsWorld>();
     std::uint32_t lcg = seed;
     while (!driver.finished() && e.unscaledTime() < 1200.0) {
+        // Downloads in flight (the configuration documents and their pictures) land before the
+        // next frame, so a seed replays the same frames: a person's real time, not the machine's.
+        while (engine::net::transferringCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         driver.beforeFrame(e);
         lcg = lcg * 1664525u + 1013904223u;
         e.frame(dt + jitter * static_cast<float>(lcg >> 8) / 16777216.0f);
@@ -104,7 +110,8 @@ TEST_P(AutoplayLevel, CompletesWithinItsTimeLimit) {
     std::printf("%s (%lld frames)\n", g.result.line().c_str(), g.frames);
     ASSERT_TRUE(g.result.complete) << g.result.line();
     EXPECT_GT(g.result.seconds, 0.0f);
-    EXPECT_LE(g.result.seconds, static_cast<float>(row->time));
+    // Within the time limit, and the 60 s each watched "Continue +60 s" video added.
+    EXPECT_LE(g.result.seconds, static_cast<float>(row->time + 60 * g.result.continues));
     // The complete page paid 300 per level plus half the damage, and the next level opened.
     EXPECT_GE(g.result.coins, level * 300 + g.result.damage / 2 - 1);
     // A fresh store: the welcome gift was claimed on the way in.

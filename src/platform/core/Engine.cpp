@@ -332,6 +332,9 @@ void Engine::doLoadScene(SceneEntry s) {
     std::erase_if(timedDestroy_, [](const TimedDestroy& t) { return !t.object.alive(); });
     sceneName_ = s.name;
     sceneIndex_ = s.index;
+    // Every scene starts its physics steps in step with its frames, whatever the scenes before it
+    // left over: a level plays the same however long the way to it took.
+    fixedAccumulator_ = 0.0;
     logInfo(strCat("scene \"", s.name, "\" loading"));
     {
         BuildScope scope(*this);

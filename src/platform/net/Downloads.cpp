@@ -47,6 +47,7 @@ struct Hub {
     std::shared_ptr<Request> begin(const std::string& url, Kind kind,
                                    std::function<void(const FetchResult&)> cb);
     void deliver(Engine* owner);
+    std::size_t transferring() const;
     void dropOwner(Engine* owner);
     void cancel(Request& r);
 };
@@ -256,6 +257,16 @@ void pump() {
 
 std::size_t pendingCount() {
     return Hub::get().pending.size();
+}
+
+std::size_t Hub::transferring() const {
+    return static_cast<std::size_t>(std::count_if(pending.begin(), pending.end(), [](const auto& r) {
+        return r->job_ && !r->job_->finished.load(std::memory_order_acquire);
+    }));
+}
+
+std::size_t transferringCount() {
+    return Hub::get().transferring();
 }
 
 void setReachabilityMode(ReachabilityMode mode) {

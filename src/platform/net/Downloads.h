@@ -77,6 +77,9 @@ std::shared_ptr<Request> fetchImage(const std::string& url,
 void pump();
 // Fetches begun and not yet handed over (all engines).
 std::size_t pendingCount();
+// Of those, the ones still transferring (not finished on the worker). A test that needs the same
+// frames every run waits for 0 before each frame; finished ones are handed over by that frame.
+std::size_t transferringCount();
 
 // ---- reachability ----------------------------------------------------------------------------
 enum class ReachabilityMode { Auto, Online, Offline };
