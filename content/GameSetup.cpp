@@ -61,10 +61,6 @@ void setUpGame(engine::Engine& e, const GameSetupOptions& options) {
     // The configuration documents load from the build's copy (content/config/ and the pictures
     // painted for it) unless the settings name a server.
     engine::net::setFileRoot(DS_CONFIG_ROOT);
-    const std::string reach = engine::Settings::get().text("net.reachability");
-    engine::net::setReachabilityMode(reach == "online"    ? engine::net::ReachabilityMode::Online
-                                     : reach == "offline" ? engine::net::ReachabilityMode::Offline
-                                                          : engine::net::ReachabilityMode::Auto);
 }
 
 }  // namespace content

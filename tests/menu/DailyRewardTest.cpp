@@ -3,6 +3,10 @@
 // dragged list of days.
 #include <gtest/gtest.h>
 
+#include "ads/CoinsAddedPopUp.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Button.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -78,6 +82,8 @@ struct FixedClock {
 
 TEST(DailyRewardPageTest, APlayerClaimsAndDoublesFromTheTitlePage) {
     FixedClock clock(1'800'000'000);
+    engine::Settings::get().set("answer", "watch");
+    engine::Settings::get().set("ads.video_seconds", "1");
     MenuFlow f([] { engine::Prefs::setInt(MyGameprefs::Coinns, 40); });
     EXPECT_TRUE(f.shown("DailyBadge"));
     f.tap("DailyRewardBtn");
@@ -89,17 +95,25 @@ TEST(DailyRewardPageTest, APlayerClaimsAndDoublesFromTheTitlePage) {
     EXPECT_EQ(MenuFlow::coins(), 140);
     EXPECT_EQ(f.text("coinns"), "140");
     EXPECT_FALSE(f.shown("DailyBadge"));
+    // The coins-added pop-up tells of the reward; the player closes it once its button is in.
+    ASSERT_TRUE(CoinsAddedPopUp::instance && CoinsAddedPopUp::instance->isOpen());
+    f.run(3.2f);
+    CoinsAddedPopUp::instance->CloseBtn->getComponent<engine::Button>()->click();
     ASSERT_TRUE(f.shown("DoubleDailyBtn"));
     f.tap("DoubleDailyBtn");
-    ASSERT_TRUE(AdManager::instance && AdManager::instance->pendingRewardCallback());
-    AdManager::instance->pendingRewardCallback()(true);  // the video was watched to the end
+    // The stand-in video is watched to its end (nobody at the window: "answer" says watch).
+    for (int i = 0; i < 120 && MenuFlow::coins() != 240; ++i) f.frame();
     EXPECT_EQ(MenuFlow::coins(), 240);
+    ASSERT_TRUE(CoinsAddedPopUp::instance && CoinsAddedPopUp::instance->isOpen());
+    f.run(3.2f);
+    CoinsAddedPopUp::instance->CloseBtn->getComponent<engine::Button>()->click();
     EXPECT_FALSE(f.shown("DoubleDailyBtn"));
     EXPECT_FALSE(f.interactable("ClaimDailyBtn"));
     f.run(0.8f);
     f.tap("CloseOBj");
     EXPECT_FALSE(f.shown("DailyReward_Ui"));
     EXPECT_EQ(f.pageName(), "Menu_Ui");
+    engine::Settings::get().reset();
 }
 
 TEST(DailyRewardPageTest, TheListMovesOnlyForADragBegunOnItAndCoastsAfterwards) {
