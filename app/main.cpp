@@ -113,7 +113,7 @@ void usage() {
         stderr,
         "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
         "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
-        "                 [--highest-level] [--events] [--keep-progress] [--manual-start] [--set "
+        "                 [--highest-level] [--events] [--keep-progress] [--manual-start] [--windowed] [--set "
         "KEY=VALUE]...\n"
         "                 [--tap NAME[@S]]...\n"
         "                 [--answer accept|cancel|watch|skip] [--print-prefs] [--open WHAT[@S]] [--help]\n");
@@ -135,7 +135,9 @@ void help() {
         "  --level N              tap through the menu to level N, 1 to 20, and play it (a level locked\n"
         "                         in your store is played on a throw-away copy)\n"
         "  --seed N               seed of the game's random source, 0 to 4294967295\n"
-        "  --fixed-dt S           every frame lasts S seconds of game time, 0.001 to 0.1\n\n"
+        "  --fixed-dt S           every frame lasts S seconds of game time, 0.001 to 0.1\n"
+        "  --windowed             stay in a window (the first run otherwise goes full screen; the same as\n"
+        "                         --set window.fullscreen=off)\n\n"
         "Scripted player:\n"
         "  --tap NAME[@S]         press the visible on-screen button NAME (repeatable, in order) as a\n"
         "                         finger would; @S: not before S seconds of real time after the start.\n"
@@ -207,6 +209,8 @@ std::optional<Args> parse(int argc, char** argv) {
             a.autoplay = true;
         } else if (arg == "--keep-progress") {
             a.keepProgress = true;
+        } else if (arg == "--windowed") {
+            a.settings.emplace_back("window.fullscreen", "off");
         } else if (arg == "--manual-start") {
             a.manualStart = true;
         } else if (arg == "--highest-level") {

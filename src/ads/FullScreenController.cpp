@@ -3,9 +3,10 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/settings/Settings.h"
+#include "services/AppShell.h"
 
 namespace {
-void setFullScreen(bool on) { engine::logInfo(engine::strCat("full screen ", on ? "on" : "off")); }
+void setFullScreen(bool on) { AppShell::SetFullScreen(on); }
 }  // namespace
 
 FullScreenController::FullScreenController() { method("ShowFullScreen", &FullScreenController::ShowFullScreen); }

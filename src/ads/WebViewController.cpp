@@ -1,10 +1,8 @@
 #include "ads/WebViewController.h"
 
-#include <SDL.h>
-
 #include "ads/AdManager.h"
 #include "platform/core/Log.h"
-#include "platform/services/Toast.h"
+#include "platform/services/WebView.h"
 #include "platform/settings/Settings.h"
 #include "services/AppShell.h"
 
@@ -14,13 +12,6 @@ namespace {
 
 std::string appId() { return engine::Settings::get().text("app.id"); }
 
-// Asks the program to end after this frame, as closing its window does.
-void quitApp() {
-    SDL_Event ev{};
-    ev.type = SDL_QUIT;
-    SDL_PushEvent(&ev);
-}
-
 }  // namespace
 
 WebViewController::WebViewController() = default;
@@ -29,32 +20,20 @@ WebViewController::~WebViewController() {
     if (instance == this) instance = nullptr;
 }
 
-void WebViewController::onCreated() { instance = this; }
+void WebViewController::onCreated() {
+    instance = this;
+    engine::services::WebViewPlugin::setReceiver([](const std::string& method, const std::string& argument) {
+        if (WebViewController::instance) WebViewController::instance->receive(method, argument);
+    });
+}
 
 void WebViewController::onStarted() { callStatic("SetToastObj", {}); }
 
-bool WebViewController::callStatic(const std::string& methodName, const std::vector<std::string>& args) {
-    auto arg = [&](size_t i) { return i < args.size() ? args[i] : std::string(); };
-    if (methodName == "SetToastObj") return true;
-    if (methodName == "ShowToastMessage") {
-        engine::services::showToast(arg(0));
-        return true;
-    }
-    if (methodName == "LoadDummyExitView" || methodName == "LoadDummyMoreGamesView") {
-        engine::logDebug(engine::strCat("web view: prepared ", arg(0)));
-        return true;
-    }
-    if (methodName == "showMoreGamesView" || methodName == "showExitView") {
-        // The page is opened through the shell, which takes only allowed addresses.
-        return AppShell::OpenURL(arg(0));
-    }
-    if (methodName == "hideWebView") return true;
-    if (methodName == "FBShare" || methodName == "shareIt") {
-        engine::logInfo(engine::strCat("web view: no share sheet for ", methodName));
-        return false;
-    }
-    engine::logWarning(engine::strCat("web view: no static method ", methodName));
-    return false;
+bool WebViewController::callStatic(const std::string& methodName, const std::vector<engine::services::PluginArg>& args) {
+    // The plug-in call opens its handle, calls and releases it, also when the call fails.
+    const bool ok = engine::services::WebViewPlugin::call(methodName, args);
+    if (!ok) engine::logWarning(engine::strCat("web view: ", methodName, " failed"));
+    return ok;
 }
 
 void WebViewController::LoadDummyUrls() {
@@ -96,7 +75,7 @@ bool WebViewController::FBShare(const std::string& link) {
     return callStatic("FBShare", {link});
 }
 
-bool WebViewController::shareIt(int descCode) { return callStatic("shareIt", {std::to_string(descCode)}); }
+bool WebViewController::shareIt(int descCode) { return callStatic("shareIt", {descCode}); }
 
 std::string WebViewController::storeAddress(const std::string& id) {
     std::string clean;
@@ -115,7 +94,7 @@ void WebViewController::OpenLink(const std::string& id) {
 
 void WebViewController::ExitApp(const std::string&) {
     engine::logInfo("----------ExitApp---");
-    quitApp();
+    AppShell::Quit();
 }
 
 void WebViewController::WebViewHidden(const std::string&) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/services/WebView.h"
 
 class WebViewController : public engine::Cloneable<WebViewController, engine::Behaviour> {
   public:
@@ -41,7 +42,7 @@ class WebViewController : public engine::Cloneable<WebViewController, engine::Be
     static std::string storeAddress(const std::string& id);
 
     // The plug-in's entry point: one static method by name. True when the call succeeded.
-    static bool callStatic(const std::string& methodName, const std::vector<std::string>& args);
+    static bool callStatic(const std::string& methodName, const std::vector<engine::services::PluginArg>& args);
 
   protected:
     void onCreated() override;

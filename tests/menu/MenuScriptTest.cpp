@@ -219,7 +219,9 @@ TEST(DinoPage, TheSecondDinosaurIsSharedNotSold) {
     EXPECT_FALSE(f.shown("PriceTag"));
     f.tap("DinoBuy");
     EXPECT_TRUE(UpgardePage::isLocked(1));
-    f.run(1.6f);
+    // The share sheet holds game time until it is answered (by itself after a moment here, as
+    // nobody is at the window); the unlock follows 1.5 s later.
+    f.run(2.4f);
     EXPECT_FALSE(UpgardePage::isLocked(1));
     EXPECT_EQ(engine::Prefs::getString("dino1"), "true");
     EXPECT_EQ(MenuFlow::coins(), 100000);
