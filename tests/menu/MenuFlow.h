@@ -20,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiElement.h"
@@ -48,10 +49,21 @@ struct MenuFlow {
         }
         if (prepare) prepare();
         content::setUpGame(e, {.audio = false, .navCache = false});
+        // The menu on its own: no configuration documents, so no menu advert or interstitial
+        // comes over the pages (the start scene then waits its 8 s for the menu).
+        engine::Settings::get().set("config.common_url", "file:none.xml");
+        engine::Settings::get().set("config.category_base_url", "file:none/");
         e.setScreenSize(w, h);
         e.loadSceneNow("Start");
         frame();
         if (giftClaimed) settle();
+    }
+
+    ~MenuFlow() {
+        engine::Settings& s = engine::Settings::get();
+        for (const char* key : {"config.common_url", "config.category_base_url"})
+            for (const engine::SettingKey* k : s.keys())
+                if (std::string(k->name) == key) s.set(key, k->defaultValue);
     }
 
     void frame() { e.frame(kDt); }
