@@ -1,16 +1,15 @@
 #include "content/DinoModels.h"
 
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <vector>
+
 #include "content/Models.h"
 #include "dino/Dino_Obj.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/ClipLibrary.h"
 #include "platform/core/Transform.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <cmath>
-#include <string>
-#include <vector>
 
 namespace content {
 
@@ -21,67 +20,306 @@ using MeshPtr = std::shared_ptr<const engine::Mesh>;
 namespace {
 
 enum Feature : unsigned {
-    kBigHead = 1u << 0,     // heavy skull and jaw (tyrannosaurs)
-    kFeathers = 1u << 1,    // plumes on arms, head and tail
-    kSail = 1u << 2,        // a sail along the back
-    kSnout = 1u << 3,       // long narrow snout
+    kBigHead = 1u << 0,   // heavy skull and jaw (tyrannosaurs)
+    kFeathers = 1u << 1,  // plumes on arms, head and tail
+    kSail = 1u << 2,      // a sail along the back
+    kSnout = 1u << 3,     // long narrow snout
     kDoubleCrest = 1u << 4,
     kBrowHorns = 1u << 5,
-    kDome = 1u << 6,        // thick domed skull
-    kClaws = 1u << 7,       // long hand claws
+    kDome = 1u << 6,   // thick domed skull
+    kClaws = 1u << 7,  // long hand claws
     kThumbSpike = 1u << 8,
-    kStripes = 1u << 9,
     kHornsFrill = 1u << 10,  // three horns and a frill
     kSpikedFrill = 1u << 11,
-    kPlates = 1u << 12,      // back plates and tail spikes
-    kArmour = 1u << 13,      // flat armoured back, side spikes and a tail club
+    kPlates = 1u << 12,  // back plates and tail spikes
+    kArmour = 1u << 13,  // flat armoured back, side spikes and a tail club
     kLongNeck = 1u << 14,
     kBrowRidges = 1u << 15,
 };
 
+// Markings painted over the skin (the belly is always lighter).
+enum class Pattern { Plain, Stripes, Spots, Saddle, Bands };
+
 struct Spec {
     const char* name;
     bool quad;
-    float hip;        // leg length, metres
-    float bodyLen;    // torso length
-    float bodyH;      // torso height
-    float bodyW;      // torso width
+    float hip;      // leg length, metres
+    float bodyLen;  // torso length
+    float bodyH;    // torso height
+    float bodyW;    // torso width
     float neckLen;
-    float neckTilt;   // degrees from upright toward the front
-    glm::vec3 head;   // skull box
+    float neckTilt;  // degrees from upright toward the front
+    glm::vec3 head;  // skull: width, height, length
     float tailLen;
     glm::vec4 skin, belly, accent;
     unsigned features;
+    Pattern pattern;
 };
 
-glm::vec4 c(int r, int g, int b) { return rgb(r, g, b); }
+glm::vec4 c(int r, int g, int b) {
+    return rgb(r, g, b);
+}
 
 // Index = dinosaur number. Number 3 is the sauropod: the controller never gives it the run clip.
 const Spec kSpecs[kDinoModelCount] = {
-    {"Tyrannosaurus", false, 2.8f, 3.6f, 2.0f, 1.7f, 1.1f, 55, {1.2f, 1.2f, 2.0f}, 5.0f, c(96, 120, 70), c(200, 190, 150), c(70, 85, 50), kBigHead | kStripes},
-    {"Velociraptor", false, 1.5f, 1.9f, 0.9f, 0.7f, 0.9f, 35, {0.5f, 0.5f, 1.0f}, 2.6f, c(190, 140, 80), c(235, 215, 170), c(60, 110, 170), kFeathers | kStripes},
-    {"Triceratops", true, 1.4f, 3.6f, 1.8f, 2.0f, 0.5f, 70, {1.4f, 1.2f, 1.6f}, 2.2f, c(130, 120, 95), c(190, 175, 140), c(180, 80, 50), kHornsFrill},
-    {"Brachiosaurus", true, 2.8f, 4.2f, 2.2f, 2.0f, 6.5f, 22, {0.6f, 0.6f, 1.0f}, 5.5f, c(110, 140, 150), c(190, 200, 190), c(80, 100, 110), kLongNeck},
-    {"Stegosaurus", true, 1.5f, 3.8f, 1.8f, 1.6f, 0.8f, 75, {0.5f, 0.5f, 0.9f}, 3.4f, c(120, 140, 80), c(200, 200, 150), c(200, 90, 50), kPlates},
-    {"Spinosaurus", false, 2.6f, 4.0f, 1.9f, 1.5f, 1.4f, 45, {0.8f, 0.8f, 2.4f}, 5.0f, c(120, 95, 75), c(205, 185, 150), c(190, 70, 50), kSail | kSnout},
-    {"Ankylosaurus", true, 1.0f, 3.6f, 1.3f, 2.4f, 0.5f, 75, {1.0f, 0.8f, 1.1f}, 3.0f, c(140, 120, 80), c(190, 170, 130), c(90, 75, 55), kArmour},
-    {"Allosaurus", false, 2.4f, 3.2f, 1.7f, 1.4f, 1.1f, 50, {0.9f, 1.0f, 1.8f}, 4.4f, c(150, 100, 70), c(215, 190, 150), c(110, 60, 40), kBrowRidges | kStripes},
-    {"Carnotaurus", false, 2.3f, 3.0f, 1.6f, 1.3f, 1.0f, 50, {0.9f, 1.0f, 1.4f}, 4.2f, c(170, 60, 45), c(220, 180, 140), c(60, 40, 35), kBrowHorns},
-    {"Dilophosaurus", false, 1.9f, 2.4f, 1.2f, 1.0f, 1.1f, 40, {0.6f, 0.6f, 1.3f}, 3.4f, c(95, 140, 110), c(220, 220, 180), c(230, 170, 40), kDoubleCrest | kStripes},
-    {"Pachycephalosaurus", false, 1.8f, 2.2f, 1.3f, 1.1f, 0.8f, 45, {0.8f, 0.8f, 1.0f}, 2.8f, c(130, 110, 150), c(215, 200, 210), c(240, 230, 200), kDome},
-    {"Giganotosaurus", false, 3.0f, 3.9f, 2.1f, 1.7f, 1.2f, 55, {1.2f, 1.3f, 2.2f}, 5.4f, c(120, 120, 125), c(200, 195, 185), c(160, 60, 50), kBigHead | kBrowRidges},
-    {"Styracosaurus", true, 1.3f, 3.3f, 1.7f, 1.9f, 0.5f, 70, {1.3f, 1.1f, 1.5f}, 2.0f, c(175, 145, 90), c(215, 195, 150), c(130, 70, 40), kSpikedFrill},
-    {"Baryonyx", false, 2.2f, 3.2f, 1.5f, 1.3f, 1.3f, 40, {0.6f, 0.6f, 2.0f}, 4.2f, c(90, 110, 95), c(200, 200, 175), c(60, 75, 65), kSnout | kClaws},
-    {"Iguanodon", false, 2.4f, 3.2f, 1.8f, 1.5f, 1.0f, 40, {0.7f, 0.8f, 1.3f}, 4.0f, c(120, 130, 90), c(210, 200, 160), c(160, 160, 150), kThumbSpike | kStripes},
-    {"Therizinosaurus", false, 2.6f, 2.8f, 2.2f, 1.6f, 1.8f, 25, {0.5f, 0.6f, 0.9f}, 2.8f, c(150, 130, 110), c(220, 205, 180), c(90, 70, 130), kFeathers | kClaws},
+    {"Tyrannosaurus",
+     false,
+     2.8f,
+     3.8f,
+     2.1f,
+     1.8f,
+     1.2f,
+     50,
+     {1.25f, 1.25f, 2.2f},
+     5.2f,
+     c(92, 122, 64),
+     c(214, 200, 150),
+     c(58, 78, 42),
+     kBigHead | kBrowRidges,
+     Pattern::Stripes},
+    {"Velociraptor",
+     false,
+     1.5f,
+     1.9f,
+     0.95f,
+     0.75f,
+     0.9f,
+     40,
+     {0.5f, 0.5f, 1.05f},
+     2.8f,
+     c(196, 140, 78),
+     c(240, 222, 180),
+     c(62, 112, 176),
+     kFeathers | kClaws,
+     Pattern::Stripes},
+    {"Triceratops",
+     true,
+     1.4f,
+     3.8f,
+     1.9f,
+     2.1f,
+     0.6f,
+     70,
+     {1.3f, 1.2f, 1.7f},
+     2.4f,
+     c(124, 116, 92),
+     c(200, 186, 150),
+     c(196, 86, 52),
+     kHornsFrill,
+     Pattern::Bands},
+    {"Brachiosaurus",
+     true,
+     2.8f,
+     4.4f,
+     2.3f,
+     2.1f,
+     6.5f,
+     24,
+     {0.65f, 0.65f, 1.1f},
+     5.8f,
+     c(104, 138, 150),
+     c(200, 210, 200),
+     c(74, 96, 108),
+     kLongNeck,
+     Pattern::Spots},
+    {"Stegosaurus",
+     true,
+     1.5f,
+     4.0f,
+     1.9f,
+     1.7f,
+     0.9f,
+     75,
+     {0.5f, 0.5f, 1.0f},
+     3.6f,
+     c(116, 142, 78),
+     c(212, 210, 160),
+     c(212, 96, 50),
+     kPlates,
+     Pattern::Saddle},
+    {"Spinosaurus",
+     false,
+     2.6f,
+     4.2f,
+     2.0f,
+     1.6f,
+     1.4f,
+     45,
+     {0.8f, 0.8f, 2.5f},
+     5.2f,
+     c(126, 96, 72),
+     c(214, 194, 156),
+     c(204, 74, 50),
+     kSail | kSnout,
+     Pattern::Spots},
+    {"Ankylosaurus",
+     true,
+     1.0f,
+     3.8f,
+     1.3f,
+     2.5f,
+     0.5f,
+     78,
+     {1.0f, 0.8f, 1.1f},
+     3.2f,
+     c(140, 118, 78),
+     c(196, 176, 134),
+     c(92, 76, 56),
+     kArmour,
+     Pattern::Plain},
+    {"Allosaurus",
+     false,
+     2.4f,
+     3.3f,
+     1.8f,
+     1.5f,
+     1.1f,
+     48,
+     {0.9f, 1.0f, 1.9f},
+     4.6f,
+     c(160, 104, 70),
+     c(224, 198, 156),
+     c(110, 58, 40),
+     kBrowRidges,
+     Pattern::Stripes},
+    {"Carnotaurus",
+     false,
+     2.3f,
+     3.1f,
+     1.7f,
+     1.4f,
+     1.0f,
+     48,
+     {0.9f, 1.0f, 1.45f},
+     4.4f,
+     c(176, 62, 46),
+     c(228, 188, 148),
+     c(54, 38, 34),
+     kBrowHorns,
+     Pattern::Saddle},
+    {"Dilophosaurus",
+     false,
+     1.9f,
+     2.5f,
+     1.25f,
+     1.05f,
+     1.2f,
+     40,
+     {0.6f, 0.6f, 1.35f},
+     3.6f,
+     c(90, 142, 112),
+     c(226, 226, 186),
+     c(236, 176, 40),
+     kDoubleCrest,
+     Pattern::Spots},
+    {"Pachycephalosaurus",
+     false,
+     1.8f,
+     2.3f,
+     1.35f,
+     1.15f,
+     0.8f,
+     45,
+     {0.8f, 0.8f, 1.0f},
+     3.0f,
+     c(128, 106, 150),
+     c(220, 206, 216),
+     c(244, 234, 204),
+     kDome,
+     Pattern::Bands},
+    {"Giganotosaurus",
+     false,
+     3.0f,
+     4.1f,
+     2.2f,
+     1.8f,
+     1.3f,
+     52,
+     {1.2f, 1.3f, 2.4f},
+     5.6f,
+     c(118, 118, 126),
+     c(206, 200, 190),
+     c(166, 62, 52),
+     kBigHead | kBrowRidges,
+     Pattern::Saddle},
+    {"Styracosaurus",
+     true,
+     1.3f,
+     3.4f,
+     1.8f,
+     2.0f,
+     0.6f,
+     70,
+     {1.25f, 1.1f, 1.6f},
+     2.2f,
+     c(180, 146, 88),
+     c(222, 202, 156),
+     c(132, 70, 40),
+     kSpikedFrill,
+     Pattern::Stripes},
+    {"Baryonyx",
+     false,
+     2.2f,
+     3.3f,
+     1.6f,
+     1.35f,
+     1.4f,
+     42,
+     {0.6f, 0.6f, 2.1f},
+     4.4f,
+     c(86, 110, 96),
+     c(206, 206, 180),
+     c(56, 74, 64),
+     kSnout | kClaws,
+     Pattern::Stripes},
+    {"Iguanodon",
+     false,
+     2.4f,
+     3.3f,
+     1.9f,
+     1.6f,
+     1.0f,
+     42,
+     {0.7f, 0.8f, 1.35f},
+     4.2f,
+     c(118, 130, 88),
+     c(216, 206, 164),
+     c(164, 164, 150),
+     kThumbSpike,
+     Pattern::Bands},
+    {"Therizinosaurus",
+     false,
+     2.6f,
+     2.9f,
+     2.3f,
+     1.7f,
+     1.9f,
+     25,
+     {0.5f, 0.6f, 0.95f},
+     2.8f,
+     c(152, 130, 108),
+     c(226, 210, 186),
+     c(92, 70, 134),
+     kFeathers | kClaws,
+     Pattern::Plain},
 };
 
-const glm::vec4 kTooth = rgb(245, 240, 225);
-const glm::vec4 kEye = rgb(245, 200, 40);
-const glm::vec4 kPupil = rgb(20, 20, 20);
-const glm::vec4 kMouth = rgb(140, 40, 40);
+const glm::vec4 kTooth = rgb(246, 242, 226);
+const glm::vec4 kClaw = rgb(58, 52, 46);
+const glm::vec4 kEye = rgb(248, 196, 36);
+const glm::vec4 kPupil = rgb(18, 18, 18);
+const glm::vec4 kMouth = rgb(132, 38, 42);
 
-glm::vec4 darker(const glm::vec4& v, float f) { return glm::vec4(glm::vec3(v) * f, v.a); }
+glm::vec4 darker(const glm::vec4& v, float f) {
+    return glm::vec4(glm::vec3(v) * f, v.a);
+}
+glm::vec4 blend(const glm::vec4& a, const glm::vec4& b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
+float smooth01(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
 
 struct Bone {
     const char* name;
@@ -90,96 +328,212 @@ struct Bone {
     MeshPtr mesh;
 };
 
-// Eyes, teeth and features of a skull whose box runs forward from the head bone.
+using Ring = MeshBuilder::Ring;
+
+// The dinosaur's own skin: lighter underneath, and its markings on the back and flanks.
+// `from`..`to` is where this part lies along the whole animal (0 the snout, 1 the tail tip), so
+// stripes and spots run on from one part to the next.
+MeshBuilder::Paint skinPaint(const Spec& s, float from, float to) {
+    return [&s, from, to](float along, float up, float side) {
+        const float x = from + (to - from) * along;
+        glm::vec4 col = blend(s.belly, s.skin, smooth01(-0.45f, 0.05f, up));
+        if (up < -0.1f) return col;
+        const glm::vec4 mark = s.pattern == Pattern::Spots ? s.accent : darker(s.skin, 0.62f);
+        switch (s.pattern) {
+            case Pattern::Plain:
+                break;
+            case Pattern::Stripes: {
+                const float band = x * 14.0f - std::floor(x * 14.0f);
+                if (band < 0.34f && up > 0.0f) col = blend(col, mark, 0.85f);
+                break;
+            }
+            case Pattern::Bands: {
+                const float band = x * 7.0f - std::floor(x * 7.0f);
+                if (band < 0.22f) col = blend(col, s.accent, 0.6f);
+                break;
+            }
+            case Pattern::Spots: {
+                const float u = x * 22.0f, v = side * 3.0f + up * 2.0f;
+                const float h = std::sin(std::floor(u) * 12.9898f + std::floor(v) * 78.233f) * 43758.5453f;
+                if (h - std::floor(h) > 0.72f && up > 0.1f) col = blend(col, mark, 0.8f);
+                break;
+            }
+            case Pattern::Saddle:
+                if (up > 0.86f) col = blend(col, s.accent, 0.9f);
+                break;
+        }
+        return col;
+    };
+}
+
+MeshBuilder::Paint flat(const glm::vec4& col) {
+    return [col](float, float, float) { return col; };
+}
+
+// A thin pointed plate standing on `base` (tip at base + up * height), `length` long along z.
+void plate(MeshBuilder& b, const glm::vec3& base, float height, float length, float lean,
+           const glm::vec4& col, const glm::vec4& edge) {
+    const glm::vec3 up(0.0f, std::cos(glm::radians(lean)), -std::sin(glm::radians(lean)));
+    b.tube(
+        {{base - up * 0.05f, {0.05f, length * 0.5f}},
+         {base + up * (height * 0.45f), {0.045f, length * 0.42f}},
+         {base + up * height, {0.0f, 0.0f}}},
+        [col, edge](float along, float, float) { return blend(col, edge, along * along); }, 6);
+}
+
+// A cone along `dir` from `base`: horns, claws, teeth, spikes.
+void spike(MeshBuilder& b, const glm::vec3& base, const glm::vec3& dir, float radius, float length,
+           const glm::vec4& col, int segments = 5) {
+    const glm::vec3 d = glm::normalize(dir);
+    b.tube({{base, {radius, radius}},
+            {base + d * (length * 0.5f), {radius * 0.6f, radius * 0.6f}},
+            {base + d * length, {0.0f, 0.0f}}},
+           flat(col), segments);
+}
+
+// The skull, jaw, teeth, eyes and crests of a head whose skull runs forward (+z) from the bone.
 void buildHead(MeshBuilder& b, const Spec& s) {
     const glm::vec3 h = s.head;
     const bool snout = s.features & kSnout;
-    b.box({0, 0, h.z * 0.4f}, h, s.skin);
-    b.box({0, -h.y * 0.55f, h.z * 0.45f}, {h.x * 0.85f, h.y * 0.35f, h.z * 0.9f}, s.belly);  // lower jaw
-    b.box({0, -h.y * 0.36f, h.z * 0.5f}, {h.x * 0.8f, 0.06f, h.z * 0.8f}, kMouth);
-    // Teeth along both sides of the mouth.
-    const int teeth = snout ? 10 : 7;
+    const float snoutNarrow = snout ? 0.6f : 1.0f;
+    const auto skin = skinPaint(s, 0.0f, 0.08f);
+    b.tube({{{0, h.y * 0.05f, -h.z * 0.22f}, {h.x * 0.36f, h.y * 0.38f}},
+            {{0, h.y * 0.14f, h.z * 0.05f}, {h.x * 0.50f, h.y * 0.50f}},
+            {{0, h.y * 0.08f, h.z * 0.38f}, {h.x * 0.44f * snoutNarrow, h.y * 0.40f}},
+            {{0, h.y * 0.00f, h.z * 0.72f}, {h.x * 0.33f * snoutNarrow, h.y * 0.30f * snoutNarrow}},
+            {{0, -h.y * 0.05f, h.z * 0.98f}, {h.x * 0.20f * snoutNarrow, h.y * 0.20f * snoutNarrow}},
+            {{0, -h.y * 0.06f, h.z * 1.04f}, {0.0f, 0.0f}}},
+           skin, 10);
+    // The lower jaw hangs a little open under the skull, the mouth dark between them.
+    const auto jaw = [&s](float, float up, float) {
+        return blend(s.belly, darker(s.skin, 0.9f), up * 0.5f + 0.5f);
+    };
+    b.tube({{{0, -h.y * 0.28f, -h.z * 0.08f}, {h.x * 0.36f, h.y * 0.16f}},
+            {{0, -h.y * 0.42f, h.z * 0.45f}, {h.x * 0.32f * snoutNarrow, h.y * 0.13f}},
+            {{0, -h.y * 0.38f, h.z * 0.90f}, {h.x * 0.17f * snoutNarrow, h.y * 0.08f}},
+            {{0, -h.y * 0.36f, h.z * 0.96f}, {0.0f, 0.0f}}},
+           jaw, 8);
+    b.box({0, -h.y * 0.26f, h.z * 0.45f}, {h.x * 0.50f * snoutNarrow, h.y * 0.10f, h.z * 0.88f}, kMouth,
+          {4, 0, 0});
+    const int teeth = snout ? 9 : 6;
+    const float tooth = std::max(0.04f, h.x * 0.045f);
     for (int i = 0; i < teeth; ++i) {
-        const float z = h.z * (0.1f + 0.8f * static_cast<float>(i) / static_cast<float>(teeth));
-        for (float side : {-1.0f, 1.0f})
-            b.box({side * h.x * 0.38f, -h.y * 0.4f, z}, {0.07f * h.x, 0.14f * h.y, 0.06f}, kTooth);
+        const float t = 0.12f + 0.8f * static_cast<float>(i) / static_cast<float>(teeth);
+        const float w = h.x * (0.40f - 0.22f * t) * snoutNarrow;
+        for (float side : {-1.0f, 1.0f}) {
+            spike(b, {side * w, -h.y * 0.22f, h.z * t}, {0, -1, 0.15f}, tooth, h.y * 0.16f, kTooth, 4);
+            spike(b, {side * w * 0.9f, -h.y * 0.34f, h.z * (t + 0.04f)}, {0, 1, 0.1f}, tooth * 0.8f,
+                  h.y * 0.1f, kTooth, 4);
+        }
     }
+    // Eyes bulge from the sides, so the camera behind sees them in the head's outline.
     for (float side : {-1.0f, 1.0f}) {
-        b.box({side * h.x * 0.5f, h.y * 0.2f, h.z * 0.05f}, {0.04f, h.y * 0.22f, h.y * 0.22f}, kEye);
-        b.box({side * h.x * 0.52f, h.y * 0.2f, h.z * 0.07f}, {0.03f, h.y * 0.1f, h.y * 0.1f}, kPupil);
-        b.box({side * h.x * 0.25f, h.y * 0.15f, h.z * 0.88f}, {0.05f, 0.05f, 0.02f}, kPupil);  // nostrils
+        b.sphere({side * h.x * 0.43f, h.y * 0.27f, h.z * 0.14f}, glm::vec3(h.y * 0.13f), kEye, 4, 8);
+        b.sphere({side * h.x * 0.50f, h.y * 0.28f, h.z * 0.17f}, glm::vec3(h.y * 0.07f), kPupil, 3, 6);
+        b.sphere({side * h.x * 0.12f, h.y * 0.12f, h.z * 0.97f}, glm::vec3(h.y * 0.04f), kPupil, 3, 5);
     }
-    if (s.features & kBigHead)
-        b.box({0, h.y * 0.45f, h.z * 0.1f}, {h.x * 1.1f, h.y * 0.3f, h.z * 0.4f}, darker(s.skin, 0.85f));
     if (s.features & kBrowRidges)
         for (float side : {-1.0f, 1.0f})
-            b.box({side * h.x * 0.3f, h.y * 0.55f, h.z * 0.2f}, {0.12f, 0.18f, h.z * 0.35f}, s.accent, {0, 0, side * 15});
+            b.tube({{{side * h.x * 0.34f, h.y * 0.44f, -h.z * 0.02f}, {0.06f, 0.05f}},
+                    {{side * h.x * 0.36f, h.y * 0.52f, h.z * 0.16f}, {h.x * 0.12f, h.y * 0.10f}},
+                    {{side * h.x * 0.30f, h.y * 0.40f, h.z * 0.34f}, {0.0f, 0.0f}}},
+                   flat(s.accent), 6);
     if (s.features & kBrowHorns)
         for (float side : {-1.0f, 1.0f})
-            b.cone({side * h.x * 0.45f, h.y * 0.7f, h.z * 0.05f}, 0.14f, 0.6f, s.accent, 6, {0, 0, -side * 35});
+            spike(b, {side * h.x * 0.32f, h.y * 0.46f, h.z * 0.08f}, {side * 0.8f, 0.7f, -0.1f}, h.x * 0.12f,
+                  h.y * 0.55f, s.accent, 6);
     if (s.features & kDoubleCrest)
         for (float side : {-1.0f, 1.0f})
-            b.box({side * h.x * 0.2f, h.y * 0.75f, h.z * 0.35f}, {0.05f, h.y * 0.8f, h.z * 0.7f}, s.accent, {0, 0, side * 10});
+            plate(b, {side * h.x * 0.16f, h.y * 0.42f, h.z * 0.35f}, h.y * 0.75f, h.z * 0.8f, 10.0f, s.accent,
+                  darker(s.accent, 0.7f));
     if (s.features & kDome) {
-        b.sphere({0, h.y * 0.55f, h.z * 0.1f}, {h.x * 0.6f, h.y * 0.55f, h.z * 0.5f}, s.accent, 4, 8);
-        for (int i = 0; i < 5; ++i)
-            b.cone({(static_cast<float>(i) - 2.0f) * h.x * 0.2f, h.y * 0.35f, -h.z * 0.2f}, 0.06f, 0.2f, s.accent, 5, {-60, 0, 0});
+        b.sphere({0, h.y * 0.48f, h.z * 0.02f}, {h.x * 0.56f, h.y * 0.52f, h.z * 0.52f}, s.accent, 5, 10);
+        for (int i = 0; i < 6; ++i) {
+            const float a = glm::radians(-150.0f + 60.0f * static_cast<float>(i));
+            spike(b, {std::sin(a) * h.x * 0.5f, h.y * 0.35f, -h.z * 0.1f + std::cos(a) * h.z * 0.3f},
+                  {std::sin(a), 0.4f, std::cos(a) - 0.5f}, 0.06f, 0.22f, darker(s.accent, 0.8f), 4);
+        }
     }
     if (s.features & kFeathers)
-        for (int i = 0; i < 3; ++i)
-            b.box({0, h.y * 0.55f, -h.z * 0.05f - 0.12f * static_cast<float>(i)}, {0.05f, 0.3f, 0.1f}, s.accent, {-30, 0, 0});
+        for (int i = 0; i < 4; ++i)
+            plate(b, {0, h.y * 0.4f, -h.z * 0.05f - 0.1f * static_cast<float>(i)},
+                  0.35f - 0.05f * static_cast<float>(i), 0.18f, 55.0f, s.accent,
+                  blend(s.accent, kTooth, 0.5f));
+    auto frill = [&](float size, const glm::vec4& col) {
+        // A shield rising behind the skull, leaning back over the neck.
+        const glm::vec3 base(0, h.y * 0.35f, -h.z * 0.18f), dir(0, 0.55f, -0.83f);
+        b.tube(
+            {{base, {h.x * 0.50f, h.y * 0.30f}},
+             {base + dir * (0.30f * size), {h.x * 1.05f * size, h.y * 0.85f * size}},
+             {base + dir * (0.42f * size), {h.x * 1.0f * size, h.y * 0.8f * size}},
+             {base + dir * (0.46f * size), {h.x * 0.8f * size, h.y * 0.6f * size}}},
+            [&s, col](float along, float, float) { return blend(s.skin, col, along * 1.4f); }, 10);
+    };
     if (s.features & kHornsFrill) {
+        frill(1.0f, s.accent);
         for (float side : {-1.0f, 1.0f})
-            b.cone({side * h.x * 0.3f, h.y * 0.75f, h.z * 0.15f}, 0.14f, 1.2f, kTooth, 6, {-60, 0, 0});
-        b.cone({0, h.y * 0.1f, h.z * 0.95f}, 0.12f, 0.5f, kTooth, 6, {-45, 0, 0});
-        b.box({0, h.y * 0.45f, -h.z * 0.25f}, {h.x * 2.0f, h.y * 1.6f, 0.15f}, s.accent, {-25, 0, 0});
-        b.box({0, h.y * 0.45f, -h.z * 0.21f}, {h.x * 1.8f, h.y * 1.4f, 0.12f}, s.skin, {-25, 0, 0});
+            spike(b, {side * h.x * 0.26f, h.y * 0.42f, h.z * 0.12f}, {side * 0.15f, 0.55f, 1.0f}, h.x * 0.11f,
+                  h.z * 0.75f, kTooth, 6);
+        spike(b, {0, h.y * 0.12f, h.z * 0.82f}, {0, 1.0f, 0.6f}, h.x * 0.1f, h.y * 0.4f, kTooth, 6);
     }
     if (s.features & kSpikedFrill) {
-        b.box({0, h.y * 0.4f, -h.z * 0.25f}, {h.x * 1.7f, h.y * 1.3f, 0.15f}, s.accent, {-25, 0, 0});
+        frill(0.9f, s.accent);
         for (int i = 0; i < 6; ++i) {
-            const float a = glm::radians(-75.0f + 30.0f * static_cast<float>(i));
-            b.cone({std::sin(a) * h.x * 0.9f, h.y * 0.4f + std::cos(a) * h.y * 0.8f, -h.z * 0.35f}, 0.1f, 0.9f,
-                   kTooth, 5, {-25, 0, glm::degrees(-a)});
+            const float a = glm::radians(-70.0f + 28.0f * static_cast<float>(i));
+            spike(b, {std::sin(a) * h.x * 0.85f, h.y * 0.55f + std::cos(a) * h.y * 0.55f, -h.z * 0.45f},
+                  {std::sin(a) * 0.8f, std::cos(a) * 0.8f, -0.6f}, 0.09f, h.y * 0.75f, kTooth, 5);
         }
-        b.cone({0, h.y * 0.6f, h.z * 0.8f}, 0.14f, 0.9f, kTooth, 6, {-20, 0, 0});
+        spike(b, {0, h.y * 0.2f, h.z * 0.75f}, {0, 1.0f, 0.35f}, h.x * 0.12f, h.y * 0.8f, kTooth, 6);
     }
 }
 
 std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
     using namespace engine::bones;
     const float H = s.hip, L = s.bodyLen, T = s.bodyH, W = s.bodyW;
+    const float nt = glm::radians(s.neckTilt);
+    const glm::vec3 neckDir(0.0f, std::cos(nt), std::sin(nt));
+    const glm::vec3 neckJoint(0, T * 0.34f, L * 0.55f);
+    // The animal from snout (0) to tail tip (1), for the markings.
+    const float total = s.head.z + s.neckLen + L + s.tailLen;
+    const float aTorso0 = (s.head.z + s.neckLen) / total, aTorso1 = aTorso0 + L / total;
     auto torso = cachedMesh(key + "_torso", [&] {
         MeshBuilder b;
-        b.box({0, T * 0.15f, L * 0.2f}, {W, T, L}, s.skin, {-10, 0, 0});
-        b.box({0, -T * 0.2f, L * 0.25f}, {W * 0.85f, T * 0.5f, L * 0.8f}, s.belly, {-10, 0, 0});
-        b.box({0, T * 0.25f, -L * 0.2f}, {W * 0.95f, T * 0.7f, L * 0.45f}, s.skin);  // haunches
-        if (s.features & kStripes)
-            for (int i = 0; i < 4; ++i)
-                b.box({0, T * 0.55f, -L * 0.1f + L * 0.2f * static_cast<float>(i)}, {W * 1.02f, T * 0.2f, L * 0.06f},
-                      darker(s.skin, 0.7f), {-10, 0, 0});
-        // A ridge of scutes down the back, so the dinosaur reads from behind as well.
-        if (!(s.features & kSail))
-            for (int i = 0; i < 5; ++i)
-                b.box({0, T * 0.68f - 0.03f * static_cast<float>(i), -L * 0.3f + L * 0.18f * static_cast<float>(i)},
-                      {W * 0.12f, T * 0.14f, L * 0.1f}, s.accent, {45, 0, 0});
-        if (s.features & kSail)
-            for (int i = 0; i < 7; ++i) {
-                const float t = static_cast<float>(i) / 6.0f;
-                const float hgt = T * (0.6f + 1.2f * std::sin(t * 3.1416f));
-                b.box({0, T * 0.55f + hgt * 0.5f, -L * 0.25f + L * 0.75f * t}, {0.08f, hgt, L * 0.13f},
-                      i % 2 ? s.accent : darker(s.accent, 0.8f), {-10, 0, 0});
+        b.tube({{{0, T * 0.36f, L * 0.60f}, {W * 0.28f, T * 0.27f}},
+                {{0, T * 0.26f, L * 0.46f}, {W * 0.38f, T * 0.35f}},
+                {{0, T * 0.12f, L * 0.26f}, {W * 0.52f, T * 0.47f}},
+                {{0, T * 0.04f, L * 0.00f}, {W * 0.58f, T * 0.53f}},
+                {{0, T * 0.06f, -L * 0.28f}, {W * 0.54f, T * 0.48f}},
+                {{0, T * 0.03f, -L * 0.50f}, {W * 0.36f, T * 0.35f}}},
+               skinPaint(s, aTorso0, aTorso1), 12);
+        if (s.features & kSail) {
+            for (int i = 0; i < 9; ++i) {
+                const float t = static_cast<float>(i) / 8.0f;
+                const float z = L * (0.42f - 0.84f * t);
+                const float hgt = T * (0.5f + 1.1f * std::sin(t * 3.1416f));
+                plate(b, {0, T * 0.45f, z}, hgt, L * 0.16f, 0.0f, i % 2 ? s.accent : darker(s.accent, 0.82f),
+                      blend(s.accent, kTooth, 0.3f));
             }
+        } else {
+            // A row of low scutes down the spine: the back reads from behind.
+            for (int i = 0; i < 6; ++i) {
+                const float z = L * (0.35f - 0.14f * static_cast<float>(i));
+                plate(b, {0, T * (0.50f - 0.02f * static_cast<float>(i)), z}, T * 0.16f, L * 0.09f, 30.0f,
+                      s.accent, darker(s.accent, 0.75f));
+            }
+        }
         return b.build();
     });
     auto neck = cachedMesh(key + "_neck", [&] {
         MeshBuilder b;
-        const float t = glm::radians(s.neckTilt);
-        b.box({0, std::cos(t) * s.neckLen * 0.5f, std::sin(t) * s.neckLen * 0.5f},
-              {W * 0.55f, s.neckLen + 0.3f, W * 0.6f}, s.skin, {s.neckTilt, 0, 0});
+        const float nl = s.neckLen;
+        b.tube({{-neckDir * 0.2f, {W * 0.26f, T * 0.28f}},
+                {neckDir * (nl * 0.5f), {W * 0.23f, T * 0.22f}},
+                {neckDir * (nl + 0.15f), {s.head.x * 0.40f, s.head.y * 0.40f}}},
+               skinPaint(s, s.head.z / total, (s.head.z + s.neckLen) / total), 10);
         if (s.features & kFeathers)
-            b.box({0, std::cos(t) * s.neckLen * 0.5f, std::sin(t) * s.neckLen * 0.5f - W * 0.3f},
-                  {W * 0.3f, s.neckLen, 0.1f}, s.accent, {s.neckTilt, 0, 0});
+            for (int i = 0; i < 4; ++i)
+                plate(b, neckDir * (nl * 0.25f * static_cast<float>(i)) + glm::vec3(0, 0, -W * 0.18f), 0.3f,
+                      0.2f, 60.0f, s.accent, darker(s.accent, 0.7f));
         return b.build();
     });
     auto head = cachedMesh(key + "_head", [&] {
@@ -189,94 +543,123 @@ std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
     });
     auto tail = cachedMesh(key + "_tail", [&] {
         MeshBuilder b;
-        // Thick at the root, thin at the tip, sloping a little down: from behind the camera still
-        // sees the back and the head over it.
-        float z = 0.0f, y = 0.0f, w = W * 0.6f;
-        const int segments = 4;
-        for (int i = 0; i < segments; ++i) {
-            const float len = s.tailLen / segments;
-            b.box({0, y - len * 0.05f, z - len * 0.5f}, {w, w * 0.9f, len + 0.1f}, s.skin, {6, 0, 0});
-            if (s.features & kStripes)
-                b.box({0, y + w * 0.25f, z - len * 0.5f}, {w * 1.02f, w * 0.45f, len * 0.25f}, darker(s.skin, 0.7f), {6, 0, 0});
-            b.box({0, y + w * 0.5f, z - len * 0.3f}, {w * 0.25f, w * 0.3f, len * 0.3f}, s.accent, {45, 0, 0});
-            z -= len;
-            y -= len * 0.1f;
-            w *= 0.62f;
+        // Held out straight behind, a little down and then up at the tip: from behind the camera
+        // still sees the back and the head over it.
+        std::vector<Ring> rings;
+        const int n = 7;
+        for (int i = 0; i <= n; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(n);
+            const float taper = std::pow(1.0f - t, 1.15f);
+            rings.push_back({{0, -s.tailLen * (0.06f * t - 0.05f * t * t), -s.tailLen * t + L * 0.02f},
+                             {W * 0.36f * taper, T * 0.35f * taper}});
         }
-        if (s.features & kFeathers) b.box({0, y, z - 0.2f}, {0.5f, 0.06f, 0.8f}, s.accent);
+        b.tube(rings, skinPaint(s, aTorso1, 1.0f), 10);
+        if (s.features & kFeathers)
+            for (int i = 0; i < 3; ++i)
+                plate(b, {0, 0.02f, -s.tailLen * (0.75f + 0.08f * static_cast<float>(i))}, 0.35f, 0.3f, 75.0f,
+                      s.accent, blend(s.accent, kTooth, 0.5f));
         return b.build();
     });
     auto leg = cachedMesh(key + "_leg", [&] {
         MeshBuilder b;
-        const float thigh = W * 0.5f;
-        b.box({0, -H * 0.25f, 0.1f * H}, {thigh, H * 0.6f, thigh * 1.3f}, s.skin, {-15, 0, 0});
-        b.box({0, -H * 0.7f, 0.0f}, {thigh * 0.6f, H * 0.5f, thigh * 0.6f}, darker(s.skin, 0.9f), {20, 0, 0});
-        b.box({0, -H + 0.08f, 0.2f * H}, {thigh * 0.8f, 0.16f, H * 0.4f}, darker(s.skin, 0.8f));
-        for (float x : {-0.3f, 0.0f, 0.3f})
-            b.cone({x * thigh, -H + 0.08f, 0.42f * H}, 0.06f, 0.25f, kTooth, 4, {90, 0, 0});
+        const auto paint = [&s](float, float up, float) {
+            return blend(darker(s.belly, 0.9f), darker(s.skin, 0.92f), smooth01(-0.8f, 0.4f, up));
+        };
+        // Thigh, shin and the long foot of a runner, then three clawed toes.
+        b.tube({{{0, H * 0.14f, -H * 0.02f}, {W * 0.24f, T * 0.36f}},
+                {{0, -H * 0.18f, H * 0.08f}, {W * 0.21f, T * 0.26f}},
+                {{0, -H * 0.46f, H * 0.16f}, {W * 0.12f, W * 0.13f}},
+                {{0, -H * 0.70f, H * 0.04f}, {W * 0.085f, W * 0.09f}},
+                {{0, -H * 0.88f, -H * 0.06f}, {W * 0.075f, W * 0.075f}},
+                {{0, -H * 1.0f + W * 0.08f, H * 0.10f}, {W * 0.10f, W * 0.05f}},
+                {{0, -H * 1.0f + W * 0.06f, H * 0.26f}, {W * 0.11f, W * 0.04f}}},
+               paint, 8);
+        for (float x : {-0.09f, 0.0f, 0.09f})
+            spike(b, {x * W, -H * 1.0f + W * 0.06f, H * 0.27f}, {x * 0.8f, -0.25f, 1.0f}, W * 0.035f,
+                  H * 0.08f, kClaw, 4);
         return b.build();
     });
     auto arm = cachedMesh(key + "_arm", [&] {
         MeshBuilder b;
-        const float len = (s.features & kClaws) ? H * 0.7f : H * 0.35f;
-        b.box({0, -len * 0.5f, len * 0.2f}, {W * 0.16f, len, W * 0.16f}, s.skin, {-35, 0, 0});
-        if (s.features & kClaws)
-            for (float x : {-0.06f, 0.06f})
-                b.box({x, -len * 1.0f, len * 0.75f}, {0.04f, 0.06f, len * 0.5f}, kTooth, {20, 0, 0});
-        if (s.features & kThumbSpike) b.cone({0, -len, len * 0.5f}, 0.08f, 0.35f, kTooth, 5, {-60, 0, 0});
-        if (s.features & kFeathers) b.box({0, -len * 0.5f, len * 0.05f}, {0.05f, len * 0.9f, 0.35f}, s.accent, {-35, 0, 0});
+        const float a = (s.features & kClaws) ? H * 0.65f : H * 0.36f;
+        const float r = W * ((s.features & kClaws) ? 0.09f : 0.07f);
+        b.tube({{{0, 0.02f, -0.02f}, {r * 1.2f, r * 1.3f}},
+                {{0, -a * 0.42f, a * 0.18f}, {r, r}},
+                {{0, -a * 0.78f, a * 0.50f}, {r * 0.75f, r * 0.7f}},
+                {{0, -a * 0.86f, a * 0.62f}, {r * 0.6f, r * 0.4f}}},
+               skinPaint(s, aTorso0, aTorso0 + 0.02f), 6);
+        const float clawLen = (s.features & kClaws) ? a * 0.45f : a * 0.16f;
+        for (float x : {-0.5f, 0.5f})
+            spike(b, {x * r, -a * 0.86f, a * 0.62f}, {0, -0.6f, 1.0f}, r * 0.4f, clawLen, kClaw, 4);
+        if (s.features & kThumbSpike)
+            spike(b, {0, -a * 0.75f, a * 0.55f}, {0, 1.0f, 0.4f}, r * 0.7f, a * 0.35f, kTooth, 5);
+        if (s.features & kFeathers)
+            plate(b, {0, -a * 0.4f, a * 0.05f}, a * 0.5f, a * 0.6f, 160.0f, s.accent,
+                  blend(s.accent, kTooth, 0.4f));
         return b.build();
     });
-    const float nt = glm::radians(s.neckTilt);
     return {
         {kBody, -1, {0, H, 0}, torso},
-        {kNeck, 0, {0, T * 0.35f, L * 0.6f}, neck},
-        {kHead, 1, {0, std::cos(nt) * s.neckLen, std::sin(nt) * s.neckLen}, head},
-        {kTail, 0, {0, T * 0.25f, -L * 0.4f}, tail},
-        {kLegL, 0, {-W * 0.42f, 0.0f, -L * 0.1f}, leg},
-        {kLegR, 0, {W * 0.42f, 0.0f, -L * 0.1f}, leg},
-        {kArmL, 0, {-W * 0.45f, T * 0.05f, L * 0.5f}, arm},
-        {kArmR, 0, {W * 0.45f, T * 0.05f, L * 0.5f}, arm},
+        {kNeck, 0, neckJoint, neck},
+        {kHead, 1, neckDir * s.neckLen, head},
+        {kTail, 0, {0, T * 0.04f, -L * 0.48f}, tail},
+        {kLegL, 0, {-W * 0.40f, -T * 0.02f, -L * 0.12f}, leg},
+        {kLegR, 0, {W * 0.40f, -T * 0.02f, -L * 0.12f}, leg},
+        {kArmL, 0, {-W * 0.36f, -T * 0.02f, L * 0.40f}, arm},
+        {kArmR, 0, {W * 0.36f, -T * 0.02f, L * 0.40f}, arm},
     };
 }
 
 std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
     using namespace engine::bones;
     const float H = s.hip, L = s.bodyLen, T = s.bodyH, W = s.bodyW;
+    const float nt = glm::radians(s.neckTilt);
+    const glm::vec3 neckDir(0.0f, std::cos(nt), std::sin(nt));
+    const float total = s.head.z + s.neckLen + L + s.tailLen;
+    const float aTorso0 = (s.head.z + s.neckLen) / total, aTorso1 = aTorso0 + L / total;
     auto torso = cachedMesh(key + "_torso", [&] {
         MeshBuilder b;
-        b.box({0, 0, 0}, {W, T, L}, s.skin);
-        b.box({0, -T * 0.35f, 0}, {W * 0.85f, T * 0.35f, L * 0.85f}, s.belly);
-        b.box({0, T * 0.35f, -L * 0.1f}, {W * 0.9f, T * 0.4f, L * 0.7f}, s.skin);  // the back's hump
+        const float hump = (s.features & kPlates) ? 0.16f : 0.08f;
+        b.tube({{{0, T * 0.04f, L * 0.56f}, {W * 0.28f, T * 0.30f}},
+                {{0, T * 0.06f, L * 0.40f}, {W * 0.42f, T * 0.44f}},
+                {{0, T * (0.08f + hump * 0.5f), L * 0.15f}, {W * 0.50f, T * 0.53f}},
+                {{0, T * (0.08f + hump), -L * 0.10f}, {W * 0.51f, T * 0.55f}},
+                {{0, T * 0.10f, -L * 0.34f}, {W * 0.45f, T * 0.47f}},
+                {{0, T * 0.06f, -L * 0.52f}, {W * 0.28f, T * 0.30f}}},
+               skinPaint(s, aTorso0, aTorso1), 12);
         if (s.features & kPlates)
-            for (int i = 0; i < 7; ++i) {
-                const float t = static_cast<float>(i) / 6.0f;
-                const float hgt = T * (0.5f + 0.6f * std::sin(t * 3.1416f));
-                for (float side : {-1.0f, 1.0f})
-                    b.box({side * 0.18f, T * 0.5f + hgt * 0.45f, -L * 0.42f + L * 0.8f * t + side * 0.15f},
-                          {0.1f, hgt, hgt * 0.8f}, i % 2 ? s.accent : darker(s.accent, 0.8f), {0, 0, side * 10});
+            for (int i = 0; i < 9; ++i) {
+                const float t = static_cast<float>(i) / 8.0f;
+                const float hgt = T * (0.35f + 0.55f * std::sin(t * 3.1416f));
+                const float side = i % 2 ? 1.0f : -1.0f;
+                plate(b, {side * 0.12f, T * (0.52f + hump * std::sin(t * 3.1416f)), L * (0.42f - 0.84f * t)},
+                      hgt, hgt * 0.85f, 0.0f, s.accent, blend(s.accent, kTooth, 0.35f));
             }
         if (s.features & kArmour) {
-            b.box({0, T * 0.45f, 0}, {W * 1.1f, T * 0.25f, L * 1.05f}, darker(s.skin, 0.85f));
-            for (int i = 0; i < 5; ++i)
+            // Rows of bony scutes over a flat back, spikes along the flanks.
+            for (int row = -2; row <= 2; ++row)
+                for (int i = 0; i < 6; ++i) {
+                    const float z = L * (0.38f - 0.15f * static_cast<float>(i));
+                    const float x = static_cast<float>(row) * W * 0.17f;
+                    const float y = T * (0.58f - 0.05f * static_cast<float>(row * row));
+                    spike(b, {x, y, z}, {x * 0.3f, 1.0f, 0.0f}, 0.16f, 0.18f,
+                          i % 2 ? s.accent : darker(s.accent, 0.8f), 4);
+                }
+            for (int i = 0; i < 6; ++i)
                 for (float side : {-1.0f, 1.0f})
-                    b.cone({side * W * 0.58f, T * 0.2f, -L * 0.4f + L * 0.2f * static_cast<float>(i)}, 0.14f, 0.5f,
-                           kTooth, 5, {0, 0, -side * 90});
-            for (int i = 0; i < 12; ++i)
-                b.box({(static_cast<float>(i % 3) - 1.0f) * W * 0.3f, T * 0.6f, -L * 0.4f + L * 0.23f * static_cast<float>(i / 3)},
-                      {0.3f, 0.12f, 0.3f}, s.accent, {0, 45, 0});
+                    spike(b, {side * W * 0.48f, T * 0.12f, L * (0.36f - 0.14f * static_cast<float>(i))},
+                          {side, 0.15f, -0.2f}, 0.12f, 0.5f, kTooth, 5);
         }
         return b.build();
     });
     auto neck = cachedMesh(key + "_neck", [&] {
         MeshBuilder b;
-        const float t = glm::radians(s.neckTilt);
-        const float nw = (s.features & kLongNeck) ? W * 0.4f : W * 0.5f;
-        b.box({0, std::cos(t) * s.neckLen * 0.5f, std::sin(t) * s.neckLen * 0.5f}, {nw, s.neckLen + 0.3f, nw * 1.1f},
-              s.skin, {s.neckTilt, 0, 0});
-        if (s.features & kLongNeck)
-            b.box({0, std::cos(t) * s.neckLen * 0.5f, std::sin(t) * s.neckLen * 0.5f + nw * 0.4f},
-                  {nw * 0.8f, s.neckLen, nw * 0.4f}, s.belly, {s.neckTilt, 0, 0});
+        const float nl = s.neckLen;
+        const float base = (s.features & kLongNeck) ? W * 0.30f : W * 0.30f;
+        b.tube({{-neckDir * 0.3f, {base, T * 0.30f}},
+                {neckDir * (nl * 0.45f), {base * 0.68f, base * 0.72f}},
+                {neckDir * (nl + 0.12f), {s.head.x * 0.42f, s.head.y * 0.42f}}},
+               skinPaint(s, s.head.z / total, (s.head.z + s.neckLen) / total), 10);
         return b.build();
     });
     auto head = cachedMesh(key + "_head", [&] {
@@ -286,45 +669,73 @@ std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
     });
     auto tail = cachedMesh(key + "_tail", [&] {
         MeshBuilder b;
-        float z = 0.0f, y = 0.0f, w = W * 0.45f;
-        const int segments = 4;
-        for (int i = 0; i < segments; ++i) {
-            const float len = s.tailLen / segments;
-            b.box({0, y, z - len * 0.5f}, {w, w * 0.9f, len + 0.1f}, s.skin, {8, 0, 0});
-            z -= len;
-            y -= len * 0.14f;
-            w *= 0.72f;
+        std::vector<Ring> rings;
+        const int n = 6;
+        for (int i = 0; i <= n; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(n);
+            const float taper = std::pow(1.0f - t, 1.1f);
+            rings.push_back({{0, -s.tailLen * 0.14f * t, -s.tailLen * t + L * 0.02f},
+                             {W * 0.28f * taper, T * 0.30f * taper}});
         }
+        b.tube(rings, skinPaint(s, aTorso1, 1.0f), 10);
+        const glm::vec3 tip(0, -s.tailLen * 0.14f, -s.tailLen);
         if (s.features & kPlates)
             for (float side : {-1.0f, 1.0f})
-                for (float dz : {0.0f, 0.5f})
-                    b.cone({side * 0.3f, y + 0.3f, z + 0.4f + dz}, 0.08f, 0.9f, kTooth, 5, {0, 0, -side * 55});
-        if (s.features & kArmour) b.sphere({0, y, z - 0.2f}, {0.6f, 0.4f, 0.5f}, s.accent, 3, 6);
+                for (float f : {0.78f, 0.9f})
+                    spike(b, tip * f + glm::vec3(side * 0.08f, 0.1f, 0), {side, 0.7f, -0.3f}, 0.08f, 0.9f,
+                          kTooth, 5);
+        if (s.features & kArmour) b.sphere(tip * 0.97f, {0.55f, 0.35f, 0.5f}, s.accent, 4, 8);
         return b.build();
     });
     auto leg = cachedMesh(key + "_leg", [&] {
         MeshBuilder b;
-        const float w = std::max(0.3f, W * 0.28f);
-        b.box({0, -H * 0.5f + 0.05f, 0}, {w, H, w}, s.skin);
-        b.box({0, -H + 0.1f, 0.05f}, {w * 1.2f, 0.2f, w * 1.3f}, darker(s.skin, 0.8f));
+        const float r = std::max(0.14f, W * 0.15f);
+        b.tube(
+            {{{0, H * 0.12f, 0}, {r * 1.35f, r * 1.5f}},
+             {{0, -H * 0.45f, H * 0.03f}, {r * 1.05f, r * 1.1f}},
+             {{0, -H * 0.86f, H * 0.04f}, {r * 0.95f, r * 0.95f}},
+             {{0, -H * 0.96f, H * 0.04f}, {r * 1.2f, r * 1.2f}},
+             {{0, -H * 1.0f, H * 0.04f}, {r * 1.2f, r * 1.2f}}},
+            [&s](float along, float, float) {
+                return blend(darker(s.skin, 0.95f), darker(s.skin, 0.7f), along);
+            },
+            8);
+        for (float x : {-0.6f, 0.0f, 0.6f})
+            b.sphere({x * r, -H + r * 0.3f, H * 0.05f + r * 1.05f}, glm::vec3(r * 0.28f), kTooth, 3, 5);
         return b.build();
     });
-    const float nt = glm::radians(s.neckTilt);
-    const float bodyY = H + T * 0.4f;
+    const float bodyY = H + T * 0.42f;
     return {
         {kBody, -1, {0, bodyY, 0}, torso},
-        {kNeck, 0, {0, T * 0.15f, L * 0.45f}, neck},
-        {kHead, 1, {0, std::cos(nt) * s.neckLen, std::sin(nt) * s.neckLen}, head},
-        {kTail, 0, {0, T * 0.15f, -L * 0.48f}, tail},
-        {kLegFL, 0, {-W * 0.38f, -T * 0.4f, L * 0.35f}, leg},
-        {kLegFR, 0, {W * 0.38f, -T * 0.4f, L * 0.35f}, leg},
-        {kLegBL, 0, {-W * 0.38f, -T * 0.4f, -L * 0.35f}, leg},
-        {kLegBR, 0, {W * 0.38f, -T * 0.4f, -L * 0.35f}, leg},
+        {kNeck, 0, {0, T * 0.08f, L * 0.50f}, neck},
+        {kHead, 1, neckDir * s.neckLen, head},
+        {kTail, 0, {0, T * 0.06f, -L * 0.50f}, tail},
+        {kLegFL, 0, {-W * 0.36f, -T * 0.42f, L * 0.34f}, leg},
+        {kLegFR, 0, {W * 0.36f, -T * 0.42f, L * 0.34f}, leg},
+        {kLegBL, 0, {-W * 0.36f, -T * 0.42f, -L * 0.32f}, leg},
+        {kLegBR, 0, {W * 0.36f, -T * 0.42f, -L * 0.32f}, leg},
     };
 }
 
+// The dinosaurs as the game builds them: the small ones grown to a size that reads from the follow
+// camera 15 m behind (a game's raptor is bigger than a real one), every part in proportion.
+const Spec& specFor(int index) {
+    static const std::vector<Spec> grown = [] {
+        std::vector<Spec> out(std::begin(kSpecs), std::end(kSpecs));
+        for (Spec& s : out) {
+            const float length =
+                s.head.z + s.bodyLen + s.tailLen + s.neckLen * std::sin(glm::radians(s.neckTilt));
+            const float k = std::clamp(10.5f / length, 1.0f, 1.7f);
+            s.hip *= k, s.bodyLen *= k, s.bodyH *= k, s.bodyW *= k, s.neckLen *= k, s.tailLen *= k;
+            s.head *= k * 1.12f;  // heads a little big: they read from 15 m behind
+        }
+        return out;
+    }();
+    return grown[static_cast<size_t>(index)];
+}
+
 std::vector<Bone> bonesFor(int index) {
-    const Spec& s = kSpecs[index];
+    const Spec& s = specFor(index);
     const std::string key = "dino" + std::to_string(index);
     return s.quad ? quadrupedBones(s, key) : bipedBones(s, key);
 }
@@ -333,24 +744,28 @@ engine::Bounds restBounds(const std::vector<Bone>& bones) {
     std::vector<glm::vec3> joint(bones.size());
     engine::Bounds box;
     for (size_t i = 0; i < bones.size(); ++i) {
-        joint[i] = bones[i].joint + (bones[i].parent < 0 ? glm::vec3(0) : joint[static_cast<size_t>(bones[i].parent)]);
-        if (bones[i].mesh) box.encapsulate(bones[i].mesh->bounds().transformed(glm::translate(glm::mat4(1.0f), joint[i])));
+        joint[i] = bones[i].joint +
+                   (bones[i].parent < 0 ? glm::vec3(0) : joint[static_cast<size_t>(bones[i].parent)]);
+        if (bones[i].mesh)
+            box.encapsulate(bones[i].mesh->bounds().transformed(glm::translate(glm::mat4(1.0f), joint[i])));
     }
     return box;
 }
 
-int wrap(int index) { return ((index % kDinoModelCount) + kDinoModelCount) % kDinoModelCount; }
+int wrap(int index) {
+    return ((index % kDinoModelCount) + kDinoModelCount) % kDinoModelCount;
+}
 
 }  // namespace
 
 DinoModelInfo dinoModelInfo(int index) {
     const int i = wrap(index);
-    return {kSpecs[i].name, kSpecs[i].quad, kSpecs[i].hip, restBounds(bonesFor(i))};
+    return {specFor(i).name, specFor(i).quad, specFor(i).hip, restBounds(bonesFor(i))};
 }
 
 GameObject* buildDinoModel(int index, Transform* controllerRoot) {
     const int i = wrap(index);
-    const Spec& s = kSpecs[i];
+    const Spec& s = specFor(i);
     const std::vector<Bone> bones = bonesFor(i);
     const engine::Bounds box = restBounds(bones);
 
@@ -358,7 +773,8 @@ GameObject* buildDinoModel(int index, Transform* controllerRoot) {
                                    controllerRoot ? 90.0f : 0.0f);
     std::vector<GameObject*> made;
     for (const Bone& b : bones) {
-        Transform* parent = b.parent < 0 ? &model->transform() : &made[static_cast<size_t>(b.parent)]->transform();
+        Transform* parent =
+            b.parent < 0 ? &model->transform() : &made[static_cast<size_t>(b.parent)]->transform();
         GameObject* o = makeObject(b.name, parent, b.joint);
         addMesh(o, b.mesh);
         made.push_back(o);
@@ -366,7 +782,8 @@ GameObject* buildDinoModel(int index, Transform* controllerRoot) {
 
     auto* anim = model->addComponent<engine::Animation>();
     const engine::Rig rig = s.quad ? engine::Rig::Quadruped : engine::Rig::Biped;
-    engine::addStandardClips(*anim, rig, {{"WalkNew", "walk"}, {"RunNew", "run"}, {"IdleNew", "idle"}, {"JumpNew", "jump"}});
+    engine::addStandardClips(
+        *anim, rig, {{"WalkNew", "walk"}, {"RunNew", "run"}, {"IdleNew", "idle"}, {"JumpNew", "jump"}});
     anim->setRigScale(s.hip);
     anim->setDefaultClip("IdleNew");
 
@@ -389,7 +806,11 @@ GameObject* buildDinoModel(int index, Transform* controllerRoot) {
         a->transform().setLocalRotation(engine::lookRotation(anchors[k].lookAt - anchors[k].at));
         body->CamPos.emplace_back(a);
     }
-    makeObject("CamLookAt", &model->transform(), hips);
+    // The follow camera's aim: a little ahead of the dinosaur, so that from 15 m behind the aim
+    // the camera is near enough for the dinosaur to read, and sees it below the middle of the
+    // picture with the way ahead above it.
+    const glm::vec3 aim(0.0f, s.hip + 0.5f, std::max(2.0f, box.max.z * 0.6f));
+    makeObject("CamLookAt", &model->transform(), aim);
     return model;
 }
 

@@ -111,6 +111,7 @@ GameObject* buildCamera(PlayScene& s, GameObject* dino) {
     camObj->setTag("MainCamera");
     auto* cam = camObj->addComponent<engine::Camera>();
     cam->fieldOfView = 60.0f;
+    cam->minHorizontalFieldOfView = 48.0f;  // portrait: the dinosaur does not wall the view off
     cam->nearClip = 0.3f;
     cam->farClip = 700.0f;
     cam->backgroundColor = s.city.skyColor;

@@ -1,11 +1,15 @@
 // Draws the city from the follow camera's height at a few start points and from above, writes the
 // pictures next to the test binary (city_*.png) and checks they are real pictures. Skipped where
 // no OpenGL 3.3 context can be made without a display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
 #include "content/CityScene.h"
 #include "content/DinoModels.h"
 #include "content/Models.h"
-
 #include "dino/Dino_Obj.h"
+#include "platform/anim/Animation.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/app/Window.h"
 #include "platform/core/Engine.h"
@@ -16,10 +20,6 @@
 #include "platform/render/MeshShapes.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -33,8 +33,12 @@ namespace {
 // leak checker of the sanitizer build is told to look away while a test talks to the driver.
 struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
 #endif
 };
 
@@ -42,9 +46,9 @@ constexpr int kWidth = 1280, kHeight = 800;
 
 struct View {
     const char* name;
-    int level;        // the start point the dinosaur stands on (0: no dinosaur)
-    float yaw;        // the dinosaur's heading, degrees
-    int dino;         // model number
+    int level;                // the start point the dinosaur stands on (0: no dinosaur)
+    float yaw;                // the dinosaur's heading, degrees
+    int dino;                 // model number
     glm::vec3 eye{0}, at{0};  // used when level is 0
 };
 
@@ -129,8 +133,8 @@ TEST(CityScreenshotTest, TheCityReadsAsACityFromTheFollowCamera) {
         EXPECT_TRUE(looksNonBlank(stats));
         EXPECT_GT(stats.distinctColors, 60) << "a city has many colours";
         const auto& f = rs.lastFrameStats();
-        std::printf("[ city     ] %s: %d draw calls, %d instances, %lld triangles -> %s\n", v.name, f.drawCalls,
-                    f.instances, f.triangles, path.c_str());
+        std::printf("[ city     ] %s: %d draw calls, %d instances, %lld triangles -> %s\n", v.name,
+                    f.drawCalls, f.instances, f.triangles, path.c_str());
     }
     rs.setBackend(nullptr);
 }
@@ -162,7 +166,8 @@ TEST(CityScreenshotTest, SixteenDistinctDinosaurs) {
     content::addMesh(ground, std::make_shared<const Mesh>(makePlane(400, 400, content::rgb(110, 150, 80))));
     for (int i = 0; i < content::kDinoModelCount; ++i) {
         GameObject* d = content::buildDinoModel(i, nullptr);
-        d->transform().setPosition({static_cast<float>(i % 4) * 16.0f, 0, static_cast<float>(i / 4) * -16.0f});
+        d->transform().setPosition(
+            {static_cast<float>(i % 4) * 16.0f, 0, static_cast<float>(i / 4) * -16.0f});
         d->transform().setLocalEulerAngles({0, 60, 0});
     }
     GameObject* camObj = GameObject::create("Cam");
@@ -176,5 +181,82 @@ TEST(CityScreenshotTest, SixteenDistinctDinosaurs) {
     const std::string path = std::string(DS_BINARY_DIR) + "/city_dinosaurs.png";
     ASSERT_TRUE(writePng(path, img, &why)) << why;
     EXPECT_TRUE(looksNonBlank(imageStats(img)));
+    rs.setBackend(nullptr);
+}
+
+// Each dinosaur as the player sees it in play: from the follow camera's rest pose (15 m behind
+// its aim point, 5.5 m above it, swung 10 degrees), on open ground in the sun, at 16:10. The
+// dinosaur reads from behind (it fills a real part of the frame) without walling the view off
+// (about a quarter of the frame at most). Pictures: city_follow_<n>.png.
+TEST(CityScreenshotTest, EveryDinosaurFromTheFollowCamera) {
+    [[maybe_unused]] DriverAllocations driver;
+    WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.offscreen = true;
+    o.vsync = false;
+    o.resizable = false;
+    std::string why;
+    std::unique_ptr<Window> window = Window::open(o, &why);
+    if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
+    window->makeCurrent();
+
+    setLogLevel(LogLevel::Error);
+    Engine e;
+    e.addSystem<AnimationSystem>();
+    auto& rs = e.addSystem<RenderSystem>();
+    auto backend = GlRenderBackend::create(&Window::glProc, &why);
+    ASSERT_TRUE(backend) << why;
+    rs.setBackend(std::move(backend));
+    rs.settings().fog = true;
+    rs.settings().fogColor = content::rgb(168, 204, 232);
+    rs.settings().fogStartDistance = 140.0f;
+    rs.settings().fogEndDistance = 460.0f;
+    e.setScreenSize(kWidth, kHeight);
+
+    GameObject* ground = GameObject::create("Ground");
+    content::MeshBuilder field;
+    field.groundQuad({-300, -300}, {300, 300}, 0.0f, content::rgb(118, 156, 84));
+    content::addMesh(ground, std::make_shared<const Mesh>(field.build()));
+    GameObject* camObj = GameObject::create("MainCamera");
+    camObj->setTag("MainCamera");
+    auto* cam = camObj->addComponent<Camera>();
+    cam->fieldOfView = 60.0f;
+    cam->farClip = 700.0f;
+    cam->drawSky = true;
+
+    for (int i = 0; i < content::kDinoModelCount; ++i) {
+        SCOPED_TRACE(content::dinoModelInfo(i).name);
+        GameObject* d = content::buildDinoModel(i, nullptr);
+        d->getComponent<Animation>()->play("WalkNew");
+        e.runFor(0.3f, 1.0f / 30.0f);
+        const glm::vec3 aim = d->transform().find("CamLookAt")->position();
+        const glm::vec3 behind = quatFromEuler({0.0f, -10.0f, 0.0f}) * glm::vec3(0.0f, 0.0f, -15.0f);
+        camObj->transform().setPosition({aim.x + behind.x, aim.y + 5.5f, aim.z + behind.z});
+        camObj->transform().lookAt(aim);
+
+        // The dinosaur's share of the picture: what changes when it is hidden.
+        PixelImage with, without;
+        e.frame(1.0f / 30.0f);
+        ASSERT_TRUE(rs.backend().readPixels(with.width, with.height, with.rgba));
+        d->setActive(false);
+        e.frame(1.0f / 30.0f);
+        ASSERT_TRUE(rs.backend().readPixels(without.width, without.height, without.rgba));
+        long long changed = 0;
+        for (size_t p = 0; p + 3 < with.rgba.size(); p += 4)
+            if (std::abs(with.rgba[p] - without.rgba[p]) + std::abs(with.rgba[p + 1] - without.rgba[p + 1]) +
+                    std::abs(with.rgba[p + 2] - without.rgba[p + 2]) >
+                24)
+                ++changed;
+        const double share = static_cast<double>(changed) / (kWidth * kHeight);
+        std::printf("[ dinosaur ] %2d %-18s covers %4.1f%% of the frame\n", i, content::dinoModelInfo(i).name,
+                    share * 100.0);
+        EXPECT_GT(share, 0.02) << "big enough to read from behind";
+        EXPECT_LT(share, 0.28) << "no wall in the middle of the screen";
+        ASSERT_TRUE(
+            writePng(std::string(DS_BINARY_DIR) + "/city_follow_" + std::to_string(i) + ".png", with, &why))
+            << why;
+        GameObject::destroy(d);
+    }
     rs.setBackend(nullptr);
 }

@@ -21,7 +21,7 @@ Clip sanitizedClip(const Camera& c) {
 }
 
 float sanitizedFov(const Camera& c) {
-    return std::clamp(c.fieldOfView, 1.0f, 179.0f);
+    return c.effectiveFieldOfView();
 }
 
 glm::vec2 screenSize() {
@@ -43,6 +43,7 @@ Camera::Camera() {
 Camera::Camera(const Camera& o)
     : Cloneable<Camera, Component>(o),
       fieldOfView(o.fieldOfView),
+      minHorizontalFieldOfView(o.minHorizontalFieldOfView),
       orthographic(o.orthographic),
       orthographicSize(o.orthographicSize),
       nearClip(o.nearClip),
@@ -181,6 +182,19 @@ float Camera::cullDistanceFor(int layer) const {
     if (layer < 0 || layer > 31) return f;
     const float d = layerCullDistances[layer];
     return d > 0.0f ? std::min(d, f) : f;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+float Camera::effectiveFieldOfView() const {
+    float fov = fieldOfView;
+    if (minHorizontalFieldOfView > 0.0f) {
+        const float across = std::tan(glm::radians(minHorizontalFieldOfView) * 0.5f);
+        fov = std::max(fov, 2.0f * glm::degrees(std::atan(across / std::max(aspect(), 1e-3f))));
+    }
+    return std::clamp(fov, 1.0f, 179.0f);
 }
 
 }  // namespace engine

@@ -38,6 +38,9 @@ class Camera : public Cloneable<Camera, Component> {
 
     // ---- settings (plain fields: set them at any time) ---------------------------------------
     float fieldOfView = 60.0f;  // vertical, degrees, perspective only (clamped to 1..179)
+    // On tall screens (portrait) the picture widens its vertical angle so that it is never
+    // narrower than this across, degrees; 0: off.
+    float minHorizontalFieldOfView = 0.0f;
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the picture height in world units
     float nearClip = 0.3f;          // metres, > 0
@@ -70,6 +73,9 @@ class Camera : public Cloneable<Camera, Component> {
     glm::vec4 pixelRect() const;
     // Width / height of pixelRect (1 when it is empty).
     float aspect() const;
+    // The vertical angle the picture is drawn with: fieldOfView, widened for
+    // minHorizontalFieldOfView.
+    float effectiveFieldOfView() const;
     // World to camera space in the OpenGL convention (camera looking down -z), and the matching
     // OpenGL projection (clip z in -1..1).
     glm::mat4 viewMatrix() const;

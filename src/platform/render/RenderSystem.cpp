@@ -486,8 +486,8 @@ void RenderSystem::drawShadowMap(const Camera& cam) {
     const Transform& ct = cam.transform();
     const glm::vec3 camPos = ct.position(), fwd = ct.forward();
     const float farD = std::min(s.shadowDistance, cam.farClip);
-    const glm::vec2 sphere =
-        sliceSphere(cam.nearClip, farD, std::tan(glm::radians(cam.fieldOfView) * 0.5f), cam.aspect());
+    const glm::vec2 sphere = sliceSphere(
+        cam.nearClip, farD, std::tan(glm::radians(cam.effectiveFieldOfView()) * 0.5f), cam.aspect());
     const float radius = sphere.y;
     const int size = std::clamp(s.shadowMapSize, 256, 4096);
     const float texel = 2.0f * radius / static_cast<float>(size);
