@@ -32,9 +32,12 @@
 // on a copy of it held in memory unless --keep-progress is given, and a level still locked in the
 // store is always played on such a copy, so the player's progress is left alone.
 #include <SDL.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +76,7 @@
 #include "platform/services/WebView.h"
 #include "platform/settings/Settings.h"
 #include "services/AppShell.h"
+#include "platform/ui/Button.h"
 #include "state/LevelData.h"
 #include "state/MyGameprefs.h"
 #include "state/StoredValues.h"
@@ -87,6 +91,7 @@ struct Args {
     bool events = false;
     bool keepProgress = false;
     bool manualStart = false;
+    bool timings = false;
     std::optional<int> level;
     std::optional<float> fixedDt;
     std::uint32_t seed = 5489u;
@@ -107,14 +112,61 @@ struct Args {
 constexpr const char* kOpenChoices =
     "interstitial|video|banner|medium-banner|toast|webview|exit-page|share|share-failure|store|store-search|"
     "social-login";
+// --timings: lines for the start-up and memory benchmarks, on standard output as they happen:
+//   timings: interactive after T ms          the first drawn (or, headless, run) frame with a
+//                                            button that can be pressed, from the start of main
+//   timings: scene NAME loaded in T ms       every scene load
+//   timings: heap H MB in play               the allocator's bytes in use 3 s into a play scene
+//   timings: peak resident R MB              at exit
+class Timings : public engine::System {
+  public:
+    Timings() : start_(std::chrono::steady_clock::now()) {
+        engine::Engine::current().onSceneLoaded([this](const std::string& name, int) {
+            std::printf("timings: scene %s loaded in %.1f ms\n", name.c_str(), engine::Engine::current().lastSceneLoadMs());
+            std::fflush(stdout);
+            playSince_ = name == content::kPlayScene ? engine::Engine::current().unscaledTime() : -1.0;
+        });
+    }
+    ~Timings() override {
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        std::printf("timings: peak resident %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
+    }
+    void endFrame(float) override {
+        engine::Engine& e = engine::Engine::current();
+        if (!interactiveSaid_) {
+            for (engine::Button* b : engine::GameObject::findObjectsOfType<engine::Button>()) {
+                if (!b->interactable || !b->isActiveAndEnabled()) continue;
+                interactiveSaid_ = true;
+                std::printf("timings: interactive after %.1f ms\n", msSinceStart());
+                std::fflush(stdout);
+                break;
+            }
+        }
+        if (playSince_ >= 0.0 && e.unscaledTime() - playSince_ >= 3.0) {
+            playSince_ = -1.0;
+            const struct mallinfo2 mi = mallinfo2();
+            std::printf("timings: heap %.1f MB in play\n", static_cast<double>(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0));
+            std::fflush(stdout);
+        }
+    }
+
+  private:
+    double msSinceStart() const {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    }
+    std::chrono::steady_clock::time_point start_;
+    bool interactiveSaid_ = false;
+    double playSince_ = -1.0;
+};
 
 void usage() {
     std::fprintf(
         stderr,
         "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
         "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
-        "                 [--highest-level] [--events] [--keep-progress] [--manual-start] [--windowed] [--set "
-        "KEY=VALUE]...\n"
+        "                 [--highest-level] [--events] [--keep-progress] [--manual-start] [--windowed]\n"
+        "                 [--timings] [--set KEY=VALUE]...\n"
         "                 [--tap NAME[@S]]...\n"
         "                 [--answer accept|cancel|watch|skip] [--print-prefs] [--open WHAT[@S]] [--help]\n");
 }
@@ -155,6 +207,7 @@ void help() {
         "  --check-png FILE.png   exit 0 when the picture is not blank\n"
         "  --highest-level        print the highest open level\n"
         "  --events               print the last twenty analytics events\n"
+        "  --timings              print start-up, scene-load and memory figures as they happen\n"
         "  --set KEY=VALUE        override a setting (after the settings file %s)\n"
         "  --help                 this text\n\n"
         "Settings (--set KEY=VALUE):\n",
@@ -213,6 +266,8 @@ std::optional<Args> parse(int argc, char** argv) {
             a.settings.emplace_back("window.fullscreen", "off");
         } else if (arg == "--manual-start") {
             a.manualStart = true;
+        } else if (arg == "--timings") {
+            a.timings = true;
         } else if (arg == "--highest-level") {
             a.highestLevel = true;
         } else if (arg == "--events") {
@@ -713,6 +768,7 @@ int main(int argc, char** argv) {
     const bool drawing = !args->headless;
     content::setUpGame(e,
                        {.audioDevice = drawing && !args->screenshot, .drawing = drawing, .seed = args->seed});
+    if (args->timings) e.addSystem<Timings>();  // after the renderer: its endFrame follows the drawing
     // With a screen, the start scene follows the level pictures (made on the first run only).
     int status = 0;
     if (args->screenshot) {

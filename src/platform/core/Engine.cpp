@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include <chrono>
+
 #include "platform/core/Assert.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Routine.h"
@@ -325,6 +327,7 @@ void Engine::onSceneLoaded(std::function<void(const std::string&, int)> fn, Obje
 }
 
 void Engine::doLoadScene(SceneEntry s) {
+    const auto started = std::chrono::steady_clock::now();
     pendingScene_ = -1;
     for (GameObject* o : objectList_)
         if (!o->transform().parent() && !o->keptAcrossScenes()) requestDestroy(o, 0.0f);
@@ -340,6 +343,7 @@ void Engine::doLoadScene(SceneEntry s) {
         BuildScope scope(*this);
         if (s.build) s.build();
     }
+    lastSceneLoadMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::erase_if(sceneListeners_, [](const Listener& l) { return l.owned && !l.owner.alive(); });
     auto listeners = sceneListeners_;
     for (auto& l : listeners)

@@ -104,6 +104,8 @@ public:
     // Loads now (use outside a frame, e.g. at start-up or in tests).
     void loadSceneNow(std::string_view name);
     const std::string& sceneName() const { return sceneName_; }
+    // Wall-clock milliseconds the last scene load took (old objects gone, new ones built).
+    double lastSceneLoadMs() const { return lastSceneLoadMs_; }
     int sceneBuildIndex() const { return sceneIndex_; }
     // Fraction of the scene available for loading: 1 for every scene shipped with the game, 0
     // for an unknown name.
@@ -205,6 +207,7 @@ private:
     int buildDepth_ = 0;
     bool behavioursDirty_ = false;
     int timeSuspensions_ = 0;
+    double lastSceneLoadMs_ = 0.0;
 
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemIndex_;

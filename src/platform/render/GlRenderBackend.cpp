@@ -37,6 +37,7 @@ namespace {
     X(PFNGLCLEARCOLORPROC, ClearColor)                           \
     DS_GL_CLEAR_DEPTH(X)                                         \
     X(PFNGLCLEARPROC, Clear)                                     \
+    X(PFNGLFLUSHPROC, Flush)                                     \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                             \
     X(PFNGLDEPTHMASKPROC, DepthMask)                             \
     X(PFNGLCULLFACEPROC, CullFace)                               \
@@ -952,6 +953,9 @@ void GlRenderBackend::drawUi(const UiDrawList& list, int width, int height) {
 
 void GlRenderBackend::endFrame() {
     impl_->present();
+    // A swap flushes a window's frame, but not a surface without one (SDL's offscreen driver): the
+    // driver would keep every frame's commands, and the buffers they use, queued for ever.
+    impl_->gl.Flush();
 }
 
 bool GlRenderBackend::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
