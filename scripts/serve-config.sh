@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Serves the configuration documents of content/config/ over HTTP on 127.0.0.1 only, so the game
-# can be tried against a configuration server of its own. Ctrl-C stops it.
+# Serves the configuration documents over HTTP on 127.0.0.1 only, so the game can be tried against
+# a configuration server of its own: the build's copy (build/config/, or $DS_BUILD_DIR/config/),
+# which has the pictures the documents name painted beside them, else content/config/ (the
+# documents alone, without pictures). Ctrl-C stops it.
 #
 #   scripts/serve-config.sh [PORT]        PORT defaults to 8765
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-dir="$root/content/config"
+dir="${DS_BUILD_DIR:-$root/build}/config"
+[[ -f $dir/allcomman.xml ]] || dir="$root/content/config"
 port="${1:-8765}"
 
 if ! [[ $port =~ ^[0-9]+$ ]] || ((port < 1 || port > 65535)); then
