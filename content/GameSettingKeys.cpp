@@ -28,6 +28,7 @@ constexpr engine::SettingKey kGameKeys[] = {
     {"ads.net3.app_id", SettingType::Text, "net3-app-dinostomp", "ad network 3: application id"},
     {"ads.watch_again_coins", SettingType::Integer, "100",
      "coins of the coins-added pop-up's watch-another-video offer", 0, 100000},
+    {"ads.sample_page", SettingType::Flag, "false", "open the ad kit's sample page over the first menu"},
     {"ads.follow_coins", SettingType::Integer, "50", "coins paid once for following each social page", 0, 100000},
     {"gs.achievements", SettingType::Text, "ach_first_stomp,ach_city_wrecker,ach_tanker_hunter,ach_wild_run,ach_king",
      "the five achievement identifiers, comma-separated"},

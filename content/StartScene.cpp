@@ -1,5 +1,6 @@
 #include "content/StartScene.h"
 
+#include <optional>
 #include <string>
 
 #include "ads/AdController.h"
@@ -9,6 +10,7 @@
 #include "ads/FullScreenController.h"
 #include "ads/LCMoreGames.h"
 #include "ads/MenuAdPage.h"
+#include "ads/MenuSample.h"
 #include "ads/SocialBtnsController.h"
 #include "ads/WebViewController.h"
 #include "ads/XMLReader.h"
@@ -61,19 +63,23 @@ engine::Text* label(GameObject* parent, const std::string& name, const std::stri
 
 // A rounded button with a caption (and an icon left of it).
 GameObject* button(GameObject* parent, const std::string& name, const std::string& caption, glm::vec2 anchor,
-                   glm::vec2 pos, glm::vec2 size, glm::vec4 color, Icon icon, std::function<void()> onClick,
-                   engine::Object* owner) {
+                   glm::vec2 pos, glm::vec2 size, glm::vec4 color, std::optional<Icon> icon,
+                   std::function<void()> onClick, engine::Object* owner) {
     GameObject* b = engine::makeButton(parent, name,
                                        SpriteFactory::roundedRect(static_cast<int>(size.x), static_cast<int>(size.y), 22),
                                        anchor, pos, size, {}, color);
     b->getComponent<engine::Button>()->addOnClick(owner, [onClick](GameObject*) { onClick(); });
     const float iconSize = size.y * 0.62f;
-    GameObject* i = engine::makeImage(b, "Icon", SpriteFactory::icon(icon), {0.0f, 0.5f},
-                                      {size.y * 0.55f - iconSize * 0.5f, 0.0f}, {iconSize, iconSize});
-    i->getComponent<engine::Image>()->raycastTarget = false;
+    if (icon) {
+        GameObject* i = engine::makeImage(b, "Icon", SpriteFactory::icon(*icon), {0.0f, 0.5f},
+                                          {size.y * 0.55f - iconSize * 0.5f, 0.0f}, {iconSize, iconSize});
+        i->getComponent<engine::Image>()->raycastTarget = false;
+    }
     if (!caption.empty()) {
-        engine::Text* t = label(b, "Text", caption, static_cast<int>(size.y * 0.38f), {size.y * 0.3f, 0.0f},
-                                {size.x - size.y * 0.8f, size.y}, kWhite, engine::FontStyle::Bold);
+        const float shift = icon ? size.y * 0.3f : 0.0f;
+        const float room = icon ? size.x - size.y * 0.8f : size.x - 20.0f;
+        engine::Text* t = label(b, "Text", caption, static_cast<int>(size.y * (icon ? 0.38f : 0.34f)), {shift, 0.0f},
+                                {room, size.y}, kWhite, engine::FontStyle::Bold);
         t->wrap = false;
     }
     return b;
@@ -220,6 +226,50 @@ AdManager::GameCategory gameCategory(const std::string& name) {
     return AdManager::GameCategory::Action;
 }
 
+void buildSamplePage(GameObject* services) {
+    auto* sample = services->addComponent<MenuSample>();
+    GameObject* page = Overlay::openPanel(OverlayLayer::Sheet, "MenuSample", {.modal = true, .dim = 0.7f});
+    GameObject* panel = card(page, "SamplePanel", {0.5f, 0.5f}, {0, 0}, {1040, 640});
+    label(panel, "SampleTitle", "Ad kit sample", 44, {0, 268}, {800, 60}, kGold, engine::FontStyle::Bold);
+    sample->CoinsTxt = label(panel, "CoinsTxt", "Coins:100", 32, {0, 214}, {600, 44});
+    engine::Ref<MenuSample> ref(sample);
+    struct Entry {
+        const char* name;
+        const char* caption;
+        void (MenuSample::*op)();
+    };
+    const Entry entries[] = {
+        {"PlayClick", "Play", &MenuSample::PlayClick},
+        {"WatchVideo", "Watch video", &MenuSample::WatchVideo},
+        {"LBClick", "Leaderboard", &MenuSample::LBClick},
+        {"ACHClick", "Achievements", &MenuSample::ACHClick},
+        {"MoreGamesClick", "More games", &MenuSample::MoreGamesClick},
+        {"FBLoginClick", "Log in", &MenuSample::FBLoginClick},
+        {"FBShareClick", "Share", &MenuSample::FBShareClick},
+        {"SubmitScore", "Score 1000", &MenuSample::SubmitScore},
+        {"ShowAd", "Interstitial", &MenuSample::ShowAd},
+        {"ShowRewardVideoAd", "Video +1000", &MenuSample::ShowRewardVideoAd},
+        {"Net1Load", "Net 1 load", &MenuSample::Net1Load},
+        {"Net1Show", "Net 1 show", &MenuSample::Net1Show},
+        {"Net1Video", "Net 1 video", &MenuSample::Net1Video},
+        {"Net1Validate", "Net 1 check", &MenuSample::Net1Validate},
+    };
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        const auto op = entries[i].op;
+        const float x = -375.0f + 250.0f * static_cast<float>(i % 4);
+        const float y = 120.0f - 110.0f * static_cast<float>(i / 4);
+        button(panel, entries[i].name, entries[i].caption, {0.5f, 0.5f}, {x, y}, {230, 84}, kGreen, std::nullopt,
+               [ref, op] {
+                   if (MenuSample* m = ref.get()) (m->*op)();
+               },
+               sample);
+    }
+    closeButton(panel, "MenuSampleCloseBtn", {1.0f, 1.0f}, {-14, -14}, [ref] {
+        if (MenuSample* m = ref.get()) m->Close();
+    }, sample);
+    sample->Page = page;
+}
+
 // The start scene's own screen while it waits: the title and "Loading...".
 GameObject* buildLoadingScreen() {
     GameObject* canvas = engine::makeCanvas("StartCanvas", 0);
@@ -260,6 +310,8 @@ void buildStartScene() {
     buildMenuAdPage(services);
     buildMoreGamesPanel(services);
     buildSocialPanel(services);
+    buildSamplePage(services);
+    ads->OpenSampleOnMenu = s.flag("ads.sample_page");
     WelcomeGiftPage* gift = buildWelcomeGiftPage();
     gift->LoadFirstScene = [] {
         if (AdManager::instance) AdManager::instance->LoadFirstScene();

@@ -8,6 +8,7 @@
 #include "ads/ConfigDownloads.h"
 #include "ads/LCMoreGames.h"
 #include "ads/MenuAdPage.h"
+#include "ads/MenuSample.h"
 #include "ads/SocialBtnsController.h"
 #include "ads/WebViewController.h"
 #include "level/Levelcompletepage.h"
@@ -174,6 +175,10 @@ void AdManager::OnSceneLoaded(const std::string&, int buildIndex) {
     HideSocialBtns();
     if (buildIndex != 1) return;
     if (engine::GameObject* l = Loading.get()) l->setActive(false);
+    if (OpenSampleOnMenu && MenuSample::instance && !MenuSample::instance->isOpen()) {
+        OpenSampleOnMenu = false;
+        MenuSample::instance->Open();
+    }
     if (pageOn(0) && menuAdImg && !IsMenuAdOpened) {
         if (MenuAdPage::instance) MenuAdPage::instance->Open();
         IsMenuAdOpened = true;

@@ -77,6 +77,7 @@ class AdManager : public engine::Cloneable<AdManager, engine::Behaviour> {
     float PopUpDelayTime = 1.0f;
     int RewardToWatchAnotherVideo = 100;
     std::string ApplicationId;  // picks this game's element of the category document
+    bool OpenSampleOnMenu = false;  // the ad kit's sample page over the first menu
 
     // ---- document locations ----------------------------------------------------------------
     // The common document, and the folder of the category documents (MenuAdUrl is that folder

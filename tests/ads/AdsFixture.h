@@ -5,6 +5,7 @@
 // as small generated textures). Settings are reset after each test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ class AdsWorld : public ::testing::Test {
     std::map<std::string, std::string> documents;
     std::map<std::string, AdPicture> pictures;
     std::vector<std::string> fetched;
+    // Addresses whose answer waits until release() (a slow picture).
+    std::vector<std::string> late;
+    std::vector<std::pair<std::string, std::shared_ptr<ads::Download>>> held;
     int menuLoads = 0;
     std::unique_ptr<engine::Engine> e;
 
@@ -52,6 +56,10 @@ class AdsWorld : public ::testing::Test {
         engine::Prefs::installInMemory();
         ads::setFetcherForTests([this](bool image, const std::string& address, std::shared_ptr<ads::Download> d) {
             fetched.push_back(address);
+            if (std::find(late.begin(), late.end(), address) != late.end()) {
+                held.emplace_back(address, d);
+                return;
+            }
             d->done = true;
             if (image) {
                 auto it = pictures.find(address);
@@ -87,6 +95,16 @@ class AdsWorld : public ::testing::Test {
             engine::GameObject::create("MenuRoot");
         });
         e->loadSceneNow("Start");
+    }
+    // Answers the held downloads now.
+    void release() {
+        for (auto& [address, d] : held) {
+            auto it = pictures.find(address);
+            d->ok = it != pictures.end();
+            if (d->ok) d->picture = it->second;
+            d->done = true;
+        }
+        held.clear();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) e->frame(kDt);
