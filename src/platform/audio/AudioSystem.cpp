@@ -44,7 +44,11 @@ AudioSystem::AudioSystem(AudioOutput output) {
         opened.set_value(openSdlAudioBackend());
         opening_ = opened.get_future();
 #else
-        opening_ = std::async(std::launch::async, [] { return openSdlAudioBackend(); });
+        opening_ = std::async(std::launch::async, [] {
+            auto backend = openSdlAudioBackend();
+            releaseSdlThreadState();
+            return backend;
+        });
 #endif
     } else
         logInfo("audio: output null");

@@ -96,6 +96,9 @@ private:
 
 // Opens the SDL output with the fallbacks above; null when neither driver works.
 std::unique_ptr<AudioBackend> openSdlAudioBackend();
+// Frees what SDL keeps for the calling thread (its error text and the like). A thread that SDL did
+// not start calls it before it ends, or that memory is never given back.
+void releaseSdlThreadState();
 std::unique_ptr<AudioBackend> makeNullAudioBackend();
 
 }  // namespace engine

@@ -95,6 +95,10 @@ bool soundCouldPlay() {
     return false;
 }
 
+void releaseSdlThreadState() {
+    SDL_TLSCleanup();
+}
+
 std::unique_ptr<AudioBackend> openSdlAudioBackend() {
     const bool initialisedElsewhere = SDL_WasInit(SDL_INIT_AUDIO) != 0;
     bool owns = false;
