@@ -1,4 +1,5 @@
 #include "content/CityScene.h"
+#include "content/PlaySceneUi.h"
 
 #include "content/Models.h"
 #include "missions/CityTaskScript.h"
@@ -850,10 +851,8 @@ void Builder::buildRadarMarkers() {
         {"stagRadars", rgb(200, 140, 80)},     {"SheepRadars", rgb(245, 245, 245)}, {"ZebraRadars", rgb(150, 150, 160)},
         {"DinoRadars", rgb(250, 140, 40)},     {"BearRadars", rgb(140, 90, 50)},  {"CowRadars", rgb(250, 150, 190)},
     };
-    auto noDelete = [](const engine::UiTexture*) {};
-    const std::shared_ptr<const engine::UiTexture> disc(engine::SpriteFactory::circle(64).texture, noDelete);
-    const std::shared_ptr<const engine::UiTexture> arrow(
-        engine::SpriteFactory::arrow(engine::ArrowDirection::Up, 64).texture, noDelete);
+    const std::shared_ptr<const engine::UiTexture> disc = radarIconTexture();
+    const std::shared_ptr<const engine::UiTexture> arrow = radarArrowTexture();
 
     for (auto& [key, fieldJ] : it->items()) {
         const std::string& tag = key;  // named again: the browser build's compiler cannot capture a binding
@@ -872,15 +871,15 @@ void Builder::buildRadarMarkers() {
                 auto* iconSprite = icon->addComponent<engine::SpriteRenderer>();
                 iconSprite->texture = disc;
                 iconSprite->color = col;
-                iconSprite->size = {2.0f, 2.0f};
+                iconSprite->size = {1.3f, 1.3f};
                 icon->setLayer(kLayerMapIcons);
                 GameObject* pointer = makeObject("RadarRef", &marker->transform());
-                GameObject* holder = makeObject("Pointer", &pointer->transform(), {0.0f, 0.0f, 7.0f});
+                GameObject* holder = makeObject("Pointer", &pointer->transform(), {0.0f, 0.0f, 8.5f});
                 GameObject* arrowObj = makeObject("Arrow", &holder->transform());
                 auto* arrowSprite = arrowObj->addComponent<engine::SpriteRenderer>();
                 arrowSprite->texture = arrow;
                 arrowSprite->color = glm::vec4(glm::vec3(col), 0.9f);
-                arrowSprite->size = {1.6f, 2.2f};
+                arrowSprite->size = {1.5f, 1.5f};
                 arrowSprite->facing = engine::SpriteFacing::Flat;
                 auto* radar = marker->addComponent<RadarHandler>();
                 radar->RadarRef = pointer;

@@ -727,7 +727,7 @@ const Spec& specFor(int index) {
                 s.head.z + s.bodyLen + s.tailLen + s.neckLen * std::sin(glm::radians(s.neckTilt));
             const float k = std::clamp(10.5f / length, 1.0f, 1.7f);
             s.hip *= k, s.bodyLen *= k, s.bodyH *= k, s.bodyW *= k, s.neckLen *= k, s.tailLen *= k;
-            s.head *= k * 1.12f;  // heads a little big: they read from 15 m behind
+            s.head *= k;
         }
         return out;
     }();

@@ -750,4 +750,66 @@ PlaySceneUi buildPlaySceneUi(const PlaySceneUiOptions& options) {
     return ui;
 }
 
+// ---- radar art ---------------------------------------------------------------------------------
+
+namespace {
+
+// A texture of `size` x `size` from a coverage function of (x, y) in 0..1 (y up) giving the fill
+// and the outline, 4 x 4 samples a pixel: fill white, outline near black.
+std::shared_ptr<const UiTexture> paintRadarTexture(int size,
+                                                   const std::function<int(float x, float y)>& shape) {
+    auto t = std::make_shared<UiTexture>();
+    t->width = t->height = size;
+    t->id = engine::newUiTextureId();
+    t->rgba.assign(static_cast<size_t>(size * size) * 4, 0);
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            float fill = 0.0f, line = 0.0f;
+            for (int s = 0; s < 16; ++s) {
+                const float x = (static_cast<float>(px) + (static_cast<float>(s % 4) + 0.5f) / 4.0f) / size;
+                const float y = (static_cast<float>(py) + (static_cast<float>(s / 4) + 0.5f) / 4.0f) / size;
+                const int k = shape(x, y);  // 0 outside, 1 outline, 2 fill
+                fill += k == 2 ? 1.0f : 0.0f;
+                line += k == 1 ? 1.0f : 0.0f;
+            }
+            fill /= 16.0f;
+            line /= 16.0f;
+            const float a = fill + line;
+            std::uint8_t* p = &t->rgba[static_cast<size_t>(py * size + px) * 4];
+            const float grey = a > 0.0f ? (fill * 1.0f + line * 0.08f) / a : 0.0f;
+            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(std::lround(grey * 255.0f));
+            p[3] = static_cast<std::uint8_t>(std::lround(std::min(a, 1.0f) * 255.0f));
+        }
+    return t;
+}
+
+// Inside the triangle fan of an arrowhead with a notched base (y up, tip at the top).
+bool insideArrow(float x, float y, float grow) {
+    const glm::vec2 tip(0.5f, 0.94f + grow), left(0.10f - grow, 0.16f - grow), right(0.90f + grow, 0.16f - grow),
+        notch(0.5f, 0.40f - grow);
+    auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    const glm::vec2 p(x, y);
+    const bool leftHalf = side(tip, left, p) >= 0.0f && side(left, notch, p) >= 0.0f && side(notch, tip, p) >= 0.0f;
+    const bool rightHalf = side(tip, notch, p) >= 0.0f && side(notch, right, p) >= 0.0f && side(right, tip, p) >= 0.0f;
+    return leftHalf || rightHalf;
+}
+
+}  // namespace
+
+std::shared_ptr<const UiTexture> radarArrowTexture() {
+    static const std::shared_ptr<const UiTexture> t = paintRadarTexture(64, [](float x, float y) {
+        if (insideArrow(x, y, -0.07f)) return 2;
+        return insideArrow(x, y, 0.0f) ? 1 : 0;
+    });
+    return t;
+}
+
+std::shared_ptr<const UiTexture> radarIconTexture() {
+    static const std::shared_ptr<const UiTexture> t = paintRadarTexture(64, [](float x, float y) {
+        const float r = std::hypot(x - 0.5f, y - 0.5f);
+        return r < 0.33f ? 2 : r < 0.47f ? 1 : 0;
+    });
+    return t;
+}
+
 }  // namespace content

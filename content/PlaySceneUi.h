@@ -9,11 +9,13 @@
 // Call it inside the play scene's builder (an Engine::BuildScope), after the dinosaur exists and
 // before the city's radar markers are handed to `tasks`. Needs a TweenSystem for the page
 // animations, a UiSystem for input and drawing; the rest logs once when missing.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/UiTypes.h"
 
 class CityTaskScript;
 class DinoCollider;
@@ -66,6 +68,12 @@ struct PlaySceneUi {
 };
 
 PlaySceneUi buildPlaySceneUi(const PlaySceneUiOptions& options = {});
+
+// The radar's art (Part of the play scene's look; the markers themselves are scene content):
+// a white arrow pointing up the picture with a dark outline, and a white disc with a dark rim, both
+// tinted by their sprites' colour (the outline stays dark). Made once, alive for the run.
+std::shared_ptr<const engine::UiTexture> radarArrowTexture();
+std::shared_ptr<const engine::UiTexture> radarIconTexture();
 
 // Gives a dinosaur's scorer the HUD damage label, the hit sounds and the blood template of an
 // assembled play scene (buildPlaySceneUi does it for options.dinosaur; extra collision bodies

@@ -3,6 +3,11 @@
 // it lays its map icon flat above the target, where the top-down map camera sees it, and keeps
 // a pointer next to the dinosaur turned toward the target; the pointer's arrow shows only while
 // the target is more than 60 units away.
+//
+// The art on top of those rules: of all the arrows showing, the three nearest targets' are drawn
+// full size and strong, the next three fainter and the rest barely, and every arrow fades a
+// little with distance, so a player sees at a glance where the nearest targets are and a level
+// with dozens of them does not ring the dinosaur with arrows.
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -24,7 +29,19 @@ class RadarHandler : public engine::Cloneable<RadarHandler, engine::Behaviour> {
     // Height of the icon and the pointer above the ground.
     static constexpr float kMapHeight = 2.0f;
 
+    ~RadarHandler() override;
+
+    // How many of the nearest arrows are drawn strong, and how many after them faint.
+    static constexpr int kStrongArrows = 3, kFaintArrows = 3;
+
   protected:
     void onStarted() override;
     void onUpdate() override;
+    void onEnabled() override;
+    void onDisabled() override;
+
+  private:
+    void styleArrow(engine::GameObject& arrow, float distance);
+    float distance_ = 0.0f;  // from the pointer to the icon, this frame
+    bool arrowShown_ = false;
 };

@@ -25,6 +25,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/Downloads.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/prefs/PrefsStore.h"
 #include "state/MyGameprefs.h"
 
@@ -47,6 +48,7 @@ struct Game {
     content::AutoplayResult result;
     long long frames = 0;
     long long cameraChecks = 0, cameraBlocked = 0;  // frames the city stood between camera and dinosaur
+    long long cameraInside = 0;                     // frames the camera stood inside the dinosaur
     int storedCoins = 0;
     int unlocked = 0;
     glm::vec3 dinosaurAt{0.0f};
@@ -88,6 +90,13 @@ Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = k
         if (length > 0.1f &&
             physics->raycast(from, (to - from) / length, length - 0.05f, camera_math::kWallLayers))
             ++g.cameraBlocked;
+        // Nor does it stand inside the dinosaur: outside the box around its posed meshes.
+        if (const engine::Transform* model = aim->transform().parent()) {
+            engine::Bounds body;
+            for (const auto* r : model->gameObject()->getComponentsInChildren<engine::MeshRenderer>())
+                if (r->mesh) body.encapsulate(r->mesh->bounds().transformed(r->transform().localToWorld()));
+            if (!body.empty() && body.contains(to)) ++g.cameraInside;
+        }
     }
     g.result = driver.result();
     g.storedCoins = engine::Prefs::getInt(MyGameprefs::Coinns);
@@ -120,6 +129,7 @@ TEST_P(AutoplayLevel, CompletesWithinItsTimeLimit) {
     EXPECT_EQ(g.dinosaurTag, "Dinos") << "what roaming animals test a contact for";
     EXPECT_GT(g.cameraChecks, 0);
     EXPECT_EQ(g.cameraBlocked, 0) << "of " << g.cameraChecks << " frames";
+    EXPECT_EQ(g.cameraInside, 0) << "of " << g.cameraChecks << " frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayLevel, ::testing::Range(1, 21),
