@@ -19,7 +19,9 @@
 //   taskset -c 0,1 ./build/render_bench
 // The last line printed is
 //   draw ratio R (ours A ms, bare B ms)
-// with A and B the medians over both views, R = A / B.
+// with A and B the means of the two views' medians, R = A / B. For looking into costs, the
+// environment may switch shadows (DS_SHADOWS=0/1), the shadow map's size (DS_SHADOW_SIZE), FXAA
+// (DS_AA=0/1) and the render scale (DS_SCALE) of the draw timing, or keep one view (DS_ONLY=text).
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
@@ -148,13 +150,13 @@ class RecordingBackend : public engine::RenderBackend {
 
 #define BARE_FUNCS(X)                                                                                        \
     X(PFNGLVIEWPORTPROC, Viewport)                                                                           \
-    X(PFNGLSCISSORPROC, Scissor) X(PFNGLCLEARCOLORPROC, ClearColor) X(PFNGLCLEARDEPTHPROC, ClearDepth) X(    \
-        PFNGLCLEARPROC, Clear) X(PFNGLENABLEPROC, Enable) X(PFNGLDISABLEPROC, Disable)                       \
-        X(PFNGLFRONTFACEPROC, FrontFace) X(PFNGLCULLFACEPROC, CullFace) X(PFNGLDEPTHFUNCPROC, DepthFunc) X(  \
-            PFNGLDEPTHMASKPROC, DepthMask) X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                          \
-            X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate) X(PFNGLGENBUFFERSPROC, GenBuffers) X(           \
-                PFNGLBINDBUFFERPROC, BindBuffer) X(PFNGLBUFFERDATAPROC,                                      \
-                                                   BufferData) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)      \
+    X(PFNGLSCISSORPROC, Scissor)                                                                             \
+    X(PFNGLCLEARCOLORPROC, ClearColor) X(PFNGLCLEARDEPTHPROC, ClearDepth) X(PFNGLCLEARPROC, Clear) X(        \
+        PFNGLENABLEPROC, Enable) X(PFNGLDISABLEPROC, Disable) X(PFNGLFRONTFACEPROC, FrontFace)               \
+        X(PFNGLCULLFACEPROC, CullFace) X(PFNGLDEPTHFUNCPROC, DepthFunc) X(PFNGLDEPTHMASKPROC, DepthMask) X(  \
+            PFNGLPOLYGONOFFSETPROC, PolygonOffset) X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)          \
+            X(PFNGLGENBUFFERSPROC, GenBuffers) X(PFNGLBINDBUFFERPROC, BindBuffer) X(                         \
+                PFNGLBUFFERDATAPROC, BufferData) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                    \
                 X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) X( \
                     PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) X(PFNGLENABLEVERTEXATTRIBARRAYPROC,     \
                                                                        EnableVertexAttribArray)              \
@@ -723,7 +725,7 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
     if (const char* v = std::getenv("DS_SHADOWS")) rs.settings().shadows = std::atoi(v) != 0;
     if (const char* v = std::getenv("DS_SHADOW_SIZE")) rs.settings().shadowMapSize = std::atoi(v);
     if (const char* v = std::getenv("DS_AA"))
-        rs.settings().antiAliasing = static_cast<engine::AntiAliasing>(std::atoi(v));
+        rs.settings().antiAliasing = std::atoi(v) ? engine::AntiAliasing::Fxaa : engine::AntiAliasing::None;
     if (const char* v = std::getenv("DS_SCALE")) rs.settings().renderScale = static_cast<float>(std::atof(v));
     if (const char* v = std::getenv("DS_ONLY"))
         if (name.find(v) == std::string::npos) return r;
