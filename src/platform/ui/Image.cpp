@@ -40,10 +40,43 @@ void Image::populate(const UiPaint& paint) const {
     const glm::vec2 uv0 = sprite.uvMin, uv1 = sprite.uvMax;
     const UiTexture* tex = sprite.texture;
     const float f = std::clamp(fillAmount, 0.0f, 1.0f);
-    auto uvAt = [&](glm::vec2 p) { return uv0 + (uv1 - uv0) * ((p - r.min()) / r.size()); };
+
+    // The rectangle in cells: one, or three by three for a nine-slice sprite, whose corners keep
+    // the size they have in the whole picture stretched over the rectangle.
+    float xs[4] = {r.x, r.x, r.max().x, r.max().x}, ys[4] = {r.y, r.y, r.max().y, r.max().y};
+    float us[4] = {uv0.x, uv0.x, uv1.x, uv1.x}, vs[4] = {uv0.y, uv0.y, uv1.y, uv1.y};
+    const bool slice = sprite.sliced() && tex && tex->width > 0 && tex->height > 0;
+    if (slice) {
+        const glm::vec2 k = r.size() / sprite.sliceSize;  // screen pixels per picture pixel
+        const glm::vec2 du = (uv1 - uv0) / glm::vec2(static_cast<float>(tex->width), static_cast<float>(tex->height));
+        xs[1] = r.x + sprite.border.x * k.x;
+        xs[2] = r.max().x - sprite.border.z * k.x;
+        ys[1] = r.y + sprite.border.y * k.y;
+        ys[2] = r.max().y - sprite.border.w * k.y;
+        us[1] = uv0.x + sprite.border.x * du.x;
+        us[2] = uv1.x - sprite.border.z * du.x;
+        vs[1] = uv0.y + sprite.border.y * du.y;
+        vs[2] = uv1.y - sprite.border.w * du.y;
+    }
+    auto along = [](float p, const float* at, const float* to) {
+        for (int i = 0; i < 3; ++i)
+            if (p <= at[i + 1] || i == 2)
+                return at[i + 1] > at[i] ? to[i] + (to[i + 1] - to[i]) * (p - at[i]) / (at[i + 1] - at[i]) : to[i];
+        return to[3];
+    };
+    auto uvAt = [&](glm::vec2 p) { return glm::vec2(along(p.x, xs, us), along(p.y, ys, vs)); };
+    // Every cell that overlaps [mn, mx], cut to it.
+    auto pushCells = [&](glm::vec2 mn, glm::vec2 mx) {
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const glm::vec2 a = glm::max(mn, glm::vec2(xs[i], ys[j])), b = glm::min(mx, glm::vec2(xs[i + 1], ys[j + 1]));
+                if (b.x <= a.x || b.y <= a.y) continue;
+                pushQuad(paint, a, b, uvAt(a), uvAt(b), c, tex);
+            }
+    };
 
     if (fillMethod == FillMethod::None || (f >= 1.0f)) {
-        pushQuad(paint, r.min(), r.max(), uv0, uv1, c, tex);
+        pushCells(r.min(), r.max());
         return;
     }
     if (f <= 0.0f) return;
@@ -55,7 +88,7 @@ void Image::populate(const UiPaint& paint) const {
             mn[axis] = mx[axis] - len;
         else
             mx[axis] = mn[axis] + len;
-        pushQuad(paint, mn, mx, uvAt(mn), uvAt(mx), c, tex);
+        pushCells(mn, mx);
         return;
     }
     // Radial: a grid of cells about 2 pixels wide, each kept when its centre lies in the filled

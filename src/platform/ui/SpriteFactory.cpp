@@ -246,12 +246,30 @@ Sprite SpriteFactory::roundedRect(int width, int height, int radius) {
     width = std::clamp(width, 1, 2048);
     height = std::clamp(height, 1, 2048);
     radius = std::clamp(radius, 0, std::min(width, height) / 2);
-    return cached(strCat("rr", width, "x", height, "r", radius), [=] {
-        glm::vec2 half{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
-        return rasterise(width, height, [&](glm::vec2 px, float) {
-            return 0.5f - sdBox(px, half, half, static_cast<float>(radius));
+    // One small nine-slice picture per radius: the corners as they are, one pixel of straight
+    // edge between them that stretches. Every size shares it (a full-screen panel used to be a
+    // picture of its own of up to 16 MB).
+    const int corner = radius + 1;
+    const int side = std::min(2 * corner + 1, std::min(width, height));
+    if (side < 2 * corner + 1) {
+        // Too small to slice (a radius of half the size): the picture itself.
+        return cached(strCat("rr", width, "x", height, "r", radius), [=] {
+            glm::vec2 half{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
+            return rasterise(width, height, [&](glm::vec2 px, float) {
+                return 0.5f - sdBox(px, half, half, static_cast<float>(radius));
+            });
+        });
+    }
+    Sprite s = cached(strCat("rr-slice-r", radius), [=] {
+        const float half = static_cast<float>(side) * 0.5f;
+        return rasterise(side, side, [&](glm::vec2 px, float) {
+            return 0.5f - sdBox(px, {half, half}, {half, half}, static_cast<float>(radius));
         });
     });
+    s.sliceSize = {static_cast<float>(width), static_cast<float>(height)};
+    const float b = static_cast<float>(corner);
+    s.border = {b, b, b, b};
+    return s;
 }
 
 Sprite SpriteFactory::circle(int diameter) {

@@ -45,9 +45,17 @@ struct Sprite {
     const UiTexture* texture = nullptr;
     glm::vec2 uvMin{0.0f};
     glm::vec2 uvMax{1.0f};
+    // Nine-slice: a small texture standing for a picture of `sliceSize` pixels whose `border`
+    // (left, bottom, right, top, in those pixels) is drawn as it is and whose middle row and
+    // column stretch. A UI Image draws it as the whole picture would look stretched to its
+    // rectangle, from a texture of a few hundred pixels. sliceSize 0: a plain picture.
+    glm::vec2 sliceSize{0.0f};
+    glm::vec4 border{0.0f};
 
+    bool sliced() const { return sliceSize.x > 0.0f && sliceSize.y > 0.0f; }
     // The picture's own size in texture pixels (0 × 0 without a texture).
     glm::vec2 pixelSize() const {
+        if (sliced()) return sliceSize;
         if (!texture) return {0.0f, 0.0f};
         return {static_cast<float>(texture->width) * (uvMax.x - uvMin.x),
                 static_cast<float>(texture->height) * (uvMax.y - uvMin.y)};
