@@ -261,9 +261,8 @@ const char* bannerObjectName(BannerFormat f) {
 void openAdView(StandInAdNetwork& net, AdFormat format) {
     if (!Engine::exists()) return;
     const bool video = format == AdFormat::Rewarded;
-    GameObject* panel =
-        Overlay::openPanel(OverlayLayer::Advert, video ? "RewardedVideo" : "Interstitial",
-                           {.modal = true, .suspendsTime = true, .dim = 1.0f});
+    GameObject* panel = Overlay::openPanel(OverlayLayer::Advert, video ? "RewardedVideo" : "Interstitial",
+                                           {.modal = true, .suspendsTime = true, .dim = 1.0f});
     auto* ad = panel->addComponent<AdPanel>();
     ad->network = net.number();
     ad->format = format;
@@ -284,9 +283,10 @@ void openBannerView(StandInAdNetwork& net, BannerFormat format) {
     const int n = net.number();
     auto onClick = [] { openStorePage(houseStoreAddress()); };
     if (format == BannerFormat::Standard) {
-        // A strip at the top centre, between the HUD's corner counters.
+        // A strip at the top centre, below the HUD's target and damage counters (which end 78
+        // units below the top) and between its map and its buttons in the corners.
         const glm::vec2 size{560.0f, 88.0f};
-        GameObject* b = card(layer, name, {0.5f, 1.0f}, {0.0f, -8.0f}, size, kCard, 16.0f);
+        GameObject* b = card(layer, name, {0.5f, 1.0f}, {0.0f, -92.0f}, size, kCard, 16.0f);
         b->addComponent<Button>()->addOnClick([onClick](GameObject*) { onClick(); });
         makeImage(b, "BannerPicture", housePicture(n), {0.0f, 0.5f}, {8.0f, 0.0f}, {128.0f, 72.0f});
         label(b, "BannerTitle", houseGame().name, 28, {0.0f, 1.0f}, {150.0f, -8.0f}, {300.0f, 36.0f},
@@ -304,19 +304,21 @@ void openBannerView(StandInAdNetwork& net, BannerFormat format) {
         badge->transform().find("Text")->gameObject()->getComponent<Text>()->fontSize = 18;
         badge->transform().find("Text")->gameObject()->getComponent<UiElement>()->size = {48.0f, 26.0f};
     } else {
-        const glm::vec2 size{400.0f, 334.0f};
-        GameObject* b = card(layer, name, {0.0f, 1.0f}, {16.0f, -16.0f}, size, kCard, 20.0f);
+        // The medium rectangle in the top-left corner, narrow enough to stay clear of the pages
+        // centred on the screen (the pause page starts 355 units from the left).
+        const glm::vec2 size{330.0f, 280.0f};
+        GameObject* b = card(layer, name, {0.0f, 1.0f}, {14.0f, -14.0f}, size, kCard, 20.0f);
         b->addComponent<Button>()->addOnClick([onClick](GameObject*) { onClick(); });
-        makeImage(b, "BannerPicture", housePicture(n + 6), {0.5f, 1.0f}, {0.0f, -10.0f}, {380.0f, 214.0f});
-        adBadge(b, {0.0f, 1.0f}, {18.0f, -18.0f});
-        label(b, "BannerTitle", houseGame().name, 30, {0.0f, 0.0f}, {18.0f, 56.0f}, {240.0f, 40.0f},
+        makeImage(b, "BannerPicture", housePicture(n + 6), {0.5f, 1.0f}, {0.0f, -8.0f}, {314.0f, 176.0f});
+        adBadge(b, {0.0f, 1.0f}, {16.0f, -16.0f});
+        label(b, "BannerTitle", houseGame().name, 28, {0.0f, 0.0f}, {16.0f, 48.0f}, {190.0f, 38.0f},
               TextAnchor::MiddleLeft, kInk, true);
-        label(b, "BannerTagline", net.name(), 20, {0.0f, 0.0f}, {18.0f, 20.0f}, {240.0f, 30.0f},
+        label(b, "BannerTagline", net.name(), 20, {0.0f, 0.0f}, {16.0f, 16.0f}, {190.0f, 30.0f},
               TextAnchor::MiddleLeft, kMuted);
-        GameObject* go = makeImage(b, "BannerPlay", roundedBox({116.0f, 64.0f}, 32.0f), {1.0f, 0.0f},
-                                   {-16.0f, 24.0f}, {116.0f, 64.0f}, kGreen);
+        GameObject* go = makeImage(b, "BannerPlay", roundedBox({104.0f, 64.0f}, 32.0f), {1.0f, 0.0f},
+                                   {-12.0f, 20.0f}, {104.0f, 64.0f}, kGreen);
         go->getComponent<Image>()->raycastTarget = false;
-        label(go, "Text", "Play", 26, {0.5f, 0.5f}, {0, 0}, {116.0f, 64.0f}, TextAnchor::MiddleCenter, kWhite,
+        label(go, "Text", "Play", 26, {0.5f, 0.5f}, {0, 0}, {104.0f, 64.0f}, TextAnchor::MiddleCenter, kWhite,
               true);
     }
 }
