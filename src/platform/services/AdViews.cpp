@@ -284,25 +284,26 @@ void openBannerView(StandInAdNetwork& net, BannerFormat format) {
     auto onClick = [] { openStorePage(houseStoreAddress()); };
     if (format == BannerFormat::Standard) {
         // A strip at the top centre, below the HUD's target and damage counters (which end 78
-        // units below the top) and between its map and its buttons in the corners.
-        const glm::vec2 size{560.0f, 88.0f};
-        GameObject* b = card(layer, name, {0.5f, 1.0f}, {0.0f, -92.0f}, size, kCard, 16.0f);
+        // units below the top), between the HUD's map and its buttons, and narrow enough to leave
+        // the close buttons in the corners of the menu's pop-ups free.
+        const glm::vec2 size{440.0f, 72.0f};
+        GameObject* b = card(layer, name, {0.5f, 1.0f}, {0.0f, -86.0f}, size, kCard, 14.0f);
         b->addComponent<Button>()->addOnClick([onClick](GameObject*) { onClick(); });
-        makeImage(b, "BannerPicture", housePicture(n), {0.0f, 0.5f}, {8.0f, 0.0f}, {128.0f, 72.0f});
-        label(b, "BannerTitle", houseGame().name, 28, {0.0f, 1.0f}, {150.0f, -8.0f}, {300.0f, 36.0f},
+        makeImage(b, "BannerPicture", housePicture(n), {0.0f, 0.5f}, {6.0f, 0.0f}, {108.0f, 60.0f});
+        label(b, "BannerTitle", houseGame().name, 24, {0.0f, 1.0f}, {124.0f, -6.0f}, {200.0f, 32.0f},
               TextAnchor::MiddleLeft, kInk, true);
-        label(b, "BannerTagline", "Stomp the whole city!", 21, {0.0f, 0.0f}, {150.0f, 10.0f}, {300.0f, 30.0f},
+        label(b, "BannerTagline", "Stomp the whole city!", 18, {0.0f, 0.0f}, {124.0f, 8.0f}, {210.0f, 26.0f},
               TextAnchor::MiddleLeft, kMuted);
-        GameObject* go = makeImage(b, "BannerPlay", roundedBox({100.0f, 56.0f}, 28.0f), {1.0f, 0.5f},
-                                   {-12.0f, 0.0f}, {100.0f, 56.0f}, kGreen);
+        GameObject* go = makeImage(b, "BannerPlay", roundedBox({88.0f, 52.0f}, 26.0f), {1.0f, 0.5f},
+                                   {-10.0f, 0.0f}, {88.0f, 52.0f}, kGreen);
         go->getComponent<Image>()->raycastTarget = false;
-        label(go, "Text", "Play", 24, {0.5f, 0.5f}, {0, 0}, {100.0f, 56.0f}, TextAnchor::MiddleCenter, kWhite,
+        label(go, "Text", "Play", 22, {0.5f, 0.5f}, {0, 0}, {88.0f, 52.0f}, TextAnchor::MiddleCenter, kWhite,
               true);
-        GameObject* badge = adBadge(b, {1.0f, 1.0f}, {-120.0f, -6.0f});
-        badge->getComponent<UiElement>()->size = {48.0f, 26.0f};
-        badge->getComponent<Image>()->sprite = roundedBox({48.0f, 26.0f}, 8.0f);
-        badge->transform().find("Text")->gameObject()->getComponent<Text>()->fontSize = 18;
-        badge->transform().find("Text")->gameObject()->getComponent<UiElement>()->size = {48.0f, 26.0f};
+        GameObject* badge = adBadge(b, {1.0f, 1.0f}, {-104.0f, -5.0f});
+        badge->getComponent<UiElement>()->size = {44.0f, 24.0f};
+        badge->getComponent<Image>()->sprite = roundedBox({44.0f, 24.0f}, 8.0f);
+        badge->transform().find("Text")->gameObject()->getComponent<Text>()->fontSize = 17;
+        badge->transform().find("Text")->gameObject()->getComponent<UiElement>()->size = {44.0f, 24.0f};
     } else {
         // The medium rectangle in the top-left corner, narrow enough to stay clear of the pages
         // centred on the screen (the pause page starts 355 units from the left).
