@@ -680,6 +680,8 @@ void buildDinoListPage(GameObject* canvas, MenuScript* menu) {
             list, "DinoEntry" + std::to_string(n), "", {0.5f, 1},
             {0, -static_cast<float>(n) * (kRowH + kGap)}, {540, kRowH}, kCalm,
             [menu, p, n](GameObject*) {
+                // The end of a drag of the list is not a tap on the entry it ends on.
+                if (Upgrade_Scroll::myScript && Upgrade_Scroll::myScript->Travelled > kTapSlop) return;
                 menu->ButtonSound();
                 if (UpgardePage::mee) {
                     UpgardePage::mee->DinoCount = n;

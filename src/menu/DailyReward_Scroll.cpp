@@ -29,7 +29,7 @@ void DailyReward_Scroll::setThumb(float x) {
 
 void DailyReward_Scroll::onUpdate() {
     if (!Is_DailRewardPage) return;
-    DragPointer d{MouseClickDown, Is_OnTexture, isMoving, Init_X, Diff_Y, Offset};
+    DragPointer d{MouseClickDown, Is_OnTexture, isMoving, Init_X, Diff_Y, Offset, Travelled};
     stepDragPointer(d, TouchTexture.get(), /*vertical*/ false, 0.75f);
     MouseClickDown = d.MouseClickDown;
     Is_OnTexture = d.Is_OnTexture;
@@ -37,6 +37,7 @@ void DailyReward_Scroll::onUpdate() {
     Init_X = d.Init_X;
     Diff_Y = d.Diff_Y;
     Offset = d.Offset;
+    Travelled = d.Travelled;
 
     engine::GameObject* list = DragableObj.get();
     if (!list) return;

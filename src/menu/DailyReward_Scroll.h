@@ -20,6 +20,7 @@ class DailyReward_Scroll : public engine::Cloneable<DailyReward_Scroll, engine::
     engine::Ref<engine::GameObject> TouchTexture;
     bool Is_OnTexture = false;
     float Diff_Y = 0.0f, Init_X = 0.0f, Offset = 0.0f;
+    float Travelled = 0.0f;  // pixels the pointer moved since it went down (see DragList.h)
     bool MouseClickDown = false, isMoving = false;
     bool Is_DailRewardPage = false;
 

@@ -1,5 +1,7 @@
 #include "menu/DragList.h"
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/ui/UiElement.h"
 
@@ -33,6 +35,7 @@ void stepDragPointer(DragPointer& s, const engine::GameObject* touchArea, bool v
             s.Is_OnTexture = true;
         s.MouseClickDown = true;
         s.Init_X = along;
+        s.Travelled = 0.0f;
     }
     if (ptr.up) {
         s.Is_OnTexture = false;
@@ -41,6 +44,7 @@ void stepDragPointer(DragPointer& s, const engine::GameObject* touchArea, bool v
     } else if (s.MouseClickDown && s.Is_OnTexture) {
         s.Diff_Y = along - s.Init_X;
         s.Init_X = along;
+        s.Travelled += std::abs(s.Diff_Y);
         s.Offset = s.Diff_Y * 0.001f;
         s.isMoving = !(s.Diff_Y > -0.1f && s.Diff_Y < 0.1f);
     } else {

@@ -10,7 +10,13 @@ struct DragPointer {
     float Init_X = 0.0f;  // last pointer coordinate along the list's axis (pixels)
     float Diff_Y = 0.0f;  // last frame's pointer movement along the axis (pixels)
     float Offset = 0.0f;  // the list's speed: movement × 0.001
+    // How far the pointer has moved along the axis since it went down (pixels): a press that
+    // travelled is a drag, and the list's buttons do not take it as a tap.
+    float Travelled = 0.0f;
 };
+
+// Pixels a press may move and still be a tap on a list's button.
+inline constexpr float kTapSlop = 12.0f;
 
 // One frame, for the pointer (the first finger on the screen, else the mouse). `touchArea`: the element whose
 // screen rectangle must hold the press (null: none accepts); `refuse` turns a press away (a pop-up is open).

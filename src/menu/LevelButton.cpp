@@ -1,5 +1,6 @@
 #include "menu/LevelButton.h"
 
+#include "menu/LevelScroll.h"
 #include "menu/LevelSelectionPage.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
@@ -20,5 +21,7 @@ void LevelButton::onStarted() {
 }
 
 void LevelButton::SelectLevel() {
+    // The end of a drag of the strip is not a tap on the button it ends on.
+    if (LevelScroll::myScript && LevelScroll::myScript->drag.Travelled > kTapSlop) return;
     if (LevelSelectionPage::mee) LevelSelectionPage::mee->ShowLevel(LevelNum);
 }

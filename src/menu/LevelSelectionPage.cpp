@@ -23,6 +23,12 @@ void setInteractable(const engine::Ref<engine::GameObject>& o, bool on) {
 }
 }  // namespace
 
+LevelSelectionPage::LevelSelectionPage() {
+    method("ActiveScroll", [](engine::Behaviour&) {
+        if (MenuScript::myScript) MenuScript::myScript->ActiveScroll();
+    });
+}
+
 LevelSelectionPage::~LevelSelectionPage() {
     if (mee == this) mee = nullptr;
 }
@@ -47,7 +53,9 @@ void LevelSelectionPage::onEnabled() {
     timing.rightStart = 0.6f;
     timing.rightStep = 0.2f;
     playPageEntry({val, movefrom_obj, scalefrom_obj, fromLeft_obj, fromDown_obj, fromRight_obj}, timing);
-    if (MenuScript::myScript) MenuScript::myScript->ActiveScroll();
+    // The strip's scroller publishes itself when it starts, after this first showing: switched on
+    // from a call on the next frame.
+    invoke("ActiveScroll", 0.0f);
     CheckLevelStart();
 }
 

@@ -21,6 +21,7 @@ class LevelSelectionPage : public engine::Cloneable<LevelSelectionPage, engine::
     // The live page; set when it starts, cleared if it dies.
     static LevelSelectionPage* mee;
 
+    LevelSelectionPage();
     ~LevelSelectionPage() override;
 
     float val = 500.0f;

@@ -29,7 +29,7 @@ void Upgrade_Scroll::setThumb(float y) {
 void Upgrade_Scroll::onUpdate() {
     if (!Is_UpgradePage) return;
     const engine::GameObject* popUp = Camera_Popup.get();
-    DragPointer d{MouseClickDown, Is_OnTexture, isMoving, Init_X, Diff_Y, Offset};
+    DragPointer d{MouseClickDown, Is_OnTexture, isMoving, Init_X, Diff_Y, Offset, Travelled};
     stepDragPointer(d, TouchTexture.get(), /*vertical*/ true, 0.9f, popUp && popUp->activeInHierarchy());
     MouseClickDown = d.MouseClickDown;
     Is_OnTexture = d.Is_OnTexture;
@@ -37,6 +37,7 @@ void Upgrade_Scroll::onUpdate() {
     Init_X = d.Init_X;
     Diff_Y = d.Diff_Y;
     Offset = d.Offset;
+    Travelled = d.Travelled;
 
     engine::GameObject* list = DragableObj.get();
     if (!list) return;

@@ -23,6 +23,7 @@ class Upgrade_Scroll : public engine::Cloneable<Upgrade_Scroll, engine::Behaviou
     engine::Ref<engine::GameObject> Camera_Popup;
     bool Is_OnTexture = false, MouseClickDown = false, isMoving = false;
     float Diff_Y = 0.0f, Init_X = 0.0f, Offset = 0.0f;
+    float Travelled = 0.0f;  // pixels the pointer moved since it went down (see DragList.h)
     bool Is_UpgradePage = false;
 
   protected:

@@ -6,6 +6,7 @@
 #include "menu/DinoData.h"
 #include "menu/ExitPopUp.h"
 #include "menu/HelpPopUp.h"
+#include "menu/LevelScroll.h"
 #include "menu/Upgrade_Scroll.h"
 #include "menu/WatchToUnlockWeapon.h"
 #include "platform/audio/AudioListener.h"
@@ -131,6 +132,29 @@ TEST(LevelStrip, AStripButtonShowsItsLevelAndLocksFollowTheStore) {
     f.tap("Level5");
     EXPECT_EQ(f.text("MissionNum"), "Mission 5");
     EXPECT_FALSE(f.interactable("LevelPlay"));
+
+    // The strip drags sideways (on the page's first visit too) and stays within its stops; the
+    // drag's end is no tap on the button it ends on.
+    LevelScroll* scroll = LevelScroll::myScript;
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->Is_LevelSel);
+    engine::GameObject* strip = scroll->DragableObj.get();
+    const float before = strip->transform().localPosition().x;
+    glm::vec2 at = engine::uiScreenRect(*scroll->TouchTexture).center();
+    f.e.input().touchDown(6, at);
+    f.frame();
+    for (int i = 0; i < 15; ++i) {
+        at.x -= 25.0f;
+        f.e.input().touchMove(6, at);
+        f.frame();
+    }
+    f.e.input().touchUp(6, at);
+    f.run(2.0f);
+    const float after = strip->transform().localPosition().x;
+    EXPECT_LT(after, before - 100.0f);
+    EXPECT_GE(after, scroll->Maxlimit - 1.0f);
+    EXPECT_LE(after, scroll->Minlimit + 1.0f);
+    EXPECT_EQ(f.text("MissionNum"), "Mission 5");
 }
 
 TEST(DinoList, AnEntryJumpsToItsDinosaurAndTheListDragsWithinItsStops) {
