@@ -49,6 +49,10 @@ namespace {
 
 MenuSceneObjects gLast;
 
+// The top of the screen's middle is the small banner's (560 × 88 units, 8 below the top edge):
+// the pages' titles start below it.
+constexpr float kBannerClear = 104.0f;
+
 // ---- look -------------------------------------------------------------------------------------
 const glm::vec4 kDim{0.02f, 0.03f, 0.06f, 0.70f};
 const glm::vec4 kPanel{0.09f, 0.13f, 0.22f, 0.96f};
@@ -262,11 +266,12 @@ class StageFraming : public Cloneable<StageFraming, Behaviour> {
         const float reach = std::max({size.z, size.x, 1.0f}) * 0.5f;  // turning: its longest half
         const float tanHalf = std::tan(glm::radians(cam->fieldOfView * 0.5f));
         const float aspect = std::max(cam->aspect(), 0.3f);
-        // The dinosaur fills the middle 46% of the height and 60% of the width.
-        const float byHeight = height * 0.5f / (tanHalf * 0.46f) + reach;
+        // The dinosaur fills 40% of the height, a little below the middle (the titles are above), and
+        // at most 60% of the width.
+        const float byHeight = height * 0.5f / (tanHalf * 0.40f) + reach;
         const float byWidth = reach / (tanHalf * aspect * 0.60f) + reach;
         const float dist = std::max(byHeight, byWidth);
-        const glm::vec3 aim{0.0f, height * 0.45f, 0.0f};
+        const glm::vec3 aim{0.0f, height * 0.62f, 0.0f};
         // From the lit side (the light travels toward -x, +z), a little above.
         const glm::vec3 eye = aim + glm::vec3(dist * 0.42f, dist * 0.22f, -dist * 0.9f);
         const float k = first_ ? 1.0f : std::min(1.0f, 8.0f * Engine::current().unscaledDeltaTime());
@@ -333,7 +338,7 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
     auto* mp = p->addComponent<Menupage>();
 
     // The title, dark-shadowed so it reads against the sky.
-    GameObject* titleGroup = element(p, "TitleGroup", {0.5f, 1}, {0, -36}, {640, 120});
+    GameObject* titleGroup = element(p, "TitleGroup", {0.5f, 1}, {0, -kBannerClear}, {640, 110});
     Text* shadow = label(titleGroup, "TitleShadow", "DINOSTOMP", 96, {0.5f, 0.5f}, {5, -5}, {640, 120},
                          TextAnchor::MiddleCenter, glm::vec4(0.10f, 0.08f, 0.02f, 0.85f), FontStyle::Bold);
     shadow->wrap = false;
@@ -341,8 +346,8 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
                         TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     title->wrap = false;
     mp->movefrom_obj.push_back(titleGroup);
-    Text* sub = label(p, "Subtitle", "Stomp the city before the clock runs out!", 32, {0.5f, 1}, {0, -166},
-                      {900, 50}, TextAnchor::MiddleCenter, kWhite);
+    Text* sub = label(p, "Subtitle", "Stomp the city before the clock runs out!", 32, {0.5f, 1},
+                      {0, -kBannerClear - 112}, {900, 50}, TextAnchor::MiddleCenter, kWhite);
     sub->wrap = false;
     mp->fromLeft_obj.push_back(sub->gameObject());
     mp->CoinsTxt = coinBox(p);
@@ -414,7 +419,7 @@ void buildDinoPage(GameObject* canvas, MenuScript* menu) {
         },
         menu, Icon::Menu));
     up->CoinsTxt = coinBox(p);
-    GameObject* nameBar = element(p, "NameBar", {0.5f, 1}, {0, -24}, {620, 96});
+    GameObject* nameBar = element(p, "NameBar", {0.5f, 1}, {0, -kBannerClear}, {620, 90});
     nameBar->addComponent<Image>(rounded({620, 96}, 28))->color = kBar;
     up->DinoName_txt = label(nameBar, "DinoName", "", 54, {0.5f, 0.5f}, {0, 0}, {600, 90},
                              TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
@@ -455,8 +460,8 @@ void buildModePage(GameObject* canvas, MenuScript* menu) {
     menu->Mode_Ui = p;
     backButton(p, menu);
     coinBox(p);
-    label(p, "ModeTitle", "Choose a mode", 64, {0.5f, 1}, {0, -40}, {800, 90}, TextAnchor::MiddleCenter,
-          kGold, FontStyle::Bold);
+    label(p, "ModeTitle", "Choose a mode", 56, {0.5f, 1}, {0, -kBannerClear}, {800, 80},
+          TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     GameObject* card = panel(p, "MissionCard", {-230, -20}, {520, 420});
     button(card, "Evironment_Btn", "Missions", {0.5f, 0}, {0, 36}, {400, 110}, kGo, click, menu, Icon::Play,
            48);
@@ -497,9 +502,9 @@ void buildEnvironmentPage(GameObject* canvas, MenuScript* menu) {
     menu->Environment_Ui = p;
     backButton(p, menu);
     coinBox(p);
-    label(p, "EnvTitle", "Choose a place", 64, {0.5f, 1}, {0, -40}, {800, 90}, TextAnchor::MiddleCenter,
-          kGold, FontStyle::Bold);
-    GameObject* card = panel(p, "CityCard", {0, -20}, {640, 470});
+    label(p, "EnvTitle", "Choose a place", 56, {0.5f, 1}, {0, -kBannerClear}, {800, 80},
+          TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
+    GameObject* card = panel(p, "CityCard", {0, -44}, {640, 470});
     Image* pic = image(card, "CityPicture", levelPreviewSprite(1), {0.5f, 1}, {0, -24}, {560, 240});
     pic->preserveAspect = false;
     if (!pic->sprite) pic->color = glm::vec4(0.16f, 0.24f, 0.20f, 1.0f);
@@ -520,7 +525,7 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
     auto* lp = p->addComponent<LevelSelectionPage>();
     lp->fromLeft_obj.push_back(backButton(p, menu));
     lp->CoinsTxt = coinBox(p);
-    lp->MissionNum_txt = label(p, "MissionNum", "Mission 1", 64, {0.5f, 1}, {0, -40}, {600, 90},
+    lp->MissionNum_txt = label(p, "MissionNum", "Mission 1", 56, {0.5f, 1}, {0, -kBannerClear}, {600, 80},
                                TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     lp->MissionNum_txt->wrap = false;
     lp->movefrom_obj.push_back(lp->MissionNum_txt->gameObject());
@@ -596,8 +601,8 @@ void buildSettingsPage(GameObject* canvas, MenuScript* menu) {
     GameObject* p = dimPage(canvas, "Settings_Ui");
     menu->Settings_Ui = p;
     backButton(p, menu);
-    label(p, "SettingsTitle", "Settings", 64, {0.5f, 1}, {0, -40}, {800, 90}, TextAnchor::MiddleCenter, kGold,
-          FontStyle::Bold);
+    label(p, "SettingsTitle", "Settings", 56, {0.5f, 1}, {0, -kBannerClear}, {800, 80},
+          TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     GameObject* box = panel(p, "SettingsPanel", {0, -20}, {560, 360});
     auto* sound = box->addComponent<Sound_RS>();
     GameObject* soundBtn = button(
@@ -661,14 +666,14 @@ void buildDinoListPage(GameObject* canvas, MenuScript* menu) {
     auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
     GameObject* p = dimPage(canvas, "DinoList_Ui");
     menu->popUps.push_back(p);
-    panel(p, "DinoListPanel", {0, 0}, {640, 680});
-    label(p, "DinoListTitle", "All dinosaurs", 48, {0.5f, 0.5f}, {-40, 285}, {460, 70},
+    panel(p, "DinoListPanel", {0, -40}, {640, 600});
+    label(p, "DinoListTitle", "All dinosaurs", 48, {0.5f, 0.5f}, {-40, 215}, {460, 70},
           TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
         ->wrap = false;
-    button(p, "CloseOBj", "", {0.5f, 0.5f}, {262, 285}, {84, 84}, kQuiet, click, menu, Icon::Close);
+    button(p, "CloseOBj", "", {0.5f, 0.5f}, {262, 215}, {84, 84}, kQuiet, click, menu, Icon::Close);
 
-    constexpr float kRowH = 70.0f, kGap = 8.0f, kViewH = 540.0f;
-    GameObject* view = element(p, "DinoListView", {0.5f, 0.5f}, {0, -45}, {600, kViewH});
+    constexpr float kRowH = 70.0f, kGap = 8.0f, kViewH = 450.0f;
+    GameObject* view = element(p, "DinoListView", {0.5f, 0.5f}, {0, -75}, {600, kViewH});
     view->getComponent<UiElement>()->clipChildren = true;
     const float listH = kDinoCount * kRowH + (kDinoCount - 1) * kGap;
     GameObject* list = makeUiObject(view, "DinoListRows", {0.5f, 1}, {0, 0}, {540, listH});
