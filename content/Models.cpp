@@ -236,11 +236,14 @@ MeshBuilder& MeshBuilder::groundQuad(const glm::vec2& min, const glm::vec2& max,
     // Tiles of about kTile metres (at most kMaxTiles a side) share their corners, each corner a
     // little lighter or darker and warmer or cooler after where it lies, so that big fields, lawns
     // and water are not one flat colour.
-    constexpr float kTile = 6.0f;
+    constexpr float kTile = 8.0f;
     constexpr int kMaxTiles = 32;
     const glm::vec2 size = glm::abs(max - min);
-    const int nx = std::clamp(static_cast<int>(std::ceil(size.x / kTile)), 1, kMaxTiles);
-    const int nz = std::clamp(static_cast<int>(std::ceil(size.y / kTile)), 1, kMaxTiles);
+    // Strips (roads, kerbs, markings) keep one quad: only open ground is worth the triangles.
+    constexpr float kOpenGround = 20.0f;
+    const bool open = std::min(size.x, size.y) >= kOpenGround;
+    const int nx = open ? std::clamp(static_cast<int>(std::ceil(size.x / kTile)), 1, kMaxTiles) : 1;
+    const int nz = open ? std::clamp(static_cast<int>(std::ceil(size.y / kTile)), 1, kMaxTiles) : 1;
     const auto first = static_cast<std::uint32_t>(extra_.positions.size());
     for (int j = 0; j <= nz; ++j) {
         for (int i = 0; i <= nx; ++i) {
