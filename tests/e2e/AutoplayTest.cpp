@@ -141,6 +141,9 @@ struct FrameTimes {
     const char* name;
     float dt, jitter;
 };
+// Printed by name: the default printer shows the bytes of the name's pointer, which differ from
+// build to build and so change the test's name as ctest lists it.
+void PrintTo(const FrameTimes& f, std::ostream* os) { *os << f.name; }
 class AutoplayFrameTimes : public ::testing::TestWithParam<std::tuple<int, FrameTimes>> {};
 
 TEST_P(AutoplayFrameTimes, CompletesWithTheWindowsFrameTimes) {
