@@ -24,9 +24,9 @@ AdController::AdController() {
 AdController::AdController(const AdController& o) : Cloneable(o), ports_(o.ports_) {}
 
 AdController::~AdController() {
+    // The networks' listeners hold a Ref to this kit and go quiet with it; they are not cleared
+    // here, as that would wake the networks while the engine is going away.
     if (instance == this) instance = nullptr;
-    for (auto& p : ports_)
-        if (p) p->setListener({});
 }
 
 void AdController::onCreated() {

@@ -38,21 +38,23 @@ void LCMoreGames::CreateMGList(int count) {
     MgListCount = std::clamp(count, 0, static_cast<int>(MGList.size()));
     IsCreatedMGList = true;
     if (!ads) return;
-    for (size_t i = 0; i < ads->MgImgList.size() && i < MGList.size(); ++i)
+    pictures_.assign(ads->MgImgList.begin(),
+                     ads->MgImgList.begin() + static_cast<long>(std::min(ads->MgImgList.size(), MGList.size())));
+    for (size_t i = 0; i < pictures_.size(); ++i)
         if (engine::GameObject* slot = MGList[i].get())
-            if (auto* img = slot->getComponent<engine::Image>()) img->sprite = ads->MgImgList[i].sprite();
+            if (auto* img = slot->getComponent<engine::Image>()) img->sprite = pictures_[i].sprite();
 }
 
 void LCMoreGames::Open() {
     const AdManager* ads = AdManager::instance;
     if (!ads || ads->MgImgList.empty() || !IsCreatedMGList || MgListCount <= 0) return;
-    const int count = std::min<int>(MgListCount, static_cast<int>(ads->MgImgList.size()));
+    const int count = std::min<int>(MgListCount, static_cast<int>(pictures_.size()));
     // The next game after the one shown last, passing over pictures that never arrived.
     int pick = -1;
     int i = engine::Prefs::getInt("LastShownMGIndex", -1);
     for (int tries = 0; tries < count; ++tries) {
         i = (i + 1 >= count || i + 1 < 0) ? 0 : i + 1;
-        if (ads->MgImgList[static_cast<size_t>(i)]) {
+        if (pictures_[static_cast<size_t>(i)]) {
             pick = i;
             break;
         }

@@ -6,6 +6,8 @@
 // itself in `instance` when created and starts hidden.
 #include <vector>
 
+#include "ads/AdPicture.h"
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 
@@ -36,4 +38,8 @@ class LCMoreGames : public engine::Cloneable<LCMoreGames, engine::Behaviour> {
 
   protected:
     void onCreated() override;
+
+  private:
+    // The pictures the slots show, held here so a slot never outlives its picture.
+    std::vector<AdPicture> pictures_;
 };

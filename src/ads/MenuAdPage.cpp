@@ -52,8 +52,8 @@ void MenuAdPage::showMenuAd() {
 }
 
 void MenuAdPage::SetMenuAdTexture() {
-    if (engine::Image* img = MenuAdImg.get())
-        img->sprite = AdManager::instance ? AdManager::instance->menuAdImg.sprite() : engine::Sprite{};
+    shown_ = AdManager::instance ? AdManager::instance->menuAdImg : AdPicture{};
+    if (engine::Image* img = MenuAdImg.get()) img->sprite = shown_.sprite();
 }
 
 void MenuAdPage::MenuAdClick() {

@@ -5,6 +5,7 @@
 // shell's allow-list) and closes the page; its close button grows in after 2.5 s. Lives with the
 // start scene's services (its panel on the overlay's advert layer), publishes itself in
 // `instance` when created and starts hidden.
+#include "ads/AdPicture.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 
@@ -34,4 +35,5 @@ class MenuAdPage : public engine::Cloneable<MenuAdPage, engine::Behaviour> {
 
   private:
     void showMenuAd();
+    AdPicture shown_;  // the picture the image shows, held as long as it does
 };
