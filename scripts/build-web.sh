@@ -66,12 +66,15 @@ fetch_source() {
   local dl=$cache/src/dl-$pkg
   rm -rf "$dl" "$dir"
   mkdir -p "$dl"
+  # A cache folder of its own: several sources are fetched at once.
+  local own=(-o "Dir::Cache=$dl/cache")
+  mkdir -p "$dl/cache/archives/partial"
   local record version
-  record=$(apt-cache "${apt_opts[@]}" showsrc "$pkg" | awk -v v="$want" '
+  record=$(apt-cache "${apt_opts[@]}" "${own[@]}" showsrc "$pkg" | awk -v v="$want" '
     /^Package:/ {keep = 0} /^Version:/ {keep = index($2, v) == 1} keep')
   version=$(awk '/^Version:/ {print $2; exit}' <<<"$record")
   [[ -n $version ]] || { echo "build-web: no $pkg $want in $suite" >&2; exit 1; }
-  (cd "$dl" && apt-get "${apt_opts[@]}" source --download-only -qq "$pkg=$version" >&2) || true
+  (cd "$dl" && apt-get "${apt_opts[@]}" "${own[@]}" source --download-only -qq "$pkg=$version" >&2) || true
   local dsc
   dsc=$(ls "$dl"/*.dsc 2>/dev/null | head -1 || true)
   if [[ -n $dsc ]]; then
@@ -212,8 +215,11 @@ build_googletest() {  # for the unit tests under node; from the source Debian in
   cp -r "$gt/include/gtest" "$gm/include/gmock" "$dest/include/"
 }
 
-# lib NAME PACKAGE SUITE VERSION: builds NAME into the cache unless its folder is complete.
+# lib NAME PACKAGE SUITE VERSION: builds NAME into the cache unless its folder is complete. The
+# libraries build at the same time (each also in parallel inside): their one-file sources and
+# configure steps would otherwise leave cores idle.
 lib_dirs=()
+lib_jobs=()
 lib() {
   local name=$1 pkg=$2 suite=$3 want=$4
   local recipe
@@ -221,13 +227,17 @@ lib() {
   local dest=$libroot/$name-$want-$recipe
   lib_dirs+=("$dest")
   [[ -f $dest/.done ]] && return
-  local start=$SECONDS src
-  rm -rf "$libroot/$name"-*  # other versions or recipes of it
-  if [[ $pkg == /* ]]; then src=$pkg; else src=$(fetch_source "$pkg" "$suite" "$want"); fi
-  "build_$name" "$src" "$dest"
-  rm -rf "$dest/build" "$dest/build-main"
-  touch "$dest/.done"
-  echo "build-web: $name $want built in $((SECONDS - start)) s"
+  [[ $pkg == /* ]] || apt_prepare
+  (
+    start=$SECONDS
+    rm -rf "$libroot/$name"-*  # other versions or recipes of it
+    if [[ $pkg == /* ]]; then src=$pkg; else src=$(fetch_source "$pkg" "$suite" "$want"); fi
+    "build_$name" "$src" "$dest"
+    rm -rf "$dest/build" "$dest/build-main"
+    touch "$dest/.done"
+    echo "build-web: $name $want built in $((SECONDS - start)) s"
+  ) &
+  lib_jobs+=("$!:$name")
 }
 
 libs_start=$SECONDS
@@ -238,6 +248,12 @@ lib recast recastnavigation sid 1.6.0
 lib pugixml pugixml bookworm 1.13
 lib stb /usr/include/stb - "$(dpkg-query -W -f='${Version}' libstb-dev)"
 lib googletest /usr/src/googletest - "$(dpkg-query -W -f='${Version}' googletest | cut -d- -f1)"
+failed=()
+for j in "${lib_jobs[@]}"; do wait "${j%%:*}" || failed+=("${j#*:}"); done
+if ((${#failed[@]})); then
+  echo "build-web: could not build ${failed[*]}" >&2
+  exit 1
+fi
 echo "build-web: libraries ready in $((SECONDS - libs_start)) s ($libroot)"
 ((libs_only)) && exit 0
 

@@ -231,7 +231,13 @@ class Page {
   async waitFor(expr, ms, what) {
     const end = Date.now() + ms;
     for (;;) {
-      const v = await this.eval(expr);
+      let v = null;
+      try {
+        v = await this.eval(expr);
+      } catch (e) {
+        // Asked while the page was being replaced: ask again.
+        if (!/navigated|closed|context/i.test(e.message)) throw e;
+      }
       if (v) return v;
       if (Date.now() > end) fail(`${what} did not happen within ${ms / 1000} s; the page said:\n  ${this.console.slice(-15).join('\n  ')}`);
       await sleep(50);
@@ -356,19 +362,32 @@ async function bench(page, base) {
   const server = await serve(args.dir);
   const base = `http://127.0.0.1:${server.address().port}`;
   const cdp = await launchBrowser();
-  let status = 0;
+  // Every check runs even when one before it failed; a failed check is named with its reason.
+  const checks = [];
+  if (args.bench) checks.push(['size and start', (page) => bench(page, base)]);
+  if (args.menu) checks.push(['menu and turn', (page) => menuShots(page, base)]);
+  if (args.saves) checks.push(['saves across a reload', (page) => savesSurviveReload(page, base)]);
+  for (const level of args.play) checks.push([`level ${level}`, (page) => playLevel(page, base, level)]);
+  let passed = 0;
+  let failed = 0;
   try {
     const page = await Page.open(cdp);
-    if (args.bench) await bench(page, base);
-    if (args.menu) await menuShots(page, base);
-    if (args.saves) await savesSurviveReload(page, base);
-    for (const level of args.play) await playLevel(page, base, level);
+    for (const [name, run] of checks) {
+      try {
+        await run(page);
+        passed++;
+      } catch (e) {
+        console.error(`driver: ${name} FAILED: ${e.message}`);
+        failed++;
+      }
+    }
   } catch (e) {
     console.error(`driver: ${e.message}`);
-    status = 1;
+    failed++;
   } finally {
     await cdp.close();
     server.close();
   }
-  process.exit(status);
+  console.log(`web: ${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
 })();
