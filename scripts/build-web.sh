@@ -13,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${DS_JOBS:-$(nproc)}
 out=${DS_WEB_BUILD_DIR:-$root/build-web}
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/dinostomp-web
+cache=${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/dinostomp-web
 libs_only=0
 if [[ ${1:-} == --libs-only ]]; then
   libs_only=1

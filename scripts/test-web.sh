@@ -26,5 +26,11 @@ skipped+=:NavCacheTest.DamagedOrForeignFilesAreRefusedAndTheMeshKept
 (cd "$dir" && node --no-experimental-fetch dinostomp_tests.js --gtest_brief=1 "--gtest_filter=-$skipped")
 echo "test-web: unit tests under node done at $((SECONDS - start)) s"
 
-node "$root/web/driver.js" --dir "$dir" --out "$dir/shots" --bench --saves --menu --play 1,3
+log=$(mktemp)
+status=0
+node "$root/web/driver.js" --dir "$dir" --out "$dir/shots" --bench --saves --menu --play 1,3 | tee "$log" ||
+  status=$?
 echo "test-web: done in $((SECONDS - start)) s"
+tail -n 1 "$log"  # the browser checks' "web: N passed, N failed" closes the output
+rm -f "$log"
+exit "$status"
