@@ -145,7 +145,11 @@ class Timings : public engine::System {
         }
         if (playSince_ >= 0.0 && e.unscaledTime() - playSince_ >= 3.0) {
             playSince_ = -1.0;
+#ifdef __EMSCRIPTEN__
+            const struct mallinfo mi = mallinfo();  // the browser build's C library has the older call
+#else
             const struct mallinfo2 mi = mallinfo2();
+#endif
             std::printf("timings: heap %.1f MB in play\n", static_cast<double>(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0));
             std::fflush(stdout);
         }

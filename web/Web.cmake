@@ -74,6 +74,7 @@ set(DINOSTOMP_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)  # they measure
 # to the glyphs the game's own texts use.
 set(DS_CONTENT_ROOT /game)
 set(DS_FONT_DIR /game/fonts)
+set(DS_CONFIG_ROOT /game)  # the configuration documents at /game/config (the build's copy)
 set(DS_WEB_DATA "${CMAKE_BINARY_DIR}/page-data")
 file(GLOB_RECURSE DS_WEB_TEXT_SOURCES CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/src/*.cpp" "${CMAKE_SOURCE_DIR}/src/*.h" "${CMAKE_SOURCE_DIR}/content/*")
@@ -95,7 +96,8 @@ add_custom_target(dinostomp_web_fonts DEPENDS ${DS_WEB_FONTS})
 set(DS_WEB_LINK_OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -sMINIFY_HTML=0
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/game/content"
   "SHELL:--exclude-file *.cpp" "SHELL:--exclude-file *.h"
-  "SHELL:--preload-file ${DS_WEB_DATA}/fonts@/game/fonts")
+  "SHELL:--preload-file ${DS_WEB_DATA}/fonts@/game/fonts"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/config@/game/config")
 
 # ds_web_page(TARGET): TARGET becomes index.html + .js + .wasm + .data with the page shell and its
 # glue (web/shell.html, web/page.js).
@@ -109,6 +111,12 @@ function(ds_web_page tgt)
     # SDL's browser audio calls dynCall; a "$" does not pass through CMake and Ninja unharmed.
     "@${CMAKE_SOURCE_DIR}/web/link-page.rsp"
     -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_dsButtonRect,_dsSetPref,_dsGetPref])
+endfunction()
+
+# ds_web_config_docs(DOCS): the configuration documents, copied where the page packs them from.
+function(ds_web_config_docs docs)
+  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/config")
+  file(COPY ${docs} DESTINATION "${CMAKE_BINARY_DIR}/config")
 endfunction()
 
 # ds_web_node_test(TARGET): a test program that node runs; the content tables and fonts are
