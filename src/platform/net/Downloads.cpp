@@ -100,7 +100,8 @@ std::string hostOf(const std::string& url) {
 }
 
 bool someNetworkUp() {
-    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+    // Outside a page (node) nothing says; take it as up, as the desktop does with a network.
+    return EM_ASM_INT({ return typeof navigator === "undefined" || navigator.onLine ? 1 : 0; }) != 0;
 }
 #else
 std::string hostOf(const std::string& url) {
