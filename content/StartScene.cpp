@@ -28,6 +28,8 @@
 #include "platform/ui/UiElement.h"
 #include "services/FirebaseManager.h"
 #include "services/PlayServicesController.h"
+#include "services/RatePage.h"
+#include "services/SharePage.h"
 #include "state/KeepAlive.h"
 
 namespace content {
@@ -305,6 +307,8 @@ void buildStartScene() {
     services->addComponent<XMLReader>();
     services->addComponent<FirebaseManager>();
     services->addComponent<PlayServicesController>();
+    services->addComponent<RatePage>();
+    services->addComponent<SharePage>();
     services->addComponent<FullScreenController>();
     buildCoinsAddedPopUp(services);
     buildMenuAdPage(services);

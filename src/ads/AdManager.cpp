@@ -20,6 +20,8 @@
 #include "platform/settings/Settings.h"
 #include "services/AppShell.h"
 #include "services/PlayServicesController.h"
+#include "services/RatePage.h"
+#include "services/SharePage.h"
 
 AdManager* AdManager::instance = nullptr;
 
@@ -37,8 +39,12 @@ bool openWelcomeGift() {
     WelcomeGiftPage::instance->Open();
     return true;
 }
-void openRatePage() { engine::logInfo("AdManager: no rating page"); }
-void openSharePage() { engine::logInfo("AdManager: no sharing page"); }
+void openRatePage() {
+    if (RatePage::instance) RatePage::instance->Open();
+}
+void openSharePage() {
+    if (SharePage::instance) SharePage::instance->Open();
+}
 
 // Advances a rotation as both rotations do: at most three steps since the check count was
 // last reset, skipping switched-off (0) slots. An empty list leaves the index at -1.

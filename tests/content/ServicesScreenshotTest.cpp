@@ -20,6 +20,8 @@
 #include "platform/services/GameServicesClient.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
+#include "services/RatePage.h"
+#include "services/SharePage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -44,11 +46,14 @@ struct DriverAllocations {
 struct ShownScreen {
     const char* name;
     std::function<void()> open;
+    float settle = 0.8f;  // seconds before the picture
 };
 
 void closeAll() {
     for (const char* panel : {"SignInPrompt", "AchievementsScreen", "LeaderboardScreen"})
         for (GameObject* o : GameObject::findAll(panel)) GameObject::destroy(o);
+    if (RatePage::instance) RatePage::instance->Close();
+    if (SharePage::instance) SharePage::instance->Close();
 }
 
 }  // namespace
@@ -66,6 +71,17 @@ TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
         {"signin", [&] { client.signIn({}); }},
         {"achievements", [&] { client.showAchievementsScreen(); }},
         {"leaderboard_empty", [&] { client.showLeaderboardScreen(); }},
+        {"rate",
+         [&] {
+             RatePage::instance->Open();
+             RatePage::instance->StarClick(4);
+         }},
+        {"rate_thanks",
+         [&] {
+             RatePage::instance->Open();
+             RatePage::instance->StarClick(2);
+         }},
+        {"share", [&] { SharePage::instance->Open(); }, 3.2f},
         {"leaderboard",
          [&] {
              for (int s : {1000, 2450, 730, 12800})
@@ -112,7 +128,7 @@ TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
                 if (std::string(s.name) == "signin") client.signOut();
                 e.runFor(0.1f);
                 s.open();
-                e.runFor(0.8f);
+                e.runFor(s.settle);
                 PixelImage img;
                 ASSERT_TRUE(rs.backend().readPixels(img.width, img.height, img.rgba));
                 const std::string file =

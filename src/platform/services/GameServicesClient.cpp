@@ -175,7 +175,9 @@ void label(GameObject* parent, std::string name, std::string text, int size, glm
 }
 
 GameObject* card(GameObject* panel, glm::vec2 size) {
-    return sheet::card(panel, "Card", {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    GameObject* c = sheet::card(panel, "Card", {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    sheet::growOnNarrowScreens(c);
+    return c;
 }
 
 // The small service mark at a card's top left: a green disc with a star and the service's name.

@@ -102,6 +102,29 @@ GameObject* closeButton(GameObject* parent, std::string name, glm::vec2 anchor, 
     return b;
 }
 
+namespace {
+class GrowOnNarrowScreens : public Cloneable<GrowOnNarrowScreens, Behaviour> {
+  public:
+    float maxScale = 1.5f;
+
+  protected:
+    void onLateUpdate() override {
+        UiElement* el = gameObject()->getComponent<UiElement>();
+        Canvas* canvas = nullptr;
+        uiScreenRect(*gameObject(), &canvas);
+        if (!el || !canvas || el->size.x <= 0.0f || el->size.y <= 0.0f) return;
+        const glm::vec2 screen = canvas->size();
+        const float s = std::clamp(std::min(screen.x * 0.94f / el->size.x, screen.y * 0.9f / el->size.y),
+                                   1.0f, std::max(1.0f, maxScale));
+        gameObject()->transform().setLocalScale(glm::vec3(s, s, 1.0f));
+    }
+};
+}  // namespace
+
+void growOnNarrowScreens(GameObject* card, float maxScale) {
+    card->addComponent<GrowOnNarrowScreens>()->maxScale = maxScale;
+}
+
 GameObject* adBadge(GameObject* parent, glm::vec2 anchor, glm::vec2 position) {
     GameObject* b = makeImage(parent, "AdLabel", roundedBox({64.0f, 36.0f}, 10.0f), anchor, position,
                               {64.0f, 36.0f}, kAdYellow);

@@ -61,6 +61,11 @@ GameObject* button(GameObject* parent, std::string name, std::string text, glm::
 // A round icon-style close button ("X") of 80 units.
 GameObject* closeButton(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
                         Object* owner, std::function<void()> onClick, bool onDark = false);
+// On a narrow (portrait) screen the Expand canvas is much taller than wide and a centred card
+// comes out small: this grows `card` (every frame, as the screen may turn) to up to 94% of the
+// screen's width, never past `maxScale` nor 90% of its height. On landscape screens it stays 1.
+void growOnNarrowScreens(GameObject* card, float maxScale = 1.5f);
+
 // The yellow "Ad" label adverts carry.
 GameObject* adBadge(GameObject* parent, glm::vec2 anchor, glm::vec2 position);
 // A round picture button with an icon, of `size` units (at least 64).
