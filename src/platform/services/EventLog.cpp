@@ -104,7 +104,7 @@ bool EventLog::append(std::string_view name, const Parameters& parameters) {
         {"time", timestampNow()}, {"name", std::string(name)}, {"parameters", nlohmann::json::object()}};
     for (const auto& [k, v] : parameters) line["parameters"][k] = v;
     // Invalid UTF-8 in a name is replaced rather than refused: the event is still recorded.
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     text.push_back('\n');
 
     std::lock_guard lock(gMutex);
