@@ -100,8 +100,10 @@ bool EventLog::prepare() {
 }
 
 bool EventLog::append(std::string_view name, const Parameters& parameters) {
-    nlohmann::json line = {
-        {"time", timestampNow()}, {"name", std::string(name)}, {"parameters", nlohmann::json::object()}};
+    // Written in this order: time, name, parameters.
+    nlohmann::ordered_json line = {{"time", timestampNow()},
+                                   {"name", std::string(name)},
+                                   {"parameters", nlohmann::ordered_json::object()}};
     for (const auto& [k, v] : parameters) line["parameters"][k] = v;
     // Invalid UTF-8 in a name is replaced rather than refused: the event is still recorded.
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
