@@ -39,6 +39,9 @@
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiElement.h"
 #include "services/AppShell.h"
+#include "services/RateBtnHandler.h"
+#include "services/ShowAchHandler.h"
+#include "services/ShowLBHandler.h"
 #include "state/LevelData.h"
 #include "state/MyGameprefs.h"
 
@@ -375,11 +378,14 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
     // Bottom: play in the middle; the game services left, offers right.
     mp->scalefrom_obj.push_back(
         button(p, "MenuPlay", "PLAY", {0.5f, 0}, {0, 40}, {380, 120}, kGo, click, menu, Icon::Play, 54));
-    mp->fromDown_obj.push_back(
-        button(p, "AchBtn", "", {0, 0}, {24, 40}, {96, 96}, kCalm, {}, nullptr, Icon::Check));
-    mp->fromDown_obj.push_back(
-        button(p, "LBBtn", "", {0, 0}, {136, 40}, {96, 96}, kCalm, {}, nullptr, Icon::Menu));
+    GameObject* ach = button(p, "AchBtn", "", {0, 0}, {24, 40}, {96, 96}, kCalm, {}, nullptr, Icon::Check);
+    ach->addComponent<ShowAchHandler>();
+    mp->fromDown_obj.push_back(ach);
+    GameObject* lb = button(p, "LBBtn", "", {0, 0}, {136, 40}, {96, 96}, kCalm, {}, nullptr, Icon::Menu);
+    lb->addComponent<ShowLBHandler>();
+    mp->fromDown_obj.push_back(lb);
     GameObject* rate = button(p, "RateBtn", "", {0, 0}, {248, 40}, {96, 96}, kGold, {}, nullptr, Icon::Star);
+    rate->addComponent<RateBtnHandler>();
     mp->fromDown_obj.push_back(rate);
     mp->rateBtn = rate;
     mp->fromRight_obj.push_back(button(
