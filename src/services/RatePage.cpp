@@ -6,7 +6,6 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/Overlay.h"
 #include "platform/services/SheetUi.h"
-#include "platform/settings/Settings.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -127,7 +126,7 @@ void RatePage::StarClick(int StarCount) {
 
 void RatePage::RateClick() {
     engine::Prefs::setString("IsRated", "true");
-    AppShell::OpenURL("market://details?id=" + engine::Settings::get().text("app.id"));
+    AppShell::OpenURL(AppShell::StorePageAddress(AppShell::ApplicationIdentifier()));
     if (AdManager* ads = AdManager::instance; ads && ads->RateCoins > 0)
         ads->AddCoinsWithDelay(2.0f, ads->RateCoins, AdManager::RewardDescType::Rating);
     RateSuccessCallBack.raise();

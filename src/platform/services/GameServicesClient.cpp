@@ -11,8 +11,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/services/Answer.h"
 #include "platform/services/EventLog.h"
+#include "platform/services/Later.h"
 #include "platform/services/Overlay.h"
 #include "platform/services/SheetUi.h"
 #include "platform/ui/Button.h"
@@ -119,41 +119,6 @@ std::string groupedNumber(int64_t v) {
     return v < 0 ? "-" + out : out;
 }
 
-// ---- answers on a later frame ------------------------------------------------------------------
-
-class AnswerPump : public Cloneable<AnswerPump, Behaviour> {
-  public:
-    void post(std::function<void()> fn) { queue_.push_back({Engine::current().frameCount(), std::move(fn)}); }
-
-  protected:
-    void onUpdate() override {
-        const long long now = Engine::current().frameCount();
-        std::vector<std::function<void()>> due;
-        for (auto it = queue_.begin(); it != queue_.end();) {
-            if (it->first < now) {
-                due.push_back(std::move(it->second));
-                it = queue_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto& fn : due) fn();
-    }
-
-  private:
-    std::vector<std::pair<long long, std::function<void()>>> queue_;
-};
-
-AnswerPump& pump() {
-    GameObject* o = GameObject::find("GameServices");
-    if (!o) {
-        o = GameObject::create("GameServices");
-        o->keepAcrossScenes();
-    }
-    AnswerPump* p = o->getComponent<AnswerPump>();
-    return p ? *p : *o->addComponent<AnswerPump>();
-}
-
 // ---- the screens -----------------------------------------------------------------------------
 
 using sheet::kInk;
@@ -189,21 +154,6 @@ void serviceMark(GameObject* cardObj, glm::vec2 pos) {
           {400, 34}, TextAnchor::MiddleLeft, kMuted, true);
 }
 
-// On the sign-in prompt: when nobody is there to answer, answers it a moment after it opened.
-class PromptAnswerer : public Cloneable<PromptAnswerer, Behaviour> {
-  protected:
-    void onUpdate() override {
-        waited_ += Engine::current().unscaledDeltaTime();
-        if (waited_ < kAutomaticAnswerDelay || !answersAutomatically()) return;
-        const bool accept = automaticAnswer() == Answer::Accept;
-        logInfo(strCat("game services: the sign-in prompt is answered: ", accept ? "continue" : "cancel"));
-        GameServicesClient::get().answerPrompt(accept);
-    }
-
-  private:
-    float waited_ = 0.0f;
-};
-
 void closePanel(const char* name) {
     for (GameObject* o : GameObject::findAll(name)) GameObject::destroy(o);
 }
@@ -224,13 +174,7 @@ void GameServicesClient::defineLeaderboard(std::string id, std::string title) {
     boardTitle_ = std::move(title);
 }
 
-void GameServicesClient::later(std::function<void()> fn) {
-    if (!Engine::exists()) {
-        fn();
-        return;
-    }
-    pump().post(std::move(fn));
-}
+void GameServicesClient::later(std::function<void()> fn) { runLater(std::move(fn)); }
 
 std::string GameServicesClient::rememberedPlayer() const {
     std::string player;
@@ -285,7 +229,10 @@ void GameServicesClient::signIn(ResultCallback done) {
                   sheet::Style::Secondary, panel, [] { GameServicesClient::get().answerPrompt(false); });
     sheet::button(c, "SignInContinue", "Continue", {0.5f, 0.0f}, {170, 36}, {300, sheet::kButtonHeight},
                   sheet::Style::Good, panel, [] { GameServicesClient::get().answerPrompt(true); });
-    panel->addComponent<PromptAnswerer>();
+    sheet::answerWhenNobodyIs(panel, [](bool accept) {
+        logInfo(strCat("game services: the sign-in prompt is answered: ", accept ? "continue" : "cancel"));
+        GameServicesClient::get().answerPrompt(accept);
+    });
 }
 
 void GameServicesClient::answerPrompt(bool accepted) {

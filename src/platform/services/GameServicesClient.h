@@ -20,7 +20,7 @@
 // The signed-in state itself belongs to this run only, as it would on a phone.
 //
 // Every answer (sign-in result, report results) arrives on the main thread on a later frame
-// (at once when no Engine runs; the screens need one).
+// (runLater); the screens and the answers need a running Engine.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -94,7 +94,7 @@ class GameServicesClient {
 
   private:
     GameServicesClient() = default;
-    // Runs `fn` on the main thread on a later frame (at once without a running engine).
+    // Runs `fn` on the main thread on a later frame.
     void later(std::function<void()> fn);
 
     bool signedIn_ = false;
