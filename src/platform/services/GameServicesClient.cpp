@@ -355,7 +355,7 @@ void GameServicesClient::showAchievementsScreen() {
     label(c, "Title", "Achievements", 44, {0.0f, 1.0f}, {40, -100}, {700, 58}, TextAnchor::MiddleLeft, kInk,
           true);
     label(c, "Count", strCat(unlocked, " of ", list.size(), " unlocked"), 26, {1.0f, 1.0f}, {-110, -112},
-          {300, 40}, TextAnchor::MiddleRight, kAccent, true);
+          {300, 40}, TextAnchor::MiddleRight, unlocked > 0 ? kAccent : kMuted, true);
     sheet::closeButton(c, "AchievementsClose", {1.0f, 1.0f}, {-20, -20}, panel,
                        [] { closePanel("AchievementsScreen"); });
 
