@@ -24,6 +24,7 @@
 #include "platform/services/GameServicesClient.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiElement.h"
+#include "platform/ui/UiSystem.h"
 #include "services/AppShell.h"
 #include "services/RatePage.h"
 #include "state/MyGameprefs.h"
@@ -126,6 +127,68 @@ TEST_F(ServicesGameTest, AutoplayOfLevelsOneToFiveLeavesItsEventsAndUnlocksTheir
     std::string unlocked;
     for (const auto& a : GameServicesClient::get().achievements()) unlocked += a.unlocked ? "1" : "0";
     EXPECT_EQ(unlocked, "11100");
+}
+
+// Plays `level` to its end through the autoplay driver in a new engine (the store stays).
+content::AutoplayResult playLevel(engine::Engine& e, int level, bool idle = false) {
+    content::setUpGame(e, {.audio = false, .navCache = false});
+    content::Autoplay driver(level, idle);
+    e.loadSceneNow(content::kStartScene);
+    while (!driver.finished() && e.unscaledTime() < 1200.0) {
+        driver.beforeFrame(e);
+        e.frame(kDt);
+    }
+    return driver.result();
+}
+
+TEST_F(ServicesGameTest, ACompletedListedLevelOpensTheRatingPopUpAndFiveStarsOpenTheStoreAndPay) {
+    // Level 2 is in the shipped document's rating levels (50 coins); the network is there.
+    engine::Settings::get().set("net.reachability", "online");
+    engine::Settings::get().set("answer", "cancel");
+    engine::Prefs::setInt(MyGameprefs::UnLckLevels1, 2);
+    newProcess();
+    engine::Engine e;
+    const content::AutoplayResult r = playLevel(e, 2);
+    ASSERT_TRUE(r.complete) << r.line();
+    ASSERT_TRUE(runUntil(e, [] { return RatePage::instance && RatePage::instance->isOpen(); }, 5.0f))
+        << "the rating pop-up follows the complete page";
+    e.runFor(0.6f, kDt);  // its slide-in
+    const int coins = engine::Prefs::getInt(MyGameprefs::Coinns);
+    tap(e, "Star5");
+    tap(e, "RateBtn");
+    EXPECT_EQ(engine::Prefs::getString("IsRated"), "true");
+    EXPECT_FALSE(RatePage::instance->isOpen());
+    EXPECT_NE(GameObject::find("StorePage"), nullptr) << "the store page of the game";
+    ASSERT_TRUE(runUntil(e, [&] { return engine::Prefs::getInt(MyGameprefs::Coinns) > coins; }, 4.0f));
+    EXPECT_EQ(engine::Prefs::getInt(MyGameprefs::Coinns), coins + 50);
+    std::vector<std::string> ev = events();
+    EXPECT_NE(std::find(ev.begin(), ev.end(), "RatePopupClicked"), ev.end());
+}
+
+TEST_F(ServicesGameTest, LeavingALevelByThePausePagesHomeButtonUnlocksNothing) {
+    engine::Settings::get().set("answer", "accept");
+    newProcess();
+    engine::Engine e;
+    content::setUpGame(e, {.audio = false, .navCache = false});
+    content::Autoplay driver(1, /*idle*/ true);
+    e.loadSceneNow(content::kStartScene);
+    // Into the level (the idle driver leaves the dinosaur standing), then pause and go home.
+    ASSERT_TRUE(runUntil(
+        e,
+        [&] {
+            driver.beforeFrame(e);
+            GameObject* pause = GameObject::find("PauseBtn");
+            if (!pause || !pause->activeInHierarchy() || !GameServicesClient::get().isSignedIn()) return false;
+            // Nothing covers the pause button any more: the briefing has gone.
+            GameObject* hit = e.system<engine::UiSystem>()->raycast(engine::uiScreenRect(*pause).center());
+            return hit && (hit == pause || hit->transform().parent() == &pause->transform());
+        },
+        120.0f));
+    tap(e, "PauseBtn");
+    e.runFor(0.5f, kDt);
+    tap(e, "Home_btn");
+    e.runFor(3.0f, kDt);
+    for (const auto& a : GameServicesClient::get().achievements()) EXPECT_FALSE(a.unlocked) << a.info.id;
 }
 
 }  // namespace
