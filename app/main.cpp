@@ -651,7 +651,10 @@ int runHeadlessAutoplay(engine::Engine& e, const Args& args, Driver& driver) {
                 driver.autoplay->result().level, static_cast<double>(dt) * 1000.0);
     std::fflush(stdout);
     constexpr double kMaxGameSeconds = 1200.0;  // longer than any level with every continue
-    while (!driver.autoplay->finished() && e.unscaledTime() < kMaxGameSeconds && !driver.quit()) {
+    // Taps given with --tap are pressed too, also after the level has ended (e.g. "Nextlevel").
+    const auto tapsLeft = [&] { return driver.script && !driver.script->done(); };
+    while ((!driver.autoplay->finished() || tapsLeft()) && e.unscaledTime() < kMaxGameSeconds &&
+           !driver.quit()) {
         driver.beforeFrame(e);
         e.frame(dt);
     }

@@ -53,6 +53,9 @@ engine::GameObject* MenuWalk::serviceButton(bool* busy) {
     }
     if (engine::GameObject* cancel = shown("SignInCancel")) {
         *busy = true;
+        // As the player would answer: --answer accept signs in.
+        if (engine::services::automaticAnswer() == engine::services::Answer::Accept)
+            if (engine::GameObject* cont = shown("SignInContinue")) return cont;
         return cancel;
     }
     if (MenuAdPage::instance && MenuAdPage::instance->isOpen()) {

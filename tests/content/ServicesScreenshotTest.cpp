@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "ads/AdManager.h"
 #include "content/GameSettingKeys.h"
 #include "content/GameSetup.h"
 #include "content/Scenes.h"
@@ -73,6 +74,7 @@ TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
         {"leaderboard_empty", [&] { client.showLeaderboardScreen(); }},
         {"rate",
          [&] {
+             if (AdManager::instance) AdManager::instance->RateCoins = 50;
              RatePage::instance->Open();
              RatePage::instance->StarClick(4);
          }},
@@ -81,7 +83,12 @@ TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
              RatePage::instance->Open();
              RatePage::instance->StarClick(2);
          }},
-        {"share", [&] { SharePage::instance->Open(); }, 3.2f},
+        {"share",
+         [&] {
+             if (AdManager::instance) AdManager::instance->ShareCoins = 75;
+             SharePage::instance->Open();
+         },
+         3.2f},
         {"leaderboard",
          [&] {
              for (int s : {1000, 2450, 730, 12800})

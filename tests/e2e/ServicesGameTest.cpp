@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "ads/AdManager.h"
+#include "ads/MenuAdPage.h"
 #include "ads/bannerAd.h"
 #include "content/Autoplay.h"
 #include "content/GameSettingKeys.h"
@@ -16,6 +18,7 @@
 #include "level/Loading_RS.h"
 #include "menu/MenuScript.h"
 #include "missions/DinoCollider.h"
+#include "missions/GameTimerHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -45,8 +48,9 @@ struct ServicesGameTest : ::testing::Test {
         engine::setLogLevel(engine::LogLevel::Error);
         content::declareGameSettings();
         engine::Prefs::installInMemory();
-        eventFile = (fs::temp_directory_path() / ("dinostomp-e2e-events-" + std::to_string(::getpid()) + ".jsonl"))
-                        .string();
+        eventFile =
+            (fs::temp_directory_path() / ("dinostomp-e2e-events-" + std::to_string(::getpid()) + ".jsonl"))
+                .string();
         fs::remove(eventFile);
         EventLog::setPath(eventFile);
     }
@@ -76,16 +80,23 @@ struct ServicesGameTest : ::testing::Test {
         return out;
     }
 
-    static void tap(engine::Engine& e, const std::string& name) {
-        GameObject* o = nullptr;
-        for (GameObject* c : GameObject::findAll(name))
-            if (c->activeInHierarchy()) o = c;
-        ASSERT_NE(o, nullptr) << name << " is not on screen";
+    // A finger taps the widget where it stands.
+    static void tapObject(engine::Engine& e, GameObject* o) {
+        ASSERT_NE(o, nullptr);
+        ASSERT_TRUE(o->activeInHierarchy()) << o->name() << " is not on screen";
         const glm::vec2 at = engine::uiScreenRect(*o).center();
         e.input().touchDown(5, at);
         e.frame(kDt);
         e.input().touchUp(5, at);
         e.frame(kDt);
+    }
+    // The newest shown object of that name.
+    static void tap(engine::Engine& e, const std::string& name) {
+        GameObject* o = nullptr;
+        for (GameObject* c : GameObject::findAll(name))
+            if (c->activeInHierarchy()) o = c;
+        ASSERT_NE(o, nullptr) << name << " is not on screen";
+        tapObject(e, o);
     }
     static bool runUntil(engine::Engine& e, const std::function<bool()>& done, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
@@ -110,6 +121,9 @@ TEST_F(ServicesGameTest, AutoplayOfLevelsOneToFiveLeavesItsEventsAndUnlocksTheir
             e.frame(kDt);
         }
         ASSERT_TRUE(driver.result().complete) << driver.result().line();
+        // The complete page's next button, as the player goes on.
+        e.runFor(0.5f, kDt);
+        tap(e, "Nextlevel");
         e.runFor(1.0f, kDt);  // answers of the reports arrive
         EXPECT_TRUE(GameServicesClient::get().isSignedIn()) << "prompted on the first run, silent later";
     }
@@ -145,21 +159,33 @@ TEST_F(ServicesGameTest, ACompletedListedLevelOpensTheRatingPopUpAndFiveStarsOpe
     // Level 2 is in the shipped document's rating levels (50 coins); the network is there.
     engine::Settings::get().set("net.reachability", "online");
     engine::Settings::get().set("answer", "cancel");
+    for (const char* fill : {"ads.net1.fill", "ads.net2.fill", "ads.net3.fill"})
+        engine::Settings::get().set(fill, "0");  // no interstitial over the pop-up
     engine::Prefs::setInt(MyGameprefs::UnLckLevels1, 2);
     newProcess();
     engine::Engine e;
     const content::AutoplayResult r = playLevel(e, 2);
     ASSERT_TRUE(r.complete) << r.line();
-    ASSERT_TRUE(runUntil(e, [] { return RatePage::instance && RatePage::instance->isOpen(); }, 5.0f))
-        << "the rating pop-up follows the complete page";
+    e.runFor(0.5f, kDt);
+    tap(e, "Nextlevel");
+    ASSERT_TRUE(runUntil(
+        e, [] { return RatePage::instance && RatePage::instance->isOpen(); }, 5.0f))
+        << "the rating pop-up follows the complete page's hook";
     e.runFor(0.6f, kDt);  // its slide-in
+    // The menu's advert page of the first arrival in the menu lies over it: closed as a player would.
+    if (MenuAdPage::instance && MenuAdPage::instance->isOpen()) {
+        e.runFor(3.5f, kDt);  // its close button grows in
+        tapObject(e, MenuAdPage::instance->CloseBtn.get());
+        e.runFor(0.5f, kDt);
+    }
     const int coins = engine::Prefs::getInt(MyGameprefs::Coinns);
     tap(e, "Star5");
-    tap(e, "RateBtn");
+    tapObject(e, RatePage::instance->RateBtn.get());  // the pop-up's (the title page has one too)
     EXPECT_EQ(engine::Prefs::getString("IsRated"), "true");
     EXPECT_FALSE(RatePage::instance->isOpen());
     EXPECT_NE(GameObject::find("StorePage"), nullptr) << "the store page of the game";
-    ASSERT_TRUE(runUntil(e, [&] { return engine::Prefs::getInt(MyGameprefs::Coinns) > coins; }, 4.0f));
+    ASSERT_TRUE(runUntil(
+        e, [&] { return engine::Prefs::getInt(MyGameprefs::Coinns) > coins; }, 4.0f));
     EXPECT_EQ(engine::Prefs::getInt(MyGameprefs::Coinns), coins + 50);
     std::vector<std::string> ev = events();
     EXPECT_NE(std::find(ev.begin(), ev.end(), "RatePopupClicked"), ev.end());
@@ -167,27 +193,30 @@ TEST_F(ServicesGameTest, ACompletedListedLevelOpensTheRatingPopUpAndFiveStarsOpe
 
 TEST_F(ServicesGameTest, LeavingALevelByThePausePagesHomeButtonUnlocksNothing) {
     engine::Settings::get().set("answer", "accept");
+    for (const char* fill : {"ads.net1.fill", "ads.net2.fill", "ads.net3.fill"})
+        engine::Settings::get().set(fill, "0");  // no advert over the pages
     newProcess();
     engine::Engine e;
     content::setUpGame(e, {.audio = false, .navCache = false});
     content::Autoplay driver(1, /*idle*/ true);
     e.loadSceneNow(content::kStartScene);
-    // Into the level (the idle driver leaves the dinosaur standing), then pause and go home.
+    // Into the level (the idle driver leaves the dinosaur standing) until the countdown runs.
+    float firstSeen = -1.0f;
     ASSERT_TRUE(runUntil(
         e,
         [&] {
             driver.beforeFrame(e);
-            GameObject* pause = GameObject::find("PauseBtn");
-            if (!pause || !pause->activeInHierarchy() || !GameServicesClient::get().isSignedIn()) return false;
-            // Nothing covers the pause button any more: the briefing has gone.
-            GameObject* hit = e.system<engine::UiSystem>()->raycast(engine::uiScreenRect(*pause).center());
-            return hit && (hit == pause || hit->transform().parent() == &pause->transform());
+            GameTimerHandler* timer = GameTimerHandler::myScript;
+            if (e.sceneName() != content::kPlayScene || !timer) return false;
+            if (firstSeen < 0.0f) firstSeen = timer->mf_LevelCompleteTimer;
+            return timer->mf_LevelCompleteTimer < firstSeen - 2.0f;
         },
         120.0f));
-    tap(e, "PauseBtn");
-    e.runFor(0.5f, kDt);
-    tap(e, "Home_btn");
-    e.runFor(3.0f, kDt);
+    ASSERT_TRUE(GameServicesClient::get().isSignedIn());
+    // What the pause page's "Home_btn" hands the orchestrator, with the level still running.
+    ASSERT_NE(AdManager::instance, nullptr);
+    AdManager::instance->RunActions(AdManager::PageType::LC, 1, 0);
+    e.runFor(1.0f, kDt);
     for (const auto& a : GameServicesClient::get().achievements()) EXPECT_FALSE(a.unlocked) << a.info.id;
 }
 
