@@ -22,10 +22,6 @@ GamePlayScript* GamePlayScript::mee = nullptr;
 bool GamePlayScript::dragBegin = false;
 
 namespace {
-int currentLevel() {
-    return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
-}
-
 void hideParentOf(engine::GameObject* button) {
     if (!button) return;
     if (engine::Transform* parent = button->transform().parent()) parent->gameObject()->setActive(false);
@@ -155,7 +151,7 @@ void GamePlayScript::ButtonClicks(engine::GameObject* button) {
         engine::Time::setTimeScale(1.0f);
         showLoadingBriefly();
         if (AdManager::instance) {
-            AdManager::instance->RunActions(AdManager::PageType::LF, currentLevel(), 0);
+            AdManager::instance->RunActions(AdManager::PageType::LF, CityTaskScript::currentLevel(), 0);
             AdManager::instance->RunActions(AdManager::PageType::AdRequest, 1, 0);
         }
         if (GameTimerHandler::myScript) GameTimerHandler::myScript->Is_LevelFail = true;
@@ -164,7 +160,8 @@ void GamePlayScript::ButtonClicks(engine::GameObject* button) {
     } else if (name == "Home_btn") {
         engine::Time::setTimeScale(1.0f);
         showLoadingBriefly();
-        if (AdManager::instance) AdManager::instance->RunActions(AdManager::PageType::LC, currentLevel(), 0);
+        if (AdManager::instance)
+            AdManager::instance->RunActions(AdManager::PageType::LC, CityTaskScript::currentLevel(), 0);
         hideParentOf(button);
         if (PlayArea::mYScript) PlayArea::mYScript->HomePage();
     } else if (name == "Moregames_btn") {

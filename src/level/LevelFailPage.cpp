@@ -17,12 +17,6 @@
 #include "state/MyGameprefs.h"
 #include "state/StoredValues.h"
 
-namespace {
-int currentLevel() {
-    return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
-}
-}  // namespace
-
 void LevelFailPage::onEnabled() {
     playPageEntry({val, movefrom_obj, scalefrom_obj, fromLeft_obj, fromDown_obj, fromRight_obj});
 }
@@ -31,7 +25,7 @@ void LevelFailPage::onStarted() {
     if (bannerAd::instance) bannerAd::instance->showMediumBanner();
     // The follow panel offers a social page to follow for coins beside the page.
     if (AdManager::instance) AdManager::instance->ShowSocialBtns();
-    if (FirebaseManager::instance) FirebaseManager::instance->Levelfail(currentLevel());
+    if (FirebaseManager::instance) FirebaseManager::instance->Levelfail(CityTaskScript::currentLevel());
 }
 
 void LevelFailPage::ButtonClicks(engine::GameObject* button) {
@@ -42,7 +36,8 @@ void LevelFailPage::ButtonClicks(engine::GameObject* button) {
         MenuScript::ComingForLevels = true;
         Loading_RS::levelName = "Menu";
         engine::SceneManager::loadScene("Loading");
-        if (AdManager::instance) AdManager::instance->RunActions(AdManager::PageType::LF, currentLevel(), 0);
+        if (AdManager::instance)
+            AdManager::instance->RunActions(AdManager::PageType::LF, CityTaskScript::currentLevel(), 0);
     }
 }
 

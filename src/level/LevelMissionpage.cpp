@@ -21,7 +21,7 @@ void LevelMissionpage::onStarted() {
 
 void LevelMissionpage::onEnabled() {
     mee = this;
-    const int level = CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
+    const int level = CityTaskScript::currentLevel();
     PageEntryTiming timing;
     timing.downStart = 0.5f;
     playPageEntry({val, movefrom_obj, scalefrom_obj, fromLeft_obj, fromDown_obj, fromRight_obj}, timing,

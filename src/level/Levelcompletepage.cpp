@@ -22,14 +22,6 @@
 
 Levelcompletepage* Levelcompletepage::mee = nullptr;
 
-namespace {
-
-int currentLevel() {
-    return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
-}
-
-}  // namespace
-
 LevelReward computeLevelReward(int level, int damageScore) {
     // Half in single precision, then to the nearest integer with halves to even (the default
     // rounding mode of nearbyint).
@@ -56,7 +48,7 @@ void Levelcompletepage::onEnabled() {
 }
 
 void Levelcompletepage::payReward() {
-    const int level = currentLevel();
+    const int level = CityTaskScript::currentLevel();
     const LevelReward reward = computeLevelReward(level, DinoCollider::DamageScore);
     TotalEarned = reward.total;
     if (auto* t = LevelScore.get()) t->text = engine::strCat("Damage Reward   ", reward.damageReward);
@@ -74,7 +66,7 @@ void Levelcompletepage::payReward() {
 void Levelcompletepage::ButtonClicks(engine::GameObject* button) {
     if (!button) return;
     const std::string& name = button->name();
-    const int level = currentLevel();
+    const int level = CityTaskScript::currentLevel();
     if (name == "Nextlevel" || name == "charaselect") PlayArea::LeaveFrozenScreen();
     if (name == "Nextlevel") {
         if (AdManager::instance) AdManager::instance->RunActions(AdManager::PageType::LC, level, 0);

@@ -17,12 +17,6 @@
 
 PlayArea* PlayArea::mYScript = nullptr;
 
-namespace {
-int currentLevel() {
-    return CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
-}
-}  // namespace
-
 PlayArea::PlayArea() {
     method("LevelUpPopup", &PlayArea::LevelUpPopup);
     method("TimeOff", &PlayArea::TimeOff);
@@ -46,7 +40,7 @@ void PlayArea::onStarted() {
     }
     if (bannerAd::instance) bannerAd::instance->showBanner();
     if (AdManager::instance) AdManager::instance->RunActions(AdManager::PageType::InGame, 1, 0);
-    if (FirebaseManager::instance) FirebaseManager::instance->Levelstart(currentLevel());
+    if (FirebaseManager::instance) FirebaseManager::instance->Levelstart(CityTaskScript::currentLevel());
 }
 
 void PlayArea::play(const engine::Ref<engine::GameObject>& holder) {
@@ -95,7 +89,7 @@ void PlayArea::showComplete() {
 }
 
 void PlayArea::CheckUnLocks() {
-    const int level = currentLevel();
+    const int level = CityTaskScript::currentLevel();
     if (level == engine::Prefs::getInt(MyGameprefs::UnLckLevels1)) {
         engine::Prefs::setInt(MyGameprefs::UnLckLevels1,
                               engine::Prefs::getInt(MyGameprefs::Current1Level) + 1);

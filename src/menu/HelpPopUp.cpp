@@ -7,7 +7,7 @@ bool HelpPopUp::_popUpshown = false;
 bool HelpPopUp::_helpIsDisplayed = false;
 
 void HelpPopUp::onStarted() {
-    const int level = CityTaskScript::myScript ? CityTaskScript::myScript->CurrentLevel : 0;
+    const int level = CityTaskScript::currentLevel();
     if (!_popUpshown && level == 1) {
         _popUpshown = true;
         _helpIsDisplayed = true;

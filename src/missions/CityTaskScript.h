@@ -55,6 +55,8 @@ class CityTaskScript : public engine::Cloneable<CityTaskScript, engine::Behaviou
         return radarGroups_[radarIndex(group)];
     }
 
+    // The level being played: CurrentLevel of the live mission controller; 0 without one.
+    static int currentLevel() { return myScript ? myScript->CurrentLevel : 0; }
     // The catalogue row of a level; null for a level without missions (outside 1 to kLevelCount,
     // or its record is broken).
     static const MissionLevel* missionsFor(int level);
