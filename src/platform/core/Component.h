@@ -28,7 +28,7 @@ public:
     // active object.
     bool enabledCalled() const { return enabledCalled_; }
 
-    // A copy for GameObject::instantiate. The default copies the fields (see CloneableComponent);
+    // A copy for GameObject::instantiate. Cloneable (below) copies the fields;
     // components that hold engine resources override it.
     virtual std::unique_ptr<Component> clone() const = 0;
 
@@ -55,7 +55,7 @@ private:
     void runDisabled();
 };
 
-// CRTP helper: `class Foo : public CloneableComponent<Foo, Behaviour>` gets clone() from Foo's copy
+// CRTP helper: `class Foo : public Cloneable<Foo, Behaviour>` gets clone() from Foo's copy
 // constructor.
 template <typename Derived, typename Base>
 class Cloneable : public Base {

@@ -181,7 +181,7 @@ void Engine::activationChanged(GameObject& root, bool nowActive) {
 void Engine::requestDestroy(GameObject* o, float delay) {
     if (!o || o->destroyRequested()) return;
     if (delay > 0.0f) {
-        timedDestroy_.push_back({Ref<GameObject>(o), time_ + delay});
+        queueTimedDestroy({.object = Ref<GameObject>(o), .due = time_ + delay});
         return;
     }
     struct Mark {
@@ -195,10 +195,44 @@ void Engine::requestDestroy(GameObject* o, float delay) {
     pendingDestroy_.push_back(o);
 }
 
-void Engine::requestDestroy(Component* c) {
+void Engine::requestDestroy(Component* c, float delay) {
     if (!c || c->destroyRequested()) return;
+    if (delay > 0.0f) {
+        queueTimedDestroy({.component = Ref<Component>(c), .due = time_ + delay});
+        return;
+    }
     c->markDestroyRequested();
     pendingComponentDestroy_.push_back(c);
+}
+
+void Engine::queueTimedDestroy(TimedDestroy entry) {
+    for (TimedDestroy& t : timedDestroy_) {
+        if (t.object.get() == entry.object.get() && t.component.get() == entry.component.get()) {
+            t.due = entry.due;
+            return;
+        }
+    }
+    timedDestroy_.push_back(std::move(entry));
+}
+
+void Engine::runTimedDestroys() {
+    if (timedDestroy_.empty()) return;
+    std::vector<TimedDestroy> due;
+    std::erase_if(timedDestroy_, [&](const TimedDestroy& t) {
+        if (!t.alive()) return true;
+        if (t.due <= time_) {
+            due.push_back(t);
+            return true;
+        }
+        return false;
+    });
+    for (const TimedDestroy& t : due) {
+        if (!t.alive()) continue;
+        if (t.object)
+            requestDestroy(t.object.get(), 0.0f);
+        else
+            requestDestroy(t.component.get(), 0.0f);
+    }
 }
 
 void Engine::flushDestroyed() {
@@ -332,7 +366,7 @@ void Engine::doLoadScene(SceneEntry s) {
     for (GameObject* o : objectList_)
         if (!o->transform().parent() && !o->keptAcrossScenes()) requestDestroy(o, 0.0f);
     flushDestroyed();
-    std::erase_if(timedDestroy_, [](const TimedDestroy& t) { return !t.object.alive(); });
+    std::erase_if(timedDestroy_, [](const TimedDestroy& t) { return !t.alive(); });
     sceneName_ = s.name;
     sceneIndex_ = s.index;
     // Every scene starts its physics steps in step with its frames, whatever the scenes before it
@@ -513,20 +547,7 @@ void Engine::frame(float dt) {
     runDelayedCalls();
     runRoutines();
 
-    auto& timed = timedDestroy_;
-    if (!timed.empty()) {
-        std::vector<TimedDestroy> due;
-        std::erase_if(timed, [&](const TimedDestroy& t) {
-            if (!t.object.alive()) return true;
-            if (t.due <= time_) {
-                due.push_back(t);
-                return true;
-            }
-            return false;
-        });
-        for (auto& t : due)
-            if (t.object.alive()) requestDestroy(t.object.get(), 0.0f);
-    }
+    runTimedDestroys();
 
     runHook(lateList_, Behaviour::kHookLateUpdate, &Behaviour::onLateUpdate);
 

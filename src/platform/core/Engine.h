@@ -146,7 +146,7 @@ public:
     // ---- used by GameObject / Component -----------------------------------------------------
     GameObject* newObject(std::string name, Transform* parent);
     void requestDestroy(GameObject* o, float delay);
-    void requestDestroy(Component* c);
+    void requestDestroy(Component* c, float delay);
     void componentAttached(GameObject& o, Component& c);
     void activationChanged(GameObject& o, bool nowActive);
     void componentEnableChanged(Component& c);
@@ -173,9 +173,12 @@ private:
         bool operator>(const HeapEntry& o) const { return due != o.due ? due > o.due : seq > o.seq; }
     };
     struct RoutineEntry;
+    // A timed destruction: of `object`, or of `component` when the object is empty.
     struct TimedDestroy {
         Ref<GameObject> object;
+        Ref<Component> component;
         double due;
+        bool alive() const { return object ? object.alive() : component.alive(); }
     };
     struct Listener {
         std::function<void(const std::string&, int)> fn;
@@ -188,11 +191,10 @@ private:
     void runDelayedCalls();
     void runRoutines();
     void flushDestroyed();
-    void destroyNow(GameObject* o);
+    void queueTimedDestroy(TimedDestroy entry);
+    void runTimedDestroys();
     void doLoadScene(SceneEntry s);  // a copy: the builder may register scenes while it runs
     void releaseHeld();
-    void activateTree(GameObject& o);
-    void deactivateTree(GameObject& o);
     const SceneEntry* findScene(std::string_view name) const;
 
     std::vector<std::unique_ptr<GameObject>> owned_;

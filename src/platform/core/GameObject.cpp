@@ -56,9 +56,9 @@ void GameObject::destroy(GameObject* object, float delaySeconds) {
     object->engine_->requestDestroy(object, delaySeconds);
 }
 
-void GameObject::destroy(Component* component) {
+void GameObject::destroy(Component* component, float delaySeconds) {
     if (!component || !component->gameObject()) return;
-    component->gameObject()->engine_->requestDestroy(component);
+    component->gameObject()->engine_->requestDestroy(component, delaySeconds);
 }
 
 const std::vector<GameObject*>& GameObject::allObjects() { return Engine::current().objects(); }

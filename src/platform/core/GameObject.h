@@ -23,11 +23,11 @@ public:
     // local pose) or at the root (at the original's world pose). Copies of behaviours get their
     // lifecycle calls like any new component. References held in fields are copied as they are.
     static GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
-    // Asks for destruction of the object (with its children) at the end of this frame, or after
-    // `delaySeconds` of game time.
+    // Asks for destruction of the object (with its children), or the removal of one component,
+    // at the end of this frame or after `delaySeconds` of game time. Both wait in one queue; a
+    // later timed request for the same object or component replaces the earlier time.
     static void destroy(GameObject* object, float delaySeconds = 0.0f);
-    // Removes one component at the end of this frame.
-    static void destroy(Component* component);
+    static void destroy(Component* component, float delaySeconds = 0.0f);
 
     // Lookups over active objects, in creation order.
     static GameObject* find(std::string_view name);

@@ -291,12 +291,6 @@ struct PhysicsWorld::Impl {
     std::vector<BodyEntry*> freshBodies;
     bool structureDirty = false;
 
-    struct Removal {
-        Ref<RigidBody> body;
-        double due;
-    };
-    std::vector<Removal> removals;
-
     PairTable pairs;
     std::vector<ContactEvent> events;
     std::vector<ColliderEntry*> reassign;
@@ -854,22 +848,6 @@ PhysicsWorld* PhysicsWorld::find() {
 
 void PhysicsWorld::fixedStep(float fixedDt) { impl_->step(fixedDt); }
 
-void PhysicsWorld::update(float) {
-    auto& list = impl_->removals;
-    if (list.empty()) return;
-    const double now = Engine::current().time();
-    std::vector<RigidBody*> due;
-    std::erase_if(list, [&](const Impl::Removal& r) {
-        if (!r.body.alive()) return true;
-        if (r.due <= now) {
-            due.push_back(r.body.get());
-            return true;
-        }
-        return false;
-    });
-    for (RigidBody* rb : due) GameObject::destroy(rb);
-}
-
 void PhysicsWorld::objectDestroyed(GameObject& object) {
     impl_->pairs.forget(&object);
 }
@@ -1019,16 +997,6 @@ void PhysicsWorld::bodyChanged(RigidBody& rb) {
     if (!rb.entry_) return;
     rb.entry_->needsRebuild = true;
     impl_->structureDirty = true;
-}
-
-void PhysicsWorld::scheduleRemoval(RigidBody& rb, double dueTime) {
-    for (auto& r : impl_->removals) {
-        if (r.body.get() == &rb) {
-            r.due = dueTime;
-            return;
-        }
-    }
-    impl_->removals.push_back({Ref<RigidBody>(&rb), dueTime});
 }
 
 }  // namespace engine

@@ -84,7 +84,6 @@ public:
 
     // ---- System hooks -----------------------------------------------------------------------
     void fixedStep(float fixedDt) override;
-    void update(float dt) override;
     void objectDestroyed(GameObject& object) override;
 
 private:
@@ -100,7 +99,6 @@ private:
     void addBody(RigidBody& b);
     void removeBody(RigidBody& b);
     void bodyChanged(RigidBody& b);  // a setting that needs the body rebuilt (kinematic switch)
-    void scheduleRemoval(RigidBody& b, double dueTime);
 };
 
 }  // namespace engine

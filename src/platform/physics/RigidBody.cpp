@@ -287,10 +287,8 @@ void RigidBody::wakeUp() {
 }
 
 void RigidBody::removeAfter(float seconds) {
-    PhysicsWorld* w = world_ ? world_ : PhysicsWorld::find();
-    if (!w) return;
-    const double delay = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0;
-    w->scheduleRemoval(*this, Engine::current().time() + delay);
+    if (!world_ && !PhysicsWorld::find()) return;  // a body without physics is never removed
+    GameObject::destroy(this, std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f);
 }
 
 }  // namespace engine

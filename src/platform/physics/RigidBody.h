@@ -88,9 +88,10 @@ public:
     void sleep();
     void wakeUp();
 
-    // Removes this component `seconds` of game time from now (0: at the end of this frame); the
-    // object stays where physics left it and its colliders become static. A later call replaces
-    // the earlier time.
+    // Removes this component `seconds` of game time from now (0: at the end of this frame), through
+    // GameObject::destroy's timed queue; the object stays where physics left it and its colliders
+    // become static. A later call replaces the earlier time. Without a PhysicsWorld it does
+    // nothing.
     void removeAfter(float seconds);
 
     std::unique_ptr<Component> clone() const override;

@@ -216,4 +216,25 @@ TEST_F(DelayedCallTest, UnknownMethodIsLoggedAndNotScheduled) {
     EXPECT_EQ(e.pendingCallCount(), 0u);
 }
 
+// Timed destruction of objects and of single components shares one queue on game time: it freezes
+// at time scale 0, and a later request for the same target moves its time.
+TEST_F(DelayedCallTest, TimedDestructionOfObjectsAndComponentsRunsOnGameTime) {
+    GameObject* doomed = GameObject::create("Doomed");
+    Caller* part = obj->addComponent<Caller>();
+    GameObject::destroy(doomed, 1.0f);
+    GameObject::destroy(part, 1.0f);
+    GameObject::destroy(part, 2.0f);  // replaces the 1 s
+    run(0.5f);
+    e.setTimeScale(0.0f);
+    run(2.0f);
+    EXPECT_NE(GameObject::find("Doomed"), nullptr) << "frozen with game time";
+    e.setTimeScale(1.0f);
+    run(0.5f);
+    EXPECT_EQ(GameObject::find("Doomed"), nullptr);
+    EXPECT_EQ(obj->getComponents<Caller>().size(), 2u) << "its time was moved to 2 s";
+    run(1.0f);
+    EXPECT_EQ(obj->getComponents<Caller>().size(), 1u);
+    EXPECT_NE(obj->getComponent<Caller>(), part);
+}
+
 }  // namespace
