@@ -53,16 +53,16 @@
 #include "content/GameSetup.h"
 #include "content/MenuLevelPreviews.h"
 #include "content/MenuWalk.h"
+#include "content/ProgramSupport.h"
 #include "content/Scenes.h"
 #include "platform/app/AppRunner.h"
-#include "platform/app/MainLoop.h"
 #include "platform/app/ScriptedPlayer.h"
 #include "platform/app/Window.h"
+#include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/Downloads.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderScaleController.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
@@ -75,11 +75,7 @@
 #include "platform/services/Toast.h"
 #include "platform/services/WebView.h"
 #include "platform/settings/Settings.h"
-#include "services/AppShell.h"
 #include "platform/ui/Button.h"
-#include "state/LevelData.h"
-#include "state/MyGameprefs.h"
-#include "state/StoredValues.h"
 
 namespace {
 
@@ -98,7 +94,7 @@ struct Args {
     float after = 2.0f;
     float seconds = 3.0f;
     bool secondsGiven = false;
-    int width = 1280, height = 800;
+    int width = engine::kDesignScreenWidth, height = engine::kDesignScreenHeight;
     std::vector<engine::ScriptedPlayer::Tap> taps;
     std::optional<std::string> answer;
     bool printPrefs = false;
@@ -287,7 +283,7 @@ std::optional<Args> parse(int argc, char** argv) {
             if (!(v = value())) return badValue("--check-png", "a file name", nullptr);
             a.checkPng = v;
         } else if (arg == "--level") {
-            if (!(v = value()) || !parseInt(v, n, 1, kLevelCount))
+            if (!(v = value()) || !parseInt(v, n, 1, content::levelCount()))
                 return badValue("--level", "a level from 1 to 20", v);
             a.level = static_cast<int>(n);
         } else if (arg == "--seed") {
@@ -392,47 +388,6 @@ int printEvents() {
     return 0;
 }
 
-// The highest level the player may open (the store's "UnLckLevels1E", 1 when absent), 1 to 20.
-int highestOpenLevel() {
-    return std::min(readOpenLevel(), kLevelCount);
-}
-
-// Moves the game onto a store held in memory that starts as a copy of the player's progress, so a
-// run can play without changing it.
-void playOnACopyOfTheStore() {
-    struct Entry {
-        std::string key;
-        bool text;
-    };
-    std::vector<Entry> keys;
-    for (const std::string* k :
-         {&MyGameprefs::GameMode, &MyGameprefs::GameTheme, &MyGameprefs::Current1Level,
-          &MyGameprefs::Current2Level, &MyGameprefs::UnLckLevels1, &MyGameprefs::UnLckLevels2,
-          &MyGameprefs::SelectedDino, &MyGameprefs::LevelScore, &MyGameprefs::TotalScore,
-          &MyGameprefs::Coinns, &MyGameprefs::UnLckdLevels})
-        keys.push_back({*k, false});
-    keys.push_back({"SessionCount", false});
-    for (int n = 0; n < 16; ++n) keys.push_back({engine::strCat("dino", n), true});
-    for (const char* k : {"IsGotWelcomeGift", "IsRated", "IsFBShared", "IsGoogleAuthenticate"})
-        keys.push_back({k, true});
-    struct Value {
-        Entry entry;
-        int number;
-        std::string text;
-    };
-    std::vector<Value> values;
-    for (const Entry& k : keys)
-        if (engine::Prefs::hasKey(k.key))
-            values.push_back({k, engine::Prefs::getInt(k.key), engine::Prefs::getString(k.key)});
-    engine::Prefs::installInMemory();
-    for (const Value& v : values) {
-        if (v.entry.text)
-            engine::Prefs::setString(v.entry.key, v.text);
-        else
-            engine::Prefs::setInt(v.entry.key, v.number);
-    }
-}
-
 // Opens a stand-in for an outside service by hand (--open), through its real interface.
 struct StandInOpener {
     std::string what;
@@ -442,7 +397,7 @@ struct StandInOpener {
     void beforeFrame(engine::Engine& e) {
         using namespace engine::services;
         if (done || e.unscaledTime() < at) return;
-        const std::string appId = AppShell::ApplicationIdentifier();
+        const std::string appId = content::applicationIdentifier();
         const bool video = what == "video";
         if (what == "interstitial" || video) {
             // Network 1 as the mediation would use it: load, and show once ready.
@@ -472,8 +427,8 @@ struct StandInOpener {
             engine::Settings::get().set("share.failure", "true");
             WebViewPlugin::call("shareIt", {2});
         }
-        if (what == "store") AppShell::OpenURL(AppShell::StorePageAddress(appId));
-        if (what == "store-search") AppShell::OpenURL("market://search?q=pub:Quillmoor Games");
+        if (what == "store") content::openAddress(content::storePageAddress(appId));
+        if (what == "store-search") content::openAddress("market://search?q=pub:Quillmoor Games");
         if (what == "social-login") SocialClient::logIn();
     }
 };
@@ -507,77 +462,59 @@ struct Driver {
     }
 };
 
-double nowSeconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
-}
-
-// The GL backend must go while its context is current.
-struct BackendGuard {
-    engine::RenderSystem& rs;
-    ~BackendGuard() { rs.setBackend(nullptr); }
-};
-
-int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
+engine::WindowOptions windowOptions(const Args& args) {
     engine::WindowOptions options;
     options.width = args.width;
     options.height = args.height;
-    std::string why;
-    auto window = engine::Window::open(options, &why);
-    if (!window) {
-        std::fprintf(stderr, "dinostomp: no window: %s\n", why.c_str());
-        return 1;
-    }
-    auto backend = engine::GlRenderBackend::create(&engine::Window::glProc, &why);
-    if (!backend) {
-        std::fprintf(stderr, "dinostomp: %s\n", why.c_str());
-        return 1;
-    }
-    engine::logInfo(engine::strCat("render: ", backend->rendererName()));
-    auto& rs = *e.system<engine::RenderSystem>();
-    rs.setBackend(std::move(backend));
-    rs.setDrawingEnabled(true);
-    const glm::ivec2 size = window->drawableSize();
-    e.setScreenSize(size.x, size.y);
+    return options;
+}
+
+// What every run does once the display is ready: the level pictures (they need the renderer), then
+// the start scene.
+void startGame(engine::Engine& e) {
     content::bakeLevelPreviews(e);
     e.loadSceneNow(content::kStartScene);
-    // The loop's own state is shared with the frame function: in the browser runMainLoop never
-    // returns and this function's locals do not outlive it (e, args and driver live in main).
-    struct Loop {
-        std::unique_ptr<engine::Window> window;
-        double last = nowSeconds();
+}
+
+int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
+    // The hooks' own state is shared with them: in the browser the run never returns and this
+    // function's locals do not outlive it (e, args and driver live in main).
+    struct State {
         double finishedAt = -1.0;
-        bool first = true;
         // The 3D picture's resolution follows the frame rate (the UI stays sharp).
         engine::RenderScaleController scaler;
     };
-    auto loop = std::make_shared<Loop>();
-    loop->window = std::move(window);
-    engine::services::setDesktopPresent(true);
-    engine::services::setPlayerPresent(true);
-    // A player who asked for full screen (window.fullscreen = on) gets it from the start.
-    if (engine::Settings::get().text("window.fullscreen") == "on") AppShell::SetFullScreen(true);
-    engine::runMainLoop([loop, &e, &rs, &args, &driver] {
-        if (!loop->window->pumpEvents(e) || driver.quit()) return false;
-        const double now = nowSeconds();
-        const float measured = loop->first ? 1.0f / 60.0f : static_cast<float>(now - loop->last);
-        loop->last = now;
-        loop->first = false;
-        // A window put aside may never come back: what is stored must outlive a power loss.
-        if (e.input().focusLost()) engine::Prefs::sync();
-        driver.beforeFrame(e);
-        e.frame(args.fixedDt.value_or(measured));
-        loop->window->swap();
-        rs.settings().renderScale = loop->scaler.update(measured);
+    auto state = std::make_shared<State>();
+    engine::RunHooks hooks;
+    hooks.fixedDt = args.fixedDt.value_or(0.0f);
+    hooks.start = [](engine::Engine& e) {
+        startGame(e);
+        engine::services::setDesktopPresent(true);
+        engine::services::setPlayerPresent(true);
+        // A player who asked for full screen (window.fullscreen = on) gets it from the start.
+        if (engine::Settings::get().text("window.fullscreen") == "on") content::setFullScreen(true);
+    };
+    hooks.beforeFrame = [state, &driver](engine::Engine& e) {
+        if (driver.quit()) return false;
         // An autoplay game keeps its last screen up for a few seconds, then the window closes
         // (a page keeps showing it).
         if (driver.autoplay && driver.autoplay->finished()) {
-            if (loop->finishedAt < 0.0) loop->finishedAt = now;
-            if (now - loop->finishedAt > 4.0) return false;
+            if (state->finishedAt < 0.0) state->finishedAt = e.unscaledTime();
+            if (e.unscaledTime() - state->finishedAt > 4.0) return false;
         }
+        // A window put aside may never come back: what is stored must outlive a power loss.
+        if (e.input().focusLost()) engine::Prefs::sync();
+        driver.beforeFrame(e);
         return true;
-    });
-    rs.setBackend(nullptr);  // the GL backend must go while its context (the window) is current
+    };
+    hooks.afterFrame = [state](engine::Engine& e, float measured) {
+        e.system<engine::RenderSystem>()->settings().renderScale = state->scaler.update(measured);
+    };
+    std::string why;
+    if (engine::runWindowed(e, windowOptions(args), hooks, 0.0, nullptr, &why) != 0) {
+        std::fprintf(stderr, "dinostomp: no window: %s\n", why.c_str());
+        return 1;
+    }
     engine::services::setDesktopPresent(false);
     if (driver.script) driver.script->finish();
     if (driver.script && driver.script->failed()) return 1;
@@ -602,45 +539,21 @@ bool screenshotPathUsable(const std::string& file, std::string& why) {
 }
 
 int runScreenshot(engine::Engine& e, const Args& args, Driver& driver) {
-    engine::WindowOptions options;
-    options.width = args.width;
-    options.height = args.height;
-    options.offscreen = true;
-    options.vsync = false;
-    options.resizable = false;
-    std::string why;
-    auto window = engine::Window::open(options, &why);
-    auto backend = window ? engine::GlRenderBackend::create(&engine::Window::glProc, &why) : nullptr;
-    if (!window || !backend) {
-        std::fprintf(stderr, "dinostomp: screenshot failed: %s\n", why.c_str());
-        return 1;
-    }
-    auto& rs = *e.system<engine::RenderSystem>();
-    rs.setBackend(std::move(backend));
-    BackendGuard guard{rs};
-    const glm::ivec2 size = window->drawableSize();
-    e.setScreenSize(size.x, size.y);
-    content::bakeLevelPreviews(e);
-    e.loadSceneNow(content::kStartScene);
-    const float dt = args.fixedDt.value_or(1.0f / 60.0f);
-    const long long frames = std::max(1LL, std::llround(args.after / dt));
-    // Only the last frames are drawn: enough for what settles over drawn frames (static batches).
-    const long long drawn = engine::RenderSystem::kStillFrames + 2;
-    rs.setDrawingEnabled(false);
-    for (long long i = 0; i < frames && !driver.quit(); ++i) {
-        window->pumpEvents(e);
-        if (i == std::max(0LL, frames - drawn)) rs.setDrawingEnabled(true);
+    engine::RunHooks hooks;
+    hooks.fixedDt = args.fixedDt.value_or(1.0f / 60.0f);
+    hooks.start = startGame;
+    hooks.beforeFrame = [&driver](engine::Engine& e) {
+        if (driver.quit()) return false;
         driver.beforeFrame(e);
-        e.frame(dt);
-    }
-    engine::PixelImage img;
-    if (!rs.backend().readPixels(img.width, img.height, img.rgba) ||
-        !engine::writePng(*args.screenshot, img, &why)) {
+        return true;
+    };
+    std::string why;
+    if (!engine::captureScreenshot(e, *args.screenshot, args.after, windowOptions(args), hooks, &why)) {
         std::fprintf(stderr, "dinostomp: screenshot failed: %s\n", why.empty() ? "no picture" : why.c_str());
         return 1;
     }
     std::printf("dinostomp: wrote %s (%dx%d, %.1f s of play, scene \"%s\")\n", args.screenshot->c_str(),
-                img.width, img.height, static_cast<double>(args.after), e.sceneName().c_str());
+                e.screenWidth(), e.screenHeight(), static_cast<double>(args.after), e.sceneName().c_str());
     if (driver.script) driver.script->finish();
     return driver.script && driver.script->failed() ? 1 : 0;
 }
@@ -652,12 +565,16 @@ int runHeadlessAutoplay(engine::Engine& e, const Args& args, Driver& driver) {
     std::fflush(stdout);
     constexpr double kMaxGameSeconds = 1200.0;  // longer than any level with every continue
     // Taps given with --tap are pressed too, also after the level has ended (e.g. "Nextlevel").
-    const auto tapsLeft = [&] { return driver.script && !driver.script->done(); };
-    while ((!driver.autoplay->finished() || tapsLeft()) && e.unscaledTime() < kMaxGameSeconds &&
-           !driver.quit()) {
+    const auto tapsLeft = [&driver] { return driver.script && !driver.script->done(); };
+    engine::RunHooks hooks;
+    hooks.fixedDt = dt;
+    hooks.beforeFrame = [&driver, tapsLeft](engine::Engine& e) {
+        if ((driver.autoplay->finished() && !tapsLeft()) || e.unscaledTime() >= kMaxGameSeconds || driver.quit())
+            return false;
         driver.beforeFrame(e);
-        e.frame(dt);
-    }
+        return true;
+    };
+    engine::runHeadless(e, -1.0f, hooks);
     if (!driver.autoplay->finished()) {
         std::printf("level %d failed: still playing after %d s\n", driver.autoplay->result().level,
                     static_cast<int>(kMaxGameSeconds));
@@ -686,18 +603,19 @@ int runHeadless(engine::Engine& e, const Args& args, Driver& driver) {
     // the last one shows its effect.
     const bool untilTapsDone = driver.script && !args.secondsGiven;
     const double limit = untilTapsDone ? driver.script->deadline() + 2.0 : args.seconds;
-    long long frames = 0;
     double doneAt = -1.0;
-    while (!driver.quit()) {
-        if (!untilTapsDone && frames >= std::max(1LL, std::llround(args.seconds / dt))) break;
+    engine::RunHooks hooks;
+    hooks.fixedDt = dt;
+    hooks.beforeFrame = [&](engine::Engine& e) {
+        if (driver.quit()) return false;
         if (untilTapsDone) {
             if (driver.script->done() && doneAt < 0.0) doneAt = e.unscaledTime();
-            if ((doneAt >= 0.0 && e.unscaledTime() - doneAt >= 1.0) || e.unscaledTime() >= limit) break;
+            if ((doneAt >= 0.0 && e.unscaledTime() - doneAt >= 1.0) || e.unscaledTime() >= limit) return false;
         }
         driver.beforeFrame(e);
-        e.frame(dt);
-        ++frames;
-    }
+        return true;
+    };
+    const long long frames = engine::runHeadless(e, untilTapsDone ? -1.0f : args.seconds, hooks).frames;
     if (driver.script) driver.script->finish();
     std::printf("dinostomp: ran headless for %.1f s of game time (%lld frames); scene \"%s\", %zu objects\n",
                 static_cast<double>(frames) * dt, frames, e.sceneName().c_str(), e.objectCount());
@@ -739,24 +657,24 @@ int main(int argc, char** argv) {
     if (args->answer) settings.set("answer", *args->answer);
 
     engine::Prefs::install(engine::PrefsStore::open(engine::PrefsStore::defaultPath()));
-    checkStoredValues();
+    content::checkStoredProgress();
     if (args->highestLevel) {
-        std::printf("%d\n", highestOpenLevel());
+        std::printf("%d\n", content::highestOpenLevel());
         return 0;
     }
 
     Driver driver;
     if (args->autoplay || args->level) {
-        const int level = args->level.value_or(highestOpenLevel());
-        const bool locked = level > highestOpenLevel();
-        if (locked || (args->autoplay && !args->keepProgress)) playOnACopyOfTheStore();
+        const int level = args->level.value_or(content::highestOpenLevel());
+        const bool locked = level > content::highestOpenLevel();
+        if (locked || (args->autoplay && !args->keepProgress)) content::playOnACopyOfTheStore();
         if (locked) {
             std::printf(
                 "dinostomp: level %d is still locked in your store; it is played on a throw-away copy "
                 "and your progress is left alone\n",
                 level);
             std::fflush(stdout);
-            engine::Prefs::setInt(MyGameprefs::UnLckLevels1, level);
+            content::openLevelForThisRun(level);
         }
         if (args->autoplay) {
             driver.autoplay = std::make_unique<content::Autoplay>(level);

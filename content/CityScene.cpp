@@ -4,6 +4,7 @@
 #include "content/Models.h"
 #include "missions/CityTaskScript.h"
 #include "missions/RadarHandler.h"
+#include "state/LevelData.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/PathMover.h"
 #include "platform/audio/AudioSource.h"
@@ -830,9 +831,11 @@ void Builder::buildTraffic() {
 void Builder::buildStartPoints() {
     GameObject* places = makeObject("DinoPlaces", &root->transform());
     out.startPlaces = places;
-    if (startPoints.size() != 20)
-        engine::logWarning(engine::strCat("city layout: ", startPoints.size(), " start points, the levels need 20"));
-    while (startPoints.size() < 20) startPoints.push_back({static_cast<float>(startPoints.size()) * 4.0f, 0.0f});
+    const size_t levels = static_cast<size_t>(kLevelCount);
+    if (startPoints.size() != levels)
+        engine::logWarning(
+            engine::strCat("city layout: ", startPoints.size(), " start points, the levels need ", levels));
+    while (startPoints.size() < levels) startPoints.push_back({static_cast<float>(startPoints.size()) * 4.0f, 0.0f});
     for (size_t i = 0; i < startPoints.size(); ++i) {
         GameObject* p = makeObject(engine::strCat("StartPoint", i + 1), &places->transform(), ground(startPoints[i]));
         p->setActive(false);

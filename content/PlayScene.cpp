@@ -16,6 +16,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
@@ -151,7 +152,7 @@ protected:
         laidOutW_ = w;
         laidOutH_ = h;
         const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-        const float k = std::min(fw / 1280.0f, fh / 800.0f);
+        const float k = std::min(fw / engine::designScreen().x, fh / engine::designScreen().y);
         transform().setPosition({1.0f - (size + edge) * k / fw, edge * k / fh, transform().position().z});
         if (back) back->pixelInset = {0.0f, 0.0f, size * k, size * k};
         if (icon) {
@@ -174,14 +175,15 @@ void buildControls(PlayScene& s) {
     // where a touch never swings the camera. Sized for 1280 x 800 and kept round on any screen.
     constexpr float kSize = 128.0f, kEdge = 16.0f;
     GameObject* jump = GameObject::create("JumpButton");
-    jump->transform().setPosition({1.0f - (kSize + kEdge) / 1280.0f, kEdge / 800.0f, 0.0f});
+    const glm::vec2 design = engine::designScreen();
+    jump->transform().setPosition({1.0f - (kSize + kEdge) / design.x, kEdge / design.y, 0.0f});
     auto* back = jump->addComponent<engine::GuiTexture>();
     back->texture = engine::SpriteFactory::circle(static_cast<int>(kSize));
     back->color = {0.95f, 0.55f, 0.15f, 0.75f};
     GameObject* glyph = GameObject::create("JumpIcon", &jump->transform());
     constexpr float kIcon = 88.0f;
     glyph->transform().setLocalPosition(
-        {(kSize - kIcon) * 0.5f / 1280.0f, (kSize - kIcon) * 0.5f / 800.0f, 0.01f});
+        {(kSize - kIcon) * 0.5f / design.x, (kSize - kIcon) * 0.5f / design.y, 0.01f});
     auto* icon = glyph->addComponent<engine::GuiTexture>();
     icon->texture = engine::SpriteFactory::icon(engine::Icon::Jump, static_cast<int>(kIcon));
     auto* fit = jump->addComponent<RoundCornerButtonFit>();

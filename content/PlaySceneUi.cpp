@@ -16,6 +16,7 @@
 #include "missions/GameTimerHandler.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -568,7 +569,8 @@ void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject
     corner->orthographicSize = GamePlayScript::kMiniMapSize;
     corner->nearClip = 1.0f;
     corner->farClip = 2000.0f;
-    corner->viewportRect = {12.0f / 1280.0f, 1.0f - 242.0f / 800.0f, 222.0f / 1280.0f, 230.0f / 800.0f};
+    const glm::vec2 design = engine::designScreen();
+    corner->viewportRect = {12.0f / design.x, 1.0f - 242.0f / design.y, 222.0f / design.x, 230.0f / design.y};
     corner->depth = 5.0f;
     corner->cullingMask = kCornerMapMask;
     corner->backgroundColor = {0.16f, 0.22f, 0.18f, 1.0f};

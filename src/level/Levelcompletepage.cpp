@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "services/AppShell.h"
 #include "services/FirebaseManager.h"
+#include "state/LevelData.h"
 #include "state/MyGameprefs.h"
 #include "state/StoredValues.h"
 
@@ -70,7 +71,7 @@ void Levelcompletepage::ButtonClicks(engine::GameObject* button) {
     if (name == "Nextlevel" || name == "charaselect") PlayArea::LeaveFrozenScreen();
     if (name == "Nextlevel") {
         if (AdManager::instance) AdManager::instance->RunActions(AdManager::PageType::LC, level, 0);
-        if (level < kLastLevel) {
+        if (level < kLevelCount) {  // the last level's "Nextlevel" replays it
             MenuScript::ComingForLevels = true;
             Loading_RS::levelName = "Menu";
             engine::SceneManager::loadScene("Loading");

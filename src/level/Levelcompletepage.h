@@ -47,9 +47,6 @@ class Levelcompletepage : public engine::Cloneable<Levelcompletepage, engine::Be
     void Share();
     void moregames();
 
-    // The last level; its "Nextlevel" replays it.
-    static constexpr int kLastLevel = 20;
-
   protected:
     void onEnabled() override;
 

@@ -9,6 +9,7 @@
 #include "menu/LevelSelectionPage.h"
 #include "menu/UpgardePage.h"
 #include "missions/DinoCollider.h"
+#include "missions/LevelCatalogue.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -103,8 +103,6 @@ class MenuScript : public engine::Cloneable<MenuScript, engine::Behaviour> {
 
     // Bound directly to buttons.
     void WatchVideo();  // rewarded video: +500 coins when watched to the end
-    void LB();
-    void Ach();
     void moregames();
     void ButtonSound();
 

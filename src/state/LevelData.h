@@ -4,6 +4,3 @@
 
 inline constexpr int kLevelCount = 20;
 inline constexpr int kMissionSlots = 4;
-
-// Until every caller includes the catalogue itself.
-#include "missions/LevelCatalogue.h"  // IWYU pragma: export

@@ -1,5 +1,6 @@
 #include "ui/GUIFixerNew.h"
 
+#include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
 #include "ui/GuiFit.h"
 
@@ -8,8 +9,8 @@ GUIFixerNew::GUIFixerNew() {
 }
 
 void GUIFixerNew::onStarted() {
-    GUIPageWidth = 1280.0f;
-    GUIPageHeight = 800.0f;
+    GUIPageWidth = static_cast<float>(engine::kDesignScreenWidth);
+    GUIPageHeight = static_cast<float>(engine::kDesignScreenHeight);
     TextValue = engine::Screen::width();
     GUIObjs.clear();
     if (engine::GameObject* root = GUIObj.get())

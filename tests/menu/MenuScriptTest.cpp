@@ -7,6 +7,7 @@
 
 #include "ads/AdManager.h"
 #include "menu/DinoData.h"
+#include "missions/LevelCatalogue.h"
 #include "platform/services/Toast.h"
 #include "state/LevelData.h"
 #include "tests/menu/MenuFlow.h"

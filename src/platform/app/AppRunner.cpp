@@ -1,13 +1,15 @@
 #include "platform/app/AppRunner.h"
 
+#include <SDL.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/app/MainLoop.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
-
-#include <SDL.h>
-
-#include <cmath>
 
 namespace engine {
 namespace {
@@ -18,7 +20,8 @@ RenderSystem& ensureRenderSystem(Engine& e) {
 }
 
 double nowSeconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // The GL backend must die while its context is current: hand the system a null backend first.
@@ -27,82 +30,100 @@ struct BackendGuard {
     ~BackendGuard() { rs.setBackend(nullptr); }
 };
 
-}  // namespace
+float frameTime(const RunHooks& hooks) {
+    return hooks.fixedDt > 0.0f ? hooks.fixedDt : 1.0f / 60.0f;
+}
 
-int runWindowed(Engine& engine, const WindowOptions& options, double maxSeconds,
-                const std::function<void(Engine&)>& beforeFrame, RunStats* stats) {
+// A window with a GL backend in the engine's RenderSystem; null (reason in `error`) without one.
+std::unique_ptr<Window> openWithBackend(Engine& engine, const WindowOptions& options, std::string* error) {
     std::string why;
     auto window = Window::open(options, &why);
-    if (!window) {
-        logError(strCat("dinostomp: ", why));
-        return 1;
-    }
-    auto backend = GlRenderBackend::create(&Window::glProc, &why);
-    if (!backend) {
-        logError(strCat("dinostomp: ", why));
-        return 1;
+    auto backend = window ? GlRenderBackend::create(&Window::glProc, &why) : nullptr;
+    if (!window || !backend) {
+        if (error) *error = why;
+        return nullptr;
     }
     logInfo(strCat("render: ", backend->rendererName()));
-    RenderSystem& rs = ensureRenderSystem(engine);
-    rs.setBackend(std::move(backend));
-    BackendGuard guard{rs};
-
+    ensureRenderSystem(engine).setBackend(std::move(backend));
     const glm::ivec2 size = window->drawableSize();
     engine.setScreenSize(size.x, size.y);
-    const double start = nowSeconds();
-    double last = start;
-    long long frames = 0;
-    while (window->pumpEvents(engine)) {
+    return window;
+}
+
+}  // namespace
+
+int runWindowed(Engine& engine, const WindowOptions& options, const RunHooks& hooks, double maxSeconds,
+                RunStats* stats, std::string* error) {
+    // The loop's state is shared with the frame function: in the browser runMainLoop never
+    // returns and this function's locals do not outlive it.
+    struct Loop {
+        std::unique_ptr<Window> window;
+        double start = 0.0, last = 0.0;
+        long long frames = 0;
+    };
+    auto loop = std::make_shared<Loop>();
+    loop->window = openWithBackend(engine, options, error);
+    if (!loop->window) return 1;
+    RenderSystem& rs = ensureRenderSystem(engine);
+    rs.setDrawingEnabled(true);
+    if (hooks.start) hooks.start(engine);
+    loop->start = loop->last = nowSeconds();
+    runMainLoop([loop, &engine, hooks, maxSeconds] {
+        if (!loop->window->pumpEvents(engine)) return false;
+        if (hooks.beforeFrame && !hooks.beforeFrame(engine)) return false;
         const double now = nowSeconds();
         // The first frame has no measured time; later ones use the real interval (the engine
         // clamps long stalls).
-        const float dt = frames == 0 ? 1.0f / 60.0f : static_cast<float>(now - last);
-        last = now;
-        if (beforeFrame) beforeFrame(engine);
-        engine.frame(dt);
-        window->swap();
-        ++frames;
-        if (maxSeconds > 0.0 && now - start >= maxSeconds) break;
-    }
+        const float measured = loop->frames == 0 ? 1.0f / 60.0f : static_cast<float>(now - loop->last);
+        loop->last = now;
+        engine.frame(hooks.fixedDt > 0.0f ? hooks.fixedDt : measured);
+        loop->window->swap();
+        ++loop->frames;
+        if (hooks.afterFrame) hooks.afterFrame(engine, measured);
+        return !(maxSeconds > 0.0 && now - loop->start >= maxSeconds);
+    });
+    rs.setBackend(nullptr);  // while the window's context is still current
     if (stats) {
-        stats->frames = frames;
-        stats->seconds = nowSeconds() - start;
-        stats->averageFrameMs = frames ? stats->seconds * 1000.0 / static_cast<double>(frames) : 0.0;
+        stats->frames = loop->frames;
+        stats->seconds = nowSeconds() - loop->start;
+        stats->averageFrameMs =
+            loop->frames ? stats->seconds * 1000.0 / static_cast<double>(loop->frames) : 0.0;
     }
     return 0;
 }
 
-RunStats runHeadless(Engine& engine, float seconds, float dt) {
+RunStats runHeadless(Engine& engine, float seconds, const RunHooks& hooks) {
     ensureRenderSystem(engine);
+    if (hooks.start) hooks.start(engine);
+    const float dt = frameTime(hooks);
+    const long long limit =
+        seconds >= 0.0f ? std::max(1LL, std::llround(static_cast<double>(seconds) / static_cast<double>(dt)))
+                        : -1;
     RunStats s;
-    if (!(dt > 0.0f)) dt = 1.0f / 60.0f;
-    const long long frames = std::max(1LL, std::llround(static_cast<double>(seconds) / static_cast<double>(dt)));
-    for (long long i = 0; i < frames; ++i) engine.frame(dt);
-    s.frames = frames;
-    s.seconds = static_cast<double>(frames) * dt;
+    while (limit < 0 || s.frames < limit) {
+        if (hooks.beforeFrame && !hooks.beforeFrame(engine)) break;
+        engine.frame(dt);
+        ++s.frames;
+    }
+    s.seconds = static_cast<double>(s.frames) * dt;
     s.averageFrameMs = dt * 1000.0;
     return s;
 }
 
 bool captureScreenshot(Engine& engine, const std::string& path, float afterSeconds, WindowOptions options,
-                       std::string* error) {
+                       const RunHooks& hooks, std::string* error) {
     options.offscreen = true;
     options.vsync = false;
     options.resizable = false;
-    auto window = Window::open(options, error);
+    auto window = openWithBackend(engine, options, error);
     if (!window) return false;
-    auto backend = GlRenderBackend::create(&Window::glProc, error);
-    if (!backend) return false;
-    logInfo(strCat("render: ", backend->rendererName()));
     RenderSystem& rs = ensureRenderSystem(engine);
-    rs.setBackend(std::move(backend));
     BackendGuard guard{rs};
     const bool wasDrawing = rs.drawingEnabled();
+    if (hooks.start) hooks.start(engine);
 
-    const glm::ivec2 size = window->drawableSize();
-    engine.setScreenSize(size.x, size.y);
-    constexpr float kDt = 1.0f / 60.0f;
-    const long long frames = std::max(1LL, std::llround(std::max(0.0f, afterSeconds) / kDt));
+    const float dt = frameTime(hooks);
+    const long long frames = std::max(1LL, std::llround(std::max(0.0f, afterSeconds) / dt));
     // Only the last frame is looked at; most before it need not be drawn. The last few are, so
     // that what settles over drawn frames (static batching) is as it would be in play.
     const long long drawnFrames = RenderSystem::kStillFrames + 2;
@@ -110,11 +131,14 @@ bool captureScreenshot(Engine& engine, const std::string& path, float afterSecon
     for (long long i = 0; i < frames; ++i) {
         window->pumpEvents(engine);
         if (i == std::max(0LL, frames - drawnFrames)) rs.setDrawingEnabled(true);
-        engine.frame(kDt);
+        if (hooks.beforeFrame && !hooks.beforeFrame(engine)) break;
+        engine.frame(dt);
     }
-    rs.setDrawingEnabled(wasDrawing);
+    rs.setDrawingEnabled(true);
     PixelImage img;
-    if (!rs.backend().readPixels(img.width, img.height, img.rgba)) {
+    const bool read = rs.backend().readPixels(img.width, img.height, img.rgba);
+    rs.setDrawingEnabled(wasDrawing);
+    if (!read) {
         if (error) *error = "could not read the picture back";
         return false;
     }

@@ -11,6 +11,7 @@
 //              touch-driven UI works with a mouse. Mouse events that SDL synthesises from real
 //              touches are ignored, so a finger is never counted twice.
 //   resize     Engine::setScreenSize(drawable size); focus loss releases everything and raises Input::focusLost for a frame
+#include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
 
 #include <glm/glm.hpp>
@@ -23,8 +24,8 @@
 namespace engine {
 
 struct WindowOptions {
-    int width = 1280;
-    int height = 800;
+    int width = kDesignScreenWidth;
+    int height = kDesignScreenHeight;
     std::string title = "Dinostomp";
     bool resizable = true;
     bool vsync = true;

@@ -14,6 +14,7 @@
 //   6. lateUpdate of every behaviour
 //   7. deferred changes: destructions, then a requested scene load
 //   8. systems' endFrame (drawing), then the input's per-frame edges are cleared
+#include "platform/core/DesignScreen.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -235,7 +236,7 @@ private:
     double time_ = 0.0, unscaledTime_ = 0.0, fixedAccumulator_ = 0.0;
     long long frameCount_ = 0;
     bool inFixedStep_ = false;
-    int screenW_ = 1280, screenH_ = 800;
+    int screenW_ = kDesignScreenWidth, screenH_ = kDesignScreenHeight;
 };
 
 // Short static accessors for game code.

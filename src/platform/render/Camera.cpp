@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
@@ -25,7 +26,7 @@ float sanitizedFov(const Camera& c) {
 }
 
 glm::vec2 screenSize() {
-    if (!Engine::exists()) return {1280.0f, 800.0f};
+    if (!Engine::exists()) return designScreen();
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 

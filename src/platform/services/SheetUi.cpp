@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/Answer.h"
@@ -29,9 +30,9 @@ Sprite roundedBox(glm::vec2 size, float radius) {
 Layout layoutRoot(GameObject* panel, float anchorY) {
     Layout l;
     Canvas* canvas = uiRootCanvas(*panel);
-    const glm::vec2 screen = canvas ? canvas->size() : glm::vec2{1280.0f, 800.0f};
+    const glm::vec2 screen = canvas ? canvas->size() : designScreen();
     l.tall = screen.y > screen.x * 1.25f;
-    l.size = l.tall ? glm::vec2{800.0f, 1280.0f} : glm::vec2{1280.0f, 800.0f};
+    l.size = l.tall ? glm::vec2{designScreen().y, designScreen().x} : designScreen();
     const float scale = l.tall ? std::min(screen.x / l.size.x, screen.y / l.size.y) : 1.0f;
     const glm::vec2 anchor{0.5f, anchorY};
     l.root = makeUiObject(panel, "Content", anchor, {0, 0}, l.size);

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "platform/core/DesignScreen.h"
 #include "platform/ui/SpriteFactory.h"
 #include "platform/ui/UiTypes.h"
 
@@ -37,7 +38,7 @@ enum class Style { Primary, Secondary, Quiet, Danger, Good };
 struct Layout {
     GameObject* root = nullptr;
     bool tall = false;
-    glm::vec2 size{1280.0f, 800.0f};
+    glm::vec2 size = designScreen();
     // Picks the landscape or the portrait value.
     template <typename T>
     T pick(T wide, T narrow) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiLayout.h"
@@ -40,7 +41,7 @@ const std::vector<Canvas*>& Canvas::enabledCanvases() {
 }
 
 float Canvas::scaleFactor() const {
-    float w = 1280.0f, h = 800.0f;
+    float w = static_cast<float>(kDesignScreenWidth), h = static_cast<float>(kDesignScreenHeight);
     if (Engine::exists()) {
         w = static_cast<float>(Engine::current().screenWidth());
         h = static_cast<float>(Engine::current().screenHeight());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/DesignScreen.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ enum class CanvasScaleMode {
 class Canvas : public Cloneable<Canvas, Component> {
   public:
     int sortOrder = 0;
-    glm::vec2 referenceResolution{1280.0f, 800.0f};
+    glm::vec2 referenceResolution = designScreen();
     CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;  // used by MatchWidthOrHeight only
 

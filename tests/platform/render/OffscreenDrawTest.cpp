@@ -130,7 +130,7 @@ TEST_F(OffscreenDrawTest, TestCityScreenshotIsNotBlank) {
     WindowOptions o;
     o.width = 320;
     o.height = 200;
-    ASSERT_TRUE(captureScreenshot(e, path, 0.5f, o, &why)) << why;
+    ASSERT_TRUE(captureScreenshot(e, path, 0.5f, o, {}, &why)) << why;
     PixelImage img;
     ASSERT_TRUE(readPng(path, img, &why)) << why;
     EXPECT_EQ(img.width, 320);
