@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "content/DinoModels.h"
+#include "content/FindByName.h"
 #include "content/MenuLevelPreviews.h"
 #include "content/Models.h"
 #include "menu/DailyReward.h"
@@ -831,22 +832,7 @@ void buildCovers(MenuSceneObjects& s, MenuScript* menu) {
 }  // namespace
 
 GameObject* MenuSceneObjects::find(const std::string& name) const {
-    GameObject* firstHidden = nullptr;
-    for (const auto& c : {canvas, popUpCanvas, coverCanvas}) {
-        if (!c) continue;
-        std::vector<Transform*> stack{&c->transform()};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            GameObject* o = t->gameObject();
-            if (o->name() == name) {
-                if (o->activeInHierarchy()) return o;
-                if (!firstHidden) firstHidden = o;
-            }
-            for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
-        }
-    }
-    return firstHidden;
+    return findByNameUnder({&canvas, &popUpCanvas, &coverCanvas}, name);
 }
 
 MenuSceneObjects buildMenuScene() {

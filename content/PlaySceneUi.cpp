@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "camera/FollowDinoCam.h"
+#include "content/FindByName.h"
 #include "content/TargetPictures.h"
 #include "level/GamePlayScript.h"
 #include "level/LevelFailPage.h"
@@ -632,22 +633,7 @@ void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject
 }  // namespace
 
 GameObject* PlaySceneUi::find(const std::string& name) const {
-    GameObject* firstHidden = nullptr;
-    for (const auto& c : {hudCanvas, pageCanvas, loadingCanvas}) {
-        if (!c) continue;
-        std::vector<Transform*> stack{&c->transform()};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            GameObject* o = t->gameObject();
-            if (o->name() == name) {
-                if (o->activeInHierarchy()) return o;
-                if (!firstHidden) firstHidden = o;
-            }
-            for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
-        }
-    }
-    return firstHidden;
+    return findByNameUnder({&hudCanvas, &pageCanvas, &loadingCanvas}, name);
 }
 
 void wireDinoCollider(DinoCollider& scorer, const PlaySceneUi& ui) {
