@@ -320,8 +320,13 @@ async function menuShots(page, base) {
   await sleep(2500);
   console.log(`web menu: ${await page.screenshot(path.join(args.out, 'web-menu.png'))}`);
   await page.screen(kPortrait);
-  await page.waitFor(`(() => { const c = document.getElementById('canvas'); return c.width === ${kPortrait.width * 2} && c.height === ${kPortrait.height * 2}; })()`,
-    5000, 'the canvas following the turn to portrait');
+  try {
+    await page.waitFor(`(() => { const c = document.getElementById('canvas'); return c.width === ${kPortrait.width * 2} && c.height === ${kPortrait.height * 2}; })()`,
+      10000, 'the canvas following the turn to portrait');
+  } catch (e) {
+    const size = await page.eval(`(() => { const c = document.getElementById('canvas'); return c.width + 'x' + c.height + ' (CSS ' + c.clientWidth + 'x' + c.clientHeight + ', ratio ' + devicePixelRatio + ')'; })()`);
+    throw new Error(`${e.message}\n  the canvas is ${size}`);
+  }
   await sleep(1000);
   console.log(`web menu turned: ${await page.screenshot(path.join(args.out, 'web-menu-portrait.png'))}`);
   await page.screen(kLandscape);

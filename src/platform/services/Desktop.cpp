@@ -27,6 +27,12 @@ std::atomic<bool> gQuit{false};
 bool gFullscreen = false;
 
 #ifdef __EMSCRIPTEN__
+EM_JS(void, pageFullscreen, (int on), {
+    if (typeof document === "undefined") return;
+    var p = on ? (document.fullscreenElement ? null : document.documentElement.requestFullscreen())
+               : (document.fullscreenElement ? document.exitFullscreen() : null);
+    if (p && p.catch) p.catch(function() {});
+});
 EM_JS(void, openInNewTab, (const char* address), {
     if (typeof window !== "undefined") window.open(UTF8ToString(address), "_blank", "noopener,noreferrer");
 });
@@ -165,6 +171,13 @@ std::string clipboardText() {
 bool setFullscreen(bool on) {
     SDL_Window* w = gameWindow();
     if (!w) return false;
+#ifdef __EMSCRIPTEN__
+    // The page already fills the window; full screen is the page's own (the canvas keeps
+    // following the page's size). Browsers allow it only during a touch or click.
+    pageFullscreen(on ? 1 : 0);
+    gFullscreen = on;
+    return true;
+#endif
     if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         logWarning(strCat("window: full screen ", on ? "on" : "off", " failed: ", SDL_GetError()));
         return false;
