@@ -60,9 +60,10 @@ endforeach()
 # What the browser's C++ library lacks under its standard name (web/compat/coroutine).
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
 
-# Clang asks to drop captures of constants that GCC (the desktop build) wants captured, and calls
+# Clang asks to drop captures of constants that GCC (the desktop build) wants captured and warns
+# on private fields GCC never looks at, and calls
 # the coroutine names of web/compat/coroutine deprecated.
-set(DS_PLATFORM_WARNINGS -Wno-unused-lambda-capture -Wno-deprecated-experimental-coroutine)
+set(DS_PLATFORM_WARNINGS -Wno-unused-lambda-capture -Wno-unused-private-field -Wno-deprecated-experimental-coroutine)
 
 # C++ exceptions stay on: a malformed content entry is a log line, not a dead page.
 add_compile_options(-fexceptions)
