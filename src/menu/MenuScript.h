@@ -146,5 +146,4 @@ class MenuScript : public engine::Cloneable<MenuScript, engine::Behaviour> {
     engine::GameObject* pageOf(engine::GameObject* button) const;
     engine::TweenHandle coverTween_, uncoverTween_;
     engine::Ref<engine::GameObject> shownPage_;  // the page opened last (inactive while covered)
-    bool openDinoAfterLoading_ = false;
 };
