@@ -1,5 +1,7 @@
-// dinostomp_config_art SOURCE_DIR OUT_DIR: the build's copy of the configuration documents.
-// Copies SOURCE_DIR/*.xml into OUT_DIR and paints the pictures they name into OUT_DIR/art.
+// dinostomp_config_art SOURCE_DIR OUT_DIR [BOLD_FONT]: the build's copy of the configuration
+// documents. Copies SOURCE_DIR/*.xml into OUT_DIR and paints the pictures they name into
+// OUT_DIR/art, their texts in BOLD_FONT (default: the game's own bold face). The browser build runs
+// it under node, where the game's font folder is the page's and the font is named instead.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,8 +9,8 @@
 #include "content/ConfigArt.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: dinostomp_config_art SOURCE_DIR OUT_DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: dinostomp_config_art SOURCE_DIR OUT_DIR [BOLD_FONT]\n");
         return 2;
     }
     namespace fs = std::filesystem;
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
         }
     }
     std::string why;
-    if (!content::paintConfigArt((out / "art").string(), &why)) {
+    if (!content::paintConfigArt((out / "art").string(), &why, argc == 4 ? argv[3] : "")) {
         std::fprintf(stderr, "dinostomp_config_art: %s\n", why.c_str());
         return 1;
     }

@@ -51,7 +51,6 @@
 #include "content/Autoplay.h"
 #include "content/GameSettingKeys.h"
 #include "content/GameSetup.h"
-#include "content/MenuLevelPreviews.h"
 #include "content/MenuWalk.h"
 #include "content/ProgramSupport.h"
 #include "content/Scenes.h"
@@ -469,10 +468,9 @@ engine::WindowOptions windowOptions(const Args& args) {
     return options;
 }
 
-// What every run does once the display is ready: the level pictures (they need the renderer), then
-// the start scene.
+// What every run does once the display is ready: the start scene (the menu paints the level
+// pictures later, as its pages ask for them).
 void startGame(engine::Engine& e) {
-    content::bakeLevelPreviews(e);
     e.loadSceneNow(content::kStartScene);
 }
 

@@ -21,6 +21,12 @@ using glm::vec3;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// The bold face the texts are set in (read once, at the first text).
+std::string& boldFontPath() {
+    static std::string path = DS_FONT_BOLD_PATH;
+    return path;
+}
+
 // ---- shapes: signed distances in picture units (y up), negative inside ----------------------------
 
 float circle(vec2 p, vec2 c, float r) { return glm::length(p - c) - r; }
@@ -172,7 +178,7 @@ class Canvas {
         static bool tried = false, ok = false;
         if (!tried) {
             tried = true;
-            std::ifstream in(DS_FONT_BOLD_PATH, std::ios::binary);
+            std::ifstream in(boldFontPath(), std::ios::binary);
             bytes.assign(std::istreambuf_iterator<char>(in), {});
             ok = !bytes.empty() && stbtt_InitFont(&info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0));
         }
@@ -224,7 +230,8 @@ bool paintTile(const std::string& dir, const char* file, const char* name, const
 
 }  // namespace
 
-bool paintConfigArt(const std::string& dir, std::string* why) {
+bool paintConfigArt(const std::string& dir, std::string* why, const std::string& boldFont) {
+    if (!boldFont.empty()) boldFontPath() = boldFont;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {

@@ -7,7 +7,8 @@
 
 namespace content {
 
-// Paints every picture into `dir` (made when missing). False with a reason.
-bool paintConfigArt(const std::string& dir, std::string* why = nullptr);
+// Paints every picture into `dir` (made when missing). False with a reason. The texts are set in
+// `boldFont` (empty: the game's own bold face).
+bool paintConfigArt(const std::string& dir, std::string* why = nullptr, const std::string& boldFont = {});
 
 }  // namespace content

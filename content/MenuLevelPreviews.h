@@ -1,13 +1,15 @@
 #pragma once
 // Preview pictures of the twenty levels for the level selection page: each level's part of the
 // city seen from above and behind its start point, with the starting dinosaur on it. They are
-// rendered from the game's own city the first time the game runs with a screen (a few seconds,
-// before the start scene) and cached as PNG files under the per-user cache,
-// <cache>/previews/<layout hash>/levelN.png, so a changed city layout renders them again.
-// Nothing is drawn headless: the page then shows a plain panel.
+// painted from the game's own city when a page first asks for one, by a painter that lives in
+// the menu scene, one picture per frame once the menu's first frames are on screen (so the menu
+// never waits for them), and cached as PNG files under the per-user cache,
+// <cache>/previews/<layout hash>/levelN.png, so a changed city layout paints them again.
+// Until its picture is painted a level shows a plain panel; nothing is painted while the screen is
+// not drawn (headless runs).
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/UiTypes.h"
 
 namespace content {
@@ -16,16 +18,20 @@ inline constexpr int kLevelPreviewWidth = 480, kLevelPreviewHeight = 320;
 
 // The folder of the current layout's pictures.
 std::string levelPreviewDir();
-// All twenty pictures are in the cache.
-bool levelPreviewsReady();
+// Level `level`'s picture (1 to 20) is in the cache.
+bool levelPreviewReady(int level);
 
-// Renders the missing pictures in `e`, which must have a RenderSystem whose backend can read
-// pixels back (the window or the offscreen one) and no scene loaded yet: the city is built, drawn
-// once per level and removed again. False (with a log line) when nothing could be drawn or
-// written; the game goes on without pictures.
-bool bakeLevelPreviews(engine::Engine& e);
-
-// Level `level`'s picture (1 to 20) from the cache, read once; an empty sprite when there is none.
+// Level `level`'s picture: from the cache, or a plain panel that becomes the picture once the
+// painter has made it (the same texture, so a page showing it needs to do nothing). Asking for a
+// picture that is not in the cache puts it in the painter's queue. Empty outside 1 to 20.
 engine::Sprite levelPreviewSprite(int level);
+
+// Adds the painter to `owner` (the menu builds it). Each frame after the menu's first few it paints
+// the first queued picture, while the screen is drawn and the renderer can read pixels back: the
+// city is built hidden, far from the menu's stage, drawn once per picture into the corner of the
+// screen before the frame's own picture covers it, and removed a few seconds after the queue
+// empties. A renderer that cannot read back, a screen smaller than a picture or a cache that
+// cannot be written stops the painting for the run with one log line.
+void addLevelPreviewPainter(engine::GameObject* owner);
 
 }  // namespace content

@@ -514,7 +514,6 @@ void buildEnvironmentPage(GameObject* canvas, MenuScript* menu) {
     GameObject* card = panel(p, "CityCard", {0, -44}, {640, 470});
     Image* pic = image(card, "CityPicture", levelPreviewSprite(1), {0.5f, 1}, {0, -24}, {560, 240});
     pic->preserveAspect = false;
-    if (!pic->sprite) pic->color = glm::vec4(0.16f, 0.24f, 0.20f, 1.0f);
     pic->raycastTarget = false;
     label(card, "CityName", "The city: streets, harbour, school and farm", 28, {0.5f, 1}, {0, -276},
           {600, 44}, TextAnchor::MiddleCenter, kSoft)
@@ -841,6 +840,7 @@ MenuSceneObjects buildMenuScene() {
     GameObject* controller = GameObject::create("MenuController");
     MenuScript* menu = controller->addComponent<MenuScript>();
     s.menu = menu;
+    addLevelPreviewPainter(controller);  // the level pictures a page asks for, after the first frames
     GameObject* click = GameObject::create("MbtnSound", &controller->transform());
     click->addComponent<AudioSource>()->setClip(SoundBank::shared().clip("button_click"));
     menu->MbtnSound = click;

@@ -75,7 +75,7 @@ set(DINOSTOMP_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)  # they measure
 # to the glyphs the game's own texts use.
 set(DS_CONTENT_ROOT /game)
 set(DS_FONT_DIR /game/fonts)
-set(DS_CONFIG_ROOT /game)  # the configuration documents at /game/config (the build's copy)
+set(DS_CONFIG_ROOT /game)  # the configuration documents and their pictures at /game/config
 set(DS_WEB_DATA "${CMAKE_BINARY_DIR}/page-data")
 file(GLOB_RECURSE DS_WEB_TEXT_SOURCES CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/src/*.cpp" "${CMAKE_SOURCE_DIR}/src/*.h" "${CMAKE_SOURCE_DIR}/content/*")
@@ -93,6 +93,14 @@ foreach(face DejaVuSans DejaVuSans-Bold)
   list(APPEND DS_WEB_FONTS "${font}")
 endforeach()
 add_custom_target(dinostomp_web_fonts DEPENDS ${DS_WEB_FONTS})
+set(DS_WEB_BOLD_FONT "${DS_WEB_DATA}/fonts/DejaVuSans-Bold.ttf")
+
+# ds_web_build_tool(TARGET): a program the build itself runs under node (with ${DS_WEB_RUN_TOOL}),
+# on the machine's own files.
+set(DS_WEB_RUN_TOOL node --no-experimental-fetch)  # node 20 must run this emscripten's output without its fetch
+function(ds_web_build_tool tgt)
+  target_link_options(${tgt} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sNODE_CODE_CACHING=0)
+endfunction()
 
 set(DS_WEB_LINK_OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -sMINIFY_HTML=0
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/game/content"
@@ -105,19 +113,13 @@ set(DS_WEB_LINK_OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMEN
 function(ds_web_page tgt)
   add_dependencies(${tgt} dinostomp_web_fonts)
   set_target_properties(${tgt} PROPERTIES OUTPUT_NAME index SUFFIX .html
-    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html;${CMAKE_SOURCE_DIR}/web/page.js")
+    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html;${CMAKE_SOURCE_DIR}/web/page.js;${DS_CONFIG_STAMP}")
   target_link_options(${tgt} PRIVATE ${DS_WEB_LINK_OPTIONS}
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js"
     -sEXPORTED_RUNTIME_METHODS=[ccall,FS] -sEXIT_RUNTIME=0
     # SDL's browser audio calls dynCall; a "$" does not pass through CMake and Ninja unharmed.
     "@${CMAKE_SOURCE_DIR}/web/link-page.rsp"
-    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_dsButtonRect,_dsSetPref,_dsGetPref])
-endfunction()
-
-# ds_web_config_docs(DOCS): the configuration documents, copied where the page packs them from.
-function(ds_web_config_docs docs)
-  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/config")
-  file(COPY ${docs} DESTINATION "${CMAKE_BINARY_DIR}/config")
+    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_dsButtonRect,_dsSetPref,_dsGetPref,_dsFetch,_dsFetchResult])
 endfunction()
 
 # ds_web_node_test(TARGET): a test program that node runs; the content tables and fonts are

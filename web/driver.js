@@ -6,11 +6,18 @@
 //
 //   --play N,...  plays each level by autoplay; the briefing's start is pressed by a real touch
 //                 of the screen; prints "web level N complete in T s" (T: the level's game time)
-//   --menu        screenshots of the menu, landscape and turned to portrait (the screens lay out
-//                 again)
+//   --menu        screenshots of a new player's way in: the welcome gift, the sign-in prompt, the
+//                 menu advert (its painted picture) and the menu, landscape and turned to portrait
+//                 (the screens lay out again)
 //   --saves       writes progress, reloads the page at once and reads it back
+//   --store       a full browser storage and a refused one: a clear message each time, and what was
+//                 saved before is still there afterwards
+//   --downloads   settings from the page's local storage point the game's configuration at a
+//                 server of this script's (on 127.0.0.1), whose documents and pictures it then
+//                 loads; downloads through the game give the desktop's results and limits
 //   --bench       prints "web download MB D, start ms S": the page's compressed size and the time
-//                 from navigation to the first frame drawn
+//                 from navigation to the first frame drawn on a return visit (the first visit's
+//                 time is printed on the line before)
 //
 // The page is served by this script on 127.0.0.1 (a port of the system's choosing). Needs node,
 // the `ws` package (Debian's node-ws; NODE_PATH=/usr/share/nodejs) and chromium-headless-shell.
@@ -25,7 +32,8 @@ const { spawn } = require('child_process');
 const WebSocket = require('ws');
 
 // ---- arguments --------------------------------------------------------------------------------
-const args = { dir: 'build-web', out: os.tmpdir(), play: [], menu: false, saves: false, bench: false };
+const args = { dir: 'build-web', out: os.tmpdir(), play: [], menu: false, saves: false, store: false,
+  downloads: false, bench: false };
 for (let i = 2; i < process.argv.length; i++) {
   const a = process.argv[i];
   if (a === '--dir') args.dir = process.argv[++i];
@@ -33,6 +41,8 @@ for (let i = 2; i < process.argv.length; i++) {
   else if (a === '--play') args.play = process.argv[++i].split(',').map(Number);
   else if (a === '--menu') args.menu = true;
   else if (a === '--saves') args.saves = true;
+  else if (a === '--store') args.store = true;
+  else if (a === '--downloads') args.downloads = true;
   else if (a === '--bench') args.bench = true;
   else {
     console.error(`driver: unknown argument ${a}`);
@@ -255,6 +265,15 @@ class Page {
   reload() {
     return this.go(null);
   }
+  // The page's message to the player ('' while there is none).
+  notice() {
+    return this.eval(`(() => { const n = document.getElementById('notice'); return n && !n.hidden ? n.textContent : ''; })()`);
+  }
+  async tapButton(name, ms) {
+    const r = await this.steadyButton(name, ms);
+    await this.touch(r.x + r.width / 2, r.y + r.height / 2);
+    await this.waitFor(`!window.dinostomp.buttonRect(${JSON.stringify(name)})`, 10000, `${name} going away on the touch`);
+  }
   // A real touch: finger down and up on the screen at CSS pixel (x, y).
   async touch(x, y) {
     const point = [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
@@ -313,11 +332,15 @@ async function menuShots(page, base) {
   await page.screen(kLandscape);
   await page.send('Storage.clearDataForOrigin', { origin: base, storageTypes: 'all' });
   await page.go(`${base}/index.html`);
-  // A new player: the welcome gift first, taken with a touch; then the menu's title page.
-  const claim = await page.steadyButton('ClaimBtn', 30000);
-  await page.touch(claim.x + claim.width / 2, claim.y + claim.height / 2);
-  await page.waitFor(`!window.dinostomp.buttonRect('ClaimBtn')`, 10000, 'the welcome gift closing on the touch');
-  await sleep(2500);
+  // A new player: the welcome gift, then the game services' sign-in prompt, both answered by
+  // touch; then the menu advert with its painted picture, closed by touch; then the title page.
+  await page.tapButton('ClaimBtn', 30000);
+  await page.tapButton('SignInCancel', 30000);
+  await page.steadyButton('MenuAdCloseBtn', 30000);
+  await sleep(500);
+  console.log(`web menu advert: ${await page.screenshot(path.join(args.out, 'web-menu-advert.png'))}`);
+  await page.tapButton('MenuAdCloseBtn', 10000);
+  await sleep(1500);
   console.log(`web menu: ${await page.screenshot(path.join(args.out, 'web-menu.png'))}`);
   await page.screen(kPortrait);
   try {
@@ -344,6 +367,179 @@ async function savesSurviveReload(page, base) {
   console.log(`web saves: a write read back after an immediate reload (${value})`);
 }
 
+// A full storage, then a refused one: each time a message, the game goes on, and after the
+// storage works again the value saved before either is still there. This headless browser keeps
+// no quota that can be lowered, so a full storage is played at the point where a browser reports
+// one: the write's transaction aborts with a QuotaExceededError, and nothing of it is kept.
+const kFullStorage = `(() => {
+  const real = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode, options) {
+    const tx = real.call(this, names, mode, options);
+    if (mode === 'readwrite' && window.dsStorageFull) {
+      Object.defineProperty(tx, 'error', { value: new DOMException('The storage is full.', 'QuotaExceededError') });
+      tx.commit = () => tx.abort();
+      Promise.resolve().then(() => { try { tx.abort(); } catch (e) { /* already over */ } });
+    }
+    return tx;
+  };
+})();`;
+const kRefusedStorage = `Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('Storage is off for this site.', 'SecurityError'); } });`;
+
+async function storeProblems(page, base) {
+  const key = 'WebKeptCheck';
+  const kept = 1000 + Math.floor(Math.random() * 9000);
+  const onLoad = async (source) => (await page.send('Page.addScriptToEvaluateOnNewDocument', { source })).identifier;
+  const noticeShown = `(() => { const n = document.getElementById('notice'); return n && !n.hidden && n.textContent; })()`;
+  let id = await onLoad(kFullStorage);
+  try {
+    await page.go(`${base}/index.html`);
+    if (!(await page.eval(`window.dinostomp.setPref(${JSON.stringify(key)}, ${kept})`))) fail('the store refused the write');
+    await page.eval('window.dsStorageFull = true');
+    await page.eval(`window.dinostomp.setPref(${JSON.stringify(key)}, ${kept + 1})`);
+    const full = await page.waitFor(noticeShown, 10000, 'a message that the storage is full');
+    if (!/storage is full/.test(full) || !/saved before is kept/.test(full)) fail(`the full storage's message: ${full}`);
+  } finally {
+    await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier: id });
+  }
+  id = await onLoad(kRefusedStorage);
+  try {
+    await page.reload();  // waits for the first frame: the game starts without its storage
+    const refused = await page.waitFor(noticeShown, 10000, 'a message that the storage is refused');
+    if (!/cannot be kept/.test(refused) || !/nothing will be saved/.test(refused)) fail(`the refused storage's message: ${refused}`);
+    await page.eval(`window.dinostomp.setPref(${JSON.stringify(key)}, ${kept + 2})`);
+  } finally {
+    await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier: id });
+  }
+  await page.reload();
+  const back = await page.eval(`window.dinostomp.getPref(${JSON.stringify(key)})`);
+  if (back !== kept) fail(`saved ${kept} before the storage failed, read ${back} once it works again`);
+  const left = await page.notice();
+  if (left) fail(`a message while the storage works: ${left}`);
+  console.log(`web store: a full and a refused storage each gave a message; the value saved before (${kept}) is kept`);
+}
+
+// ---- a server of the test's own, for the page's downloads -------------------------------------
+function crc32(buf) {
+  let c = ~0;
+  for (const b of buf) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+  }
+  return ~c >>> 0;
+}
+// The start of a PNG file whose header claims w x h pixels (no picture data follows).
+function pngHeader(w, h) {
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr.set([8, 6, 0, 0, 0], 8);
+  const body = Buffer.concat([Buffer.from('IHDR'), ihdr]);
+  const len = Buffer.alloc(4);
+  len.writeUInt32BE(13);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(body));
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), len, body, crc]);
+}
+
+function serveDownloads(dir) {
+  const seen = [];
+  const kDoc = 'a small document\n';
+  const big = Buffer.alloc((1 << 20) + 1, 'x');  // one byte over the text cap
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    seen.push(url.pathname);
+    // Every answer may be read by the page, which comes from another port of 127.0.0.1.
+    const h = { 'Access-Control-Allow-Origin': '*', 'Cache-Control': 'no-store' };
+    const cfg = /^\/cfg\/([A-Za-z]+\.xml|art\/[a-z_]+\.png)$/.exec(url.pathname);
+    if (cfg) {
+      const file = path.join(dir, 'config', cfg[1]);
+      if (!fs.existsSync(file)) return res.writeHead(404, h).end();
+      return res.writeHead(200, h).end(fs.readFileSync(file));
+    }
+    const hop = /^\/hop\/(\d+)$/.exec(url.pathname);
+    if (hop) {
+      const n = Number(hop[1]);
+      return n ? res.writeHead(302, { ...h, Location: `/hop/${n - 1}` }).end() : res.writeHead(200, h).end(kDoc);
+    }
+    switch (url.pathname) {
+      case '/doc': return res.writeHead(200, h).end(kDoc);
+      case '/404': return res.writeHead(404, h).end('not here');
+      case '/500': return res.writeHead(500, h).end('broken');
+      case '/big': return res.writeHead(200, { ...h, 'Content-Length': big.length }).end(big);
+      case '/big-chunked':  // no length announced: the cap is met while receiving
+        res.writeHead(200, h);
+        for (let i = 0; i < big.length; i += 65536) res.write(big.subarray(i, i + 65536));
+        return res.end();
+      case '/truncated':  // promises more than it sends
+        res.writeHead(200, { ...h, 'Content-Length': 1000 });
+        res.write('only a little');
+        return setTimeout(() => res.destroy(), 100);
+      case '/pic.png': return res.writeHead(200, { ...h, 'Content-Type': 'image/png' }).end(fs.readFileSync(path.join(dir, 'config/art/promo_rampage.png')));
+      case '/notpic.png': return res.writeHead(200, h).end('<html>not a picture</html>');
+      case '/huge.png': return res.writeHead(200, h).end(pngHeader(30000, 30000));
+      default: return res.writeHead(404, h).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, seen })));
+}
+
+// Downloads in the page as on the desktop: the cases and results of the desktop's own download
+// tests (tests/platform/net), against a real server. The browser follows redirects itself (up to
+// twenty, where the desktop stops after three), so only a chain the desktop accepts is asked for.
+const kDownloadCases = [
+  ['GoodDocument', '/doc', false, true, '', 200],
+  ['NotFound', '/404', false, false, 'HTTP 404', 404],
+  ['ServerError', '/500', false, false, 'HTTP 500', 500],
+  ['AnnouncedOverTheCap', '/big', false, false, 'too large', 200],
+  ['GrowsOverTheCap', '/big-chunked', false, false, 'too large', 200],
+  ['Truncated', '/truncated', false, false, 'incomplete', 200],
+  ['ThreeRedirects', '/hop/3', false, true, '', 200],
+  ['NotAPicture', '/notpic.png', true, false, 'not a picture', 200],
+  ['PictureTooLarge', '/huge.png', true, false, 'picture too large 30000x30000', 200],
+  ['Picture', '/pic.png', true, true, '', 200],
+];
+
+async function downloads(page, base) {
+  const { server, seen } = await serveDownloads(args.dir);
+  const there = `http://127.0.0.1:${server.address().port}`;
+  try {
+    // The settings a player keeps in the page's local storage: the configuration from this server.
+    await page.go(`${base}/index.html`);
+    const settings = { 'config.common_url': `${there}/cfg/allcomman.xml`, 'config.category_base_url': `${there}/cfg/` };
+    await page.eval(`localStorage.setItem('dinostomp.settings', ${JSON.stringify(JSON.stringify(settings))})`);
+    await page.reload();
+    const end = Date.now() + 30000;
+    const want = ['/cfg/allcomman.xml', '/cfg/Action.xml'];
+    while (!(want.every((w) => seen.includes(w)) && seen.some((p) => p.startsWith('/cfg/art/')))) {
+      if (Date.now() > end) fail(`the settings from local storage did not lead the game to the server; it asked for: ${seen.join(' ') || 'nothing'}`);
+      await sleep(100);
+    }
+    const problems = [];
+    for (const [name, p, picture, ok, reason, status] of kDownloadCases) {
+      const r = await page.eval(`window.dinostomp.fetch(${JSON.stringify(there + p)}, ${picture})`);
+      if (r.ok !== ok || r.reason !== reason || r.status !== status) {
+        problems.push(`${name}: ${JSON.stringify(r)}, the desktop gives ok ${ok}, reason "${reason}", HTTP ${status}`);
+      } else if (picture && ok && (r.width !== 256 || r.height !== 256)) {
+        problems.push(`${name}: a ${r.width} x ${r.height} picture, not 256 x 256`);
+      }
+    }
+    // Nothing listens on a closed port; and the page's own packed files (the adverts' pictures).
+    const gone = http.createServer();
+    await new Promise((r) => gone.listen(0, '127.0.0.1', r));
+    const closedPort = gone.address().port;
+    await new Promise((r) => gone.close(r));
+    const closed = await page.eval(`window.dinostomp.fetch('http://127.0.0.1:${closedPort}/doc', false)`);
+    if (closed.reason !== 'could not connect') problems.push(`ClosedPort: ${JSON.stringify(closed)}, the desktop says "could not connect"`);
+    const art = await page.eval(`window.dinostomp.fetch('file:config/art/menu_ad_rampage.png', true)`);
+    if (!art.ok || art.width !== 1200 || art.height !== 750) problems.push(`the packed advert picture: ${JSON.stringify(art)}`);
+    if (problems.length) fail(problems.join('\n  '));
+    console.log(`web downloads: settings from local storage applied; ${kDownloadCases.length + 2} downloads gave the desktop's results`);
+  } finally {
+    await page.eval(`localStorage.removeItem('dinostomp.settings')`).catch(() => {});
+    server.close();
+  }
+}
+
 async function bench(page, base) {
   const sizes = downloadSizes(args.dir);
   const total = Object.values(sizes).reduce((n, s) => n + s.gzip, 0);
@@ -360,7 +556,8 @@ async function bench(page, base) {
   starts.sort((a, b) => a - b);
   console.log(`  first visit: interactive after ${Math.round(first)} ms; return visits ${starts.map(Math.round).join(', ')} ms`);
   for (const [f, s] of Object.entries(sizes)) console.log(`  ${f}: ${(s.raw / 1e6).toFixed(2)} MB, ${(s.gzip / 1e6).toFixed(2)} MB compressed`);
-  console.log(`web download MB ${(total / 1e6).toFixed(2)}, start ms ${Math.round(starts[1])}`);
+  console.log(`web download MB ${(total / 1e6).toFixed(2)}, start ms ${Math.round(first)} (first visit)`);
+  console.log(`web download MB ${(total / 1e6).toFixed(2)}, start ms ${Math.round(starts[1])} (return visit, median of 3)`);
 }
 
 (async () => {
@@ -372,6 +569,8 @@ async function bench(page, base) {
   if (args.bench) checks.push(['size and start', (page) => bench(page, base)]);
   if (args.menu) checks.push(['menu and turn', (page) => menuShots(page, base)]);
   if (args.saves) checks.push(['saves across a reload', (page) => savesSurviveReload(page, base)]);
+  if (args.store) checks.push(['a full or refused storage', (page) => storeProblems(page, base)]);
+  if (args.downloads) checks.push(['downloads and settings', (page) => downloads(page, base)]);
   for (const level of args.play) checks.push([`level ${level}`, (page) => playLevel(page, base, level)]);
   let passed = 0;
   let failed = 0;

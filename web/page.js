@@ -270,6 +270,18 @@
   page.getPref = function (key) {
     return Module.ccall('dsGetPref', 'number', ['string', 'number'], [key, -1]);
   };
+  // A download through the game's own downloads (text, or a picture when `picture`): resolves
+  // with {ok, status, reason, bytes, width, height} once it is over.
+  page.fetch = function (url, picture) {
+    var id = Module.ccall('dsFetch', 'number', ['string', 'number'], [url, picture ? 1 : 0]);
+    return new Promise(function (resolve) {
+      (function poll() {
+        var r = Module.ccall('dsFetchResult', 'string', ['number'], [id]);
+        if (r) resolve(JSON.parse(r));
+        else setTimeout(poll, 20);
+      })();
+    });
+  };
 
   Module.dsFirstFrame = function (ms) {
     page.readyMs = ms;

@@ -10,6 +10,7 @@
 #include "content/GameSetup.h"
 #include "content/MenuLevelPreviews.h"
 #include "platform/app/Window.h"
+#include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
@@ -39,44 +40,70 @@ struct Size {
     int w, h;
 };
 
-TEST(MenuScreenshotTest, EveryPageAtEveryScreenShape) {
+// A GL offscreen window of size w x h, or null (the test is then skipped).
+std::unique_ptr<Window> offscreenWindow(int w, int h, std::string* why) {
+    WindowOptions o;
+    o.width = w;
+    o.height = h;
+    o.offscreen = true;
+    o.vsync = false;
+    o.resizable = false;
+    std::unique_ptr<Window> window = Window::open(o, why);
+    if (window) window->makeCurrent();
+    return window;
+}
+
+// The menu is up before any level picture exists; a picture is painted when a page asks for it,
+// only while the screen is drawn, into the cache and into the texture the page already shows.
+TEST(MenuScreenshotTest, LevelPicturesArePaintedWhenAPageAsksAfterTheMenuIsUp) {
     [[maybe_unused]] DriverAllocations driver;
-    // The level pictures are drawn afresh, as on a first run, before any scene.
     std::error_code ec;
     std::filesystem::remove_all(content::levelPreviewDir(), ec);
-    bool baked = false;
+    std::string why;
+    std::unique_ptr<Window> window = offscreenWindow(1280, 800, &why);
+    if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
+    menu_test::MenuFlow f([] { Prefs::setInt(MyGameprefs::UnLckLevels1, 3); }, /*giftClaimed*/ true, 1280, 800);
+    ASSERT_EQ(f.pageName(), "Menu_Ui");
+    auto& rs = *f.e.system<RenderSystem>();
+    auto backend = GlRenderBackend::create(&Window::glProc, &why);
+    ASSERT_TRUE(backend) << why;
+    rs.setBackend(std::move(backend));
+    // The menu ran its frames undrawn: nothing was painted, though the city page asked for level 1.
+    EXPECT_FALSE(content::levelPreviewReady(1));
+
+    rs.setDrawingEnabled(true);
+    f.frame();
+    EXPECT_TRUE(content::levelPreviewReady(1)) << "asked for by the city page";
+    EXPECT_FALSE(content::levelPreviewReady(3)) << "no page asked for it yet";
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main()->gameObject()->name(), "MenuCamera") << "the menu's frames keep their camera";
+
+    const Sprite three = content::levelPreviewSprite(3);
+    ASSERT_TRUE(three.texture);
+    EXPECT_LT(three.texture->width, content::kLevelPreviewWidth) << "a plain panel until it is painted";
+    const std::uint64_t version = three.texture->version;
+    f.frame();
+    EXPECT_TRUE(content::levelPreviewReady(3));
+    EXPECT_GT(three.texture->version, version);
+    ASSERT_EQ(three.texture->width, content::kLevelPreviewWidth);
+    PixelImage pic;
+    ASSERT_TRUE(readPng(content::levelPreviewDir() + "/level3.png", pic, &why)) << why;
+    EXPECT_EQ(pic.height, content::kLevelPreviewHeight);
+    EXPECT_GT(imageStats(pic).distinctColors, 60) << "a picture of the city has many colours";
+    f.run(1.0f);
+    EXPECT_FALSE(content::levelPreviewReady(20)) << "only what a page asked for is painted";
+    rs.setBackend(nullptr);
+}
+
+TEST(MenuScreenshotTest, EveryPageAtEveryScreenShape) {
+    [[maybe_unused]] DriverAllocations driver;
     for (const Size s :
          {Size{1280, 800}, Size{1280, 720}, Size{1024, 768}, Size{2560, 1080}, Size{720, 1280}}) {
         const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
         SCOPED_TRACE(size);
-        WindowOptions o;
-        o.width = s.w;
-        o.height = s.h;
-        o.offscreen = true;
-        o.vsync = false;
-        o.resizable = false;
         std::string why;
-        std::unique_ptr<Window> window = Window::open(o, &why);
+        std::unique_ptr<Window> window = offscreenWindow(s.w, s.h, &why);
         if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
-        window->makeCurrent();
-        if (!baked) {
-            setLogLevel(LogLevel::Error);
-            Engine e;
-            content::setUpGame(e, {.audio = false, .navCache = false});
-            e.setScreenSize(s.w, s.h);
-            auto& rs = *e.system<RenderSystem>();
-            auto backend = GlRenderBackend::create(&Window::glProc, &why);
-            ASSERT_TRUE(backend) << why;
-            rs.setBackend(std::move(backend));
-            EXPECT_TRUE(content::bakeLevelPreviews(e));
-            EXPECT_TRUE(content::levelPreviewsReady());
-            PixelImage pic;
-            ASSERT_TRUE(readPng(content::levelPreviewDir() + "/level1.png", pic, &why)) << why;
-            EXPECT_EQ(pic.width, content::kLevelPreviewWidth);
-            EXPECT_GT(imageStats(pic).distinctColors, 60) << "a picture of the city has many colours";
-            rs.setBackend(nullptr);
-            baked = true;
-        }
         {
             menu_test::MenuFlow f(
                 [] {

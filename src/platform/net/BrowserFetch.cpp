@@ -51,6 +51,7 @@ EM_JS(void, dsFetchStart,
           job.stop = stop;
           job.timers.push(setTimeout(function() { stop("timed out"); }, totalMs));
           var answered = false;
+          var status = 0;
           job.timers.push(setTimeout(function() { if (!answered) stop("timed out"); }, connectMs));
           var received = 0;
           var history = [];  // bytes received at each whole second
@@ -62,6 +63,7 @@ EM_JS(void, dsFetchStart,
           fetch(url, {redirect : "follow", credentials : "omit", cache : "no-store", signal : ctrl.signal})
               .then(function(resp) {
                   answered = true;
+                  status = resp.status;
                   if (!/^https?:/i.test(resp.url || url)) return end(false, 0, null, "redirect to a scheme not allowed");
                   if (!resp.ok) {
                       ctrl.abort();
@@ -94,6 +96,8 @@ EM_JS(void, dsFetchStart,
                   return pump();
               })
               .catch(function(e) {
+                  // After the answer began, a failure is the body's: cut short, as the desktop says.
+                  if (answered) return end(false, status, null, job.reason || "incomplete");
                   end(false, 0, null, job.reason || (e && e.name === "AbortError" ? "cancelled" : "could not connect"));
               });
       });
