@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The browser build's tests: builds it (scripts/build-web.sh), runs the unit tests under node, and
-# plays levels 1 and 3 by autoplay in headless Chromium shown as a phone (web/driver.js): a real
-# touch presses the briefing's start, a write survives an immediate reload, and the page's size
-# and start time are printed. Screenshots go to build-web/shots/.
+# drives the page in headless Chromium shown as a phone (web/driver.js): a new player's way into
+# the menu by touch (gift, sign-in, the menu advert) and the turn to portrait, a write that
+# survives an immediate reload, a full and a refused storage (a message, nothing lost), settings
+# from local storage and downloads against a loopback server (the desktop's results), and levels
+# 1 and 3 by autoplay, their briefing's start pressed by a real touch. The page's size and start
+# time (first and return visit) are printed. Screenshots go to build-web/shots/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${DS_WEB_BUILD_DIR:-$root/build-web}
@@ -28,7 +31,7 @@ echo "test-web: unit tests under node done at $((SECONDS - start)) s"
 
 log=$(mktemp)
 status=0
-node "$root/web/driver.js" --dir "$dir" --out "$dir/shots" --bench --saves --menu --play 1,3 | tee "$log" ||
+node "$root/web/driver.js" --dir "$dir" --out "$dir/shots" --bench --menu --saves --store --downloads --play 1,3 | tee "$log" ||
   status=$?
 echo "test-web: done in $((SECONDS - start)) s"
 tail -n 1 "$log"  # the browser checks' "web: N passed, N failed" closes the output
