@@ -887,18 +887,18 @@ WelcomeGiftPage* buildWelcomeGiftPage() {
     GameObject* pop = element(root, "PopUp", {0.5f, 0.5f}, {0, 0}, {760, 560});
     gift->PopUp = pop;
     panel(pop, "GiftPanel", {0, 0}, {760, 560});
-    image(pop, "GiftIcon", SpriteFactory::icon(Icon::Gift), {0.5f, 0.5f}, {0, 150}, {150, 150}, kGold)
+    image(pop, "GiftIcon", SpriteFactory::icon(Icon::Gift), {0.5f, 0.5f}, {0, 168}, {130, 130}, kGold)
         ->raycastTarget = false;
-    label(pop, "GiftTitle", "Welcome to Dinostomp!", 52, {0.5f, 0.5f}, {0, 35}, {700, 70},
+    label(pop, "GiftTitle", "Welcome to Dinostomp!", 52, {0.5f, 0.5f}, {0, 62}, {700, 70},
           TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
         ->wrap = false;
     gift->Desc = label(pop, "Desc",
                        engine::strCat("A welcome gift of ", WelcomeGiftPage::kGiftCoins,
                                       " coins to start your\nstomping. Spend them on new dinosaurs!"),
-                       32, {0.5f, 0.5f}, {0, -50}, {700, 100}, TextAnchor::MiddleCenter, kSoft);
+                       32, {0.5f, 0.5f}, {0, -28}, {700, 84}, TextAnchor::MiddleCenter, kSoft);
     gift->ClaimBtn = button(
-        pop, "ClaimBtn", engine::strCat("Claim ", WelcomeGiftPage::kGiftCoins), {0.5f, 0.5f}, {0, -130},
-        {380, 110}, kGo, [gift](GameObject*) { gift->claimBtnClick(); }, gift, Icon::Coin, 44);
+        pop, "ClaimBtn", engine::strCat("Claim ", WelcomeGiftPage::kGiftCoins), {0.5f, 0.5f}, {0, -138},
+        {380, 100}, kGo, [gift](GameObject*) { gift->claimBtnClick(); }, gift, Icon::Coin, 44);
     button(
         pop, "PrivacyLink", "Privacy policy", {0.5f, 0}, {0, 18}, {230, 64}, kQuiet,
         [gift](GameObject*) { gift->Prviacy(); }, gift, std::nullopt, 26);

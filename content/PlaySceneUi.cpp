@@ -21,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/services/StandInAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GuiText.h"
@@ -275,12 +276,14 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     image(mapBtn, "MapIcon", SpriteFactory::icon(Icon::Map), {-10, 10}, {40, 40}, kWhite, {1, 0}, {1, 0})
         ->raycastTarget = false;
 
-    // Mission progress counters: the floating points fly to the damage counter.
-    GameObject* targetBack = element(canvas, "TargetBack", {0.405f, 1}, {0.5f, 1}, {0, -14}, {260, 64});
+    // Mission progress counters, below the small banner at the top centre: the floating points
+    // fly to the damage counter.
+    const float countersY = -(services::kStandardBannerBottom + 10.0f);
+    GameObject* targetBack = element(canvas, "TargetBack", {0.405f, 1}, {0.5f, 1}, {0, countersY}, {260, 64});
     targetBack->addComponent<Image>(rounded(260, 64, 20))->color = kHudBack;
     area->Text_TargetCount = label(targetBack, "TargetCount", "Target   0 / 0", 30, {0, 0}, {250, 60},
                                    TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
-    GameObject* damageBack = element(canvas, "DamageBack", {0.615f, 1}, {0.5f, 1}, {0, -14}, {260, 64});
+    GameObject* damageBack = element(canvas, "DamageBack", {0.615f, 1}, {0.5f, 1}, {0, countersY}, {260, 64});
     damageBack->addComponent<Image>(rounded(260, 64, 20))->color = kHudBack;
     Text* damage = label(damageBack, "ScoreInGame", "Damage   0", 30, {0, 0}, {250, 60},
                          TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
@@ -375,18 +378,19 @@ void buildPausePage(PlaySceneUi& ui, GameObject* canvas) {
 
 void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
     GameObject* panel = nullptr;
-    GameObject* root = pageRoot(canvas, "LevelMissionPage", {940, 680}, &panel);
+    // Low enough to start below the small banner at the top centre.
+    GameObject* root = pageRoot(canvas, "LevelMissionPage", {940, 600}, &panel);
     LevelMissionpage* page = root->addComponent<LevelMissionpage>();
     ui.briefing = page;
     ui.briefingPage = root;
     ui.hud->NewPrelevelTask = root;
     auto dispatch = [page](GameObject* b) { page->ButtonClicks(b); };
 
-    Text* title = label(root, "MissionTitle", "Your mission", 54, {0, 255}, {700, 76},
+    Text* title = label(root, "MissionTitle", "Your mission", 54, {0, 230}, {700, 76},
                         TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     page->movefrom_obj.push_back(title->gameObject());
     for (int i = 0; i < 4; ++i) {
-        Image* slot = image(root, "BriefSlot" + std::to_string(i), {}, {-400, 172 - i * 80.0f}, {70, 70});
+        Image* slot = image(root, "BriefSlot" + std::to_string(i), {}, {-400, 150 - i * 72.0f}, {70, 70});
         Text* t = label(slot->gameObject(), "Text", "", 32, {22, 0}, {700, 70}, TextAnchor::MiddleLeft,
                         kWhite, FontStyle::Normal, {1, 0.5f}, {0, 0.5f});
         t->wrap = false;
@@ -394,19 +398,19 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
         page->scalefrom_obj.push_back(slot->gameObject());
     }
     page->MissionTime_txt =
-        label(root, "MissionTime", "", 30, {0, -135}, {860, 50}, TextAnchor::MiddleCenter, kSoft);
+        label(root, "MissionTime", "", 30, {0, -128}, {860, 50}, TextAnchor::MiddleCenter, kSoft);
     page->scalefrom_obj.push_back(page->MissionTime_txt->gameObject());
-    Text* tip = label(root, "ContinueTip", "Out of time? A video buys you 60 more seconds.", 24, {0, -177},
+    Text* tip = label(root, "ContinueTip", "Out of time? A video buys you 60 more seconds.", 24, {0, -170},
                       {860, 40}, TextAnchor::MiddleCenter, glm::vec4(0.7f, 0.75f, 0.85f, 1.0f));
     page->scalefrom_obj.push_back(tip->gameObject());
 
     page->fromLeft_obj.push_back(
-        button(root, "Closemission", "Levels", {-270, -265}, {260, 84}, kQuiet, dispatch, page, Icon::Menu));
+        button(root, "Closemission", "Levels", {-270, -240}, {260, 84}, kQuiet, dispatch, page, Icon::Menu));
     page->fromDown_obj.push_back(
-        button(root, "MissionContinue", "Start!", {210, -265}, {360, 90}, kGo, dispatch, page, Icon::Play));
+        button(root, "MissionContinue", "Start!", {210, -240}, {360, 90}, kGo, dispatch, page, Icon::Play));
 
     page->fromRight_obj.push_back(button(
-        root, "HelpBtn", "?", {405, 290}, {76, 76}, kCalm,
+        root, "HelpBtn", "?", {405, 245}, {76, 76}, kCalm,
         [root](GameObject*) {
             if (Transform* help = root->transform().find("HelpPanel")) help->gameObject()->setActive(true);
         },
@@ -556,8 +560,9 @@ void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject
     windowFrame->getComponent<UiElement>()->setAnchors({win.x, win.y}, {win.x + win.z, win.y + win.w});
     windowFrame->getComponent<UiElement>()->size = {12.0f, 12.0f};
     stretchedFrame(windowFrame, 6.0f, kPanelEdge);
-    label(legend, "MapTitle", "City map", 46, {0, -22}, {500, 64}, TextAnchor::MiddleCenter, kGold,
-          FontStyle::Bold, {0.5f, 1}, {0.5f, 1});
+    // Left of the small banner at the top centre.
+    label(legend, "MapTitle", "City map", 46, {40, -22}, {320, 64}, TextAnchor::MiddleLeft, kGold,
+          FontStyle::Bold, {0, 1}, {0, 1});
     label(legend, "MapHint", "Drag to look around", 24, {0, 12}, {500, 30}, TextAnchor::MiddleCenter, kSoft,
           FontStyle::Normal, {0.5f, 0}, {0.5f, 0});
     button(legend, "closeBtnPause", "", {-16, -12}, {84, 84}, kWarn,

@@ -1,7 +1,9 @@
-// The play scene's screens on screens of other shapes than the 1280 x 800 they are laid out
-// for: every button and label of the HUD and of each page lies whole on screen once its entry
+// The play scene's screens on screens of every shape (16:10, the 1280 x 800 they are laid out
+// for, 16:9, 4:3, ultra-wide and portrait): every button and label of the HUD and of each page lies whole on screen once its entry
 // animation is over, buttons are big enough for a thumb and do not overlap, one-line labels fit
-// their boxes, and the corner map's camera draws inside its frame.
+// their boxes, no text runs into a button, nothing lies under the banner the screen is shown with
+// (the small strip at the top centre, or the medium rectangle top left on the pause, complete and
+// fail pages), and the corner map's camera draws inside its frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,21 +24,25 @@ using ui_layout::ScreenSize;
 
 namespace {
 
-const ScreenSize kScreens[] = {{1280, 800}, {1920, 1080}, {1024, 768}, {1600, 1200}, {2560, 1080}};
+const ScreenSize kScreens[] = {{1280, 800}, {1920, 1080}, {1024, 768}, {1600, 1200}, {2560, 1080}, {800, 1280}};
 
-TEST(PlaySceneUiLayout, EveryScreenFitsAt16by10And16by9And4by3AndUltraWide) {
+TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
     for (const ScreenSize& s : kScreens) {
         const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
         SCOPED_TRACE(size);
         PlayFlow f(13);  // four mission lines, the fullest briefing and mission list
         f.e.setScreenSize(s.w, s.h);
         f.run(2.5f);
+        const UiRect strip = ui_layout::openBanner(services::BannerFormat::Standard);
+        const UiRect medium = ui_layout::openBanner(services::BannerFormat::Medium);
         expectFits(f.ui.pageCanvas.get(), s, "briefing " + size);
+        ui_layout::expectClearOf(f.ui.pageCanvas.get(), strip, "briefing " + size);
 
         f.ui.briefingPage->setActive(false);
         f.ui.hud->Mission_btn(f.ui.missionList.get());
         f.run(0.8f);
         expectFits(f.ui.hudCanvas.get(), s, "HUD " + size);
+        ui_layout::expectClearOf(f.ui.hudCanvas.get(), strip, "HUD " + size);
 
         // The corner map draws inside its frame.
         GameObject* frame = f.ui.find("miniMap_btn");
@@ -50,17 +56,22 @@ TEST(PlaySceneUiLayout, EveryScreenFitsAt16by10And16by9And4by3AndUltraWide) {
         EXPECT_GT(vp.z * s.w, fr.width * 0.9f);
         EXPECT_GT(vp.w * s.h, fr.height * 0.9f);
 
-        for (const auto& page : {f.ui.pausePage, f.ui.timeUpPopUp, f.ui.completePageObj, f.ui.failPageObj,
-                                 f.ui.legendMap, f.ui.helpPopUp}) {
+        // Each page with the banner it is shown with.
+        const std::pair<Ref<GameObject>, UiRect> pages[] = {
+            {f.ui.pausePage, medium},       {f.ui.timeUpPopUp, strip}, {f.ui.completePageObj, medium},
+            {f.ui.failPageObj, medium},     {f.ui.legendMap, strip},   {f.ui.helpPopUp, strip}};
+        for (const auto& [page, banner] : pages) {
             page->setActive(true);
             f.run(2.5f);
             expectFits(page.get(), s, page->name() + " " + size);
+            ui_layout::expectClearOf(page.get(), banner, page->name() + " " + size);
             page->setActive(false);
         }
         f.ui.briefingPage->setActive(true);
         f.ui.find("HelpPanel")->setActive(true);
         f.run(2.5f);
         expectFits(f.ui.find("HelpPanel"), s, "help " + size);
+        ui_layout::expectClearOf(f.ui.find("HelpPanel"), strip, "help " + size);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Layout checks shared by the screen-shape tests: every button and label under a root lies whole
 // on screen, buttons are big enough for a thumb and do not overlap, one-line labels fit their
-// boxes.
+// boxes, no label's text runs into a button, and nothing a player reads or presses lies under the
+// small banner at the top centre.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/services/StandInAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextEngine.h"
 #include "platform/ui/UiElement.h"
 
 namespace ui_layout {
@@ -49,6 +52,61 @@ inline bool overlap(const UiRect& a, const UiRect& b) {
     return ix > 0.5f && iy > 0.5f;
 }
 
+inline bool underButton(GameObject& o) {
+    for (Transform* t = &o.transform(); t; t = t->parent())
+        if (t->gameObject()->getComponent<Button>()) return true;
+    return false;
+}
+
+// Where a label's text is drawn (screen pixels): its lines laid out as the label lays them out,
+// the block placed in the label's box by its alignment. `k` is the canvas's pixels per unit.
+inline UiRect drawnTextRect(const Text& text, const UiRect& box, float k) {
+    const auto runs = textengine::makeRuns(text.text, text.richText, text.color, text.fontStyle == FontStyle::Bold);
+    const auto layout = textengine::layoutRuns(runs, textengine::pixelSizeFor(static_cast<float>(text.resolvedFontSize())),
+                                               text.lineSpacing, text.wrap ? box.width / k : 0.0f);
+    const glm::vec2 size = glm::vec2(layout.width(), layout.height()) * k;
+    const int a = static_cast<int>(text.alignment);
+    const float fx = static_cast<float>(a % 3) * 0.5f;        // left, centre, right
+    const float fy = 1.0f - static_cast<float>(a / 3) * 0.5f;  // upper, middle, lower (y grows up)
+    return {box.x + (box.width - size.x) * fx, box.y + (box.height - size.y) * fy, size.x, size.y};
+}
+
+// Every shown button and label's text under `root` (screen pixels), with its object.
+inline std::vector<std::pair<GameObject*, UiRect>> shownRects(GameObject* root) {
+    std::vector<GameObject*> objects;
+    collect(root->transform(), objects);
+    std::vector<std::pair<GameObject*, UiRect>> out;
+    for (GameObject* o : objects) {
+        Canvas* canvas = nullptr;
+        const UiRect r = uiScreenRect(*o, &canvas);
+        if (r.empty() || !canvas) continue;
+        if (o->getComponent<Button>()) {
+            out.emplace_back(o, r);
+        } else if (const auto* text = o->getComponent<Text>(); text && !text->plainText().empty()) {
+            out.emplace_back(o, drawnTextRect(*text, r, canvas->scaleFactor()));
+        }
+    }
+    return out;
+}
+
+// Opens the stand-in network's banner of `format` (the one the game shows) and returns where it
+// lies on the current screen (screen pixels).
+inline UiRect openBanner(services::BannerFormat format) {
+    auto& net = services::StandInAdNetwork::get(2);
+    net.hideBanner(format);
+    net.showBanner(format);
+    GameObject* b =
+        GameObject::find(format == services::BannerFormat::Standard ? "AdBanner" : "AdMediumBanner");
+    EXPECT_NE(b, nullptr);
+    return b ? uiScreenRect(*b) : UiRect{};
+}
+
+// Nothing a player reads or presses under `root` lies under `banner` (screen pixels).
+inline void expectClearOf(GameObject* root, const UiRect& banner, const std::string& what) {
+    for (const auto& [o, r] : shownRects(root))
+        EXPECT_FALSE(overlap(r, banner)) << what << ": " << o->name() << " lies under the banner";
+}
+
 // Checks what is on screen under `root`; `what` names the screen in failures.
 inline void expectFits(GameObject* root, const ScreenSize& s, const std::string& what) {
     std::vector<GameObject*> objects;
@@ -79,6 +137,14 @@ inline void expectFits(GameObject* root, const ScreenSize& s, const std::string&
         if (text && !text->wrap && !text->bestFit) {
             EXPECT_LE(text->preferredSize().x, r.width / k + 1.0f)
                 << what << ": \"" << text->plainText() << "\" runs out of its box";
+        }
+    }
+    // A label's text (not a caption inside a button) keeps off every button.
+    for (const auto& [o, r] : shownRects(root)) {
+        if (underButton(*o)) continue;
+        for (const auto& [b, br] : buttons) {
+            if (br.width >= s.w - 1) continue;
+            EXPECT_FALSE(overlap(r, br)) << what << ": the text of " << o->name() << " runs into " << b->name();
         }
     }
     for (size_t i = 0; i < buttons.size(); ++i)

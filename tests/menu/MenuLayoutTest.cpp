@@ -1,7 +1,8 @@
 // The menu's pages on screens of every shape: 16:10 (the 1280 x 800 design), 16:9, 4:3,
 // ultra-wide and portrait. Once a page has settled, every button and label lies whole on screen,
 // buttons are at least 64 units on a side and do not overlap, one-line labels fit their boxes,
-// and nothing lies under the small banner at the top centre.
+// no text runs into a button, and nothing lies under the small banner at the top centre (the
+// stand-in's own banner, shown over the menu as the title page shows it).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,23 +17,6 @@ using ui_layout::ScreenSize;
 namespace {
 
 const ScreenSize kScreens[] = {{1280, 800}, {1280, 720}, {1024, 768}, {2560, 1080}, {720, 1280}};
-
-// The small banner's strip at the top centre (560 x 88 units, 8 below the top edge) covers
-// nothing a player must read or press.
-void expectClearOfTheBanner(engine::GameObject* root, const ScreenSize& s, const std::string& what) {
-    std::vector<engine::GameObject*> objects;
-    ui_layout::collect(root->transform(), objects);
-    const float k = root->getComponent<engine::Canvas>()->scaleFactor();
-    const engine::UiRect banner{s.w * 0.5f - 280.0f * k, s.h - 96.0f * k, 560.0f * k, 96.0f * k};
-    for (engine::GameObject* o : objects) {
-        const auto* text = o->getComponent<engine::Text>();
-        const bool shown = o->getComponent<engine::Button>() || (text && !text->plainText().empty());
-        if (!shown) continue;
-        const engine::UiRect r = engine::uiScreenRect(*o);
-        if (r.empty()) continue;
-        EXPECT_FALSE(ui_layout::overlap(r, banner)) << what << ": " << o->name() << " lies under the banner";
-    }
-}
 
 TEST(MenuLayout, EveryPageFitsEveryScreenShape) {
     for (const ScreenSize& s : kScreens) {
@@ -49,10 +33,11 @@ TEST(MenuLayout, EveryPageFitsEveryScreenShape) {
                 engine::Prefs::setInt(MyGameprefs::UnLckLevels1, 3);
             },
             true, s.w, s.h);
+        const engine::UiRect banner = ui_layout::openBanner(engine::services::BannerFormat::Standard);
         auto check = [&](const std::string& what) {
             for (const auto& c : {content::lastMenuScene().canvas, content::lastMenuScene().popUpCanvas}) {
                 expectFits(c.get(), s, what + " " + size);
-                expectClearOfTheBanner(c.get(), s, what + " " + size);
+                ui_layout::expectClearOf(c.get(), banner, what + " " + size);
             }
         };
         check("title");

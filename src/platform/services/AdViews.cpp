@@ -283,11 +283,10 @@ void openBannerView(StandInAdNetwork& net, BannerFormat format) {
     const int n = net.number();
     auto onClick = [] { openStorePage(houseStoreAddress()); };
     if (format == BannerFormat::Standard) {
-        // A strip at the top centre, below the HUD's target and damage counters (which end 78
-        // units below the top), between the HUD's map and its buttons, and narrow enough to leave
-        // the close buttons in the corners of the menu's pop-ups free.
-        const glm::vec2 size{440.0f, 72.0f};
-        GameObject* b = card(layer, name, {0.5f, 1.0f}, {0.0f, -86.0f}, size, kCard, 14.0f);
+        // A strip at the top centre (see kStandardBannerTop).
+        const glm::vec2 size{kStandardBannerWidth, kStandardBannerHeight};
+        GameObject* b =
+            card(layer, name, {0.5f, 1.0f}, {0.0f, -kStandardBannerTop}, size, kCard, 14.0f);
         b->addComponent<Button>()->addOnClick([onClick](GameObject*) { onClick(); });
         makeImage(b, "BannerPicture", housePicture(n), {0.0f, 0.5f}, {6.0f, 0.0f}, {108.0f, 60.0f});
         label(b, "BannerTitle", houseGame().name, 24, {0.0f, 1.0f}, {124.0f, -6.0f}, {200.0f, 32.0f},

@@ -38,6 +38,14 @@ enum class AdFormat { Interstitial, Rewarded };
 enum class AdEvent { Loaded, LoadFailed, Opened, Started, Rewarded, Closed, ShowFailed, Clicked };
 enum class BannerFormat { Standard, Medium };
 
+// The standard strip, in canvas units of the design screen: centred, kStandardBannerTop below
+// the top edge. The game keeps what a player reads or presses out of it (the HUD's counters sit
+// below it, pages start below it).
+inline constexpr float kStandardBannerWidth = 440.0f;
+inline constexpr float kStandardBannerHeight = 72.0f;
+inline constexpr float kStandardBannerTop = 8.0f;
+inline constexpr float kStandardBannerBottom = kStandardBannerTop + kStandardBannerHeight;
+
 const char* adFormatName(AdFormat f);
 const char* adEventName(AdEvent e);
 
