@@ -269,6 +269,64 @@ MeshBuilder& MeshBuilder::groundQuad(const glm::vec2& min, const glm::vec2& max,
     return *this;
 }
 
+MeshBuilder& MeshBuilder::bevelBox(const glm::vec3& center, const glm::vec3& size, float bevel,
+                                   const glm::vec4& color, const glm::vec3& euler, const glm::vec2& taper) {
+    const glm::vec3 h = size * 0.5f;
+    const float b = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.95f);
+    const glm::mat4 place = engine::placement(center, euler);
+    const glm::mat3 turn(place);
+    // The three points of the corner (sx, sy, sz), one on each face that meets there.
+    auto corner = [&](int sx, int sy, int sz, int axis) {
+        glm::vec3 p(static_cast<float>(sx) * (h.x - b), static_cast<float>(sy) * (h.y - b),
+                    static_cast<float>(sz) * (h.z - b));
+        p[axis] = static_cast<float>(axis == 0 ? sx : axis == 1 ? sy : sz) * h[axis];
+        if (sy > 0) p.x *= taper.x, p.z *= taper.y;
+        return p;
+    };
+    // A flat face through the points, turned to face away from the box's centre.
+    auto face = [&](std::initializer_list<glm::vec3> pts) {
+        std::vector<glm::vec3> v(pts);
+        glm::vec3 mid(0.0f);
+        for (const glm::vec3& q : v) mid += q;
+        mid /= static_cast<float>(v.size());
+        glm::vec3 n = glm::cross(v[1] - v[0], v[2] - v[0]);
+        if (glm::length(n) < 1e-9f) return;
+        if (glm::dot(n, mid) < 0.0f) std::reverse(v.begin(), v.end()), n = -n;
+        n = glm::normalize(turn * n);
+        std::vector<std::uint32_t> ids;
+        for (const glm::vec3& q : v) ids.push_back(extra_.addVertex(glm::vec3(place * glm::vec4(q, 1.0f)), n, color));
+        for (size_t i = 1; i + 1 < ids.size(); ++i) extra_.addTriangle(ids[0], ids[i], ids[i + 1]);
+    };
+    for (int axis = 0; axis < 3; ++axis)
+        for (int s : {-1, 1}) {
+            // The main face square to `axis` on side s.
+            const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+            auto at = [&](int su, int sw) {
+                int sg[3];
+                sg[axis] = s, sg[u] = su, sg[w] = sw;
+                return corner(sg[0], sg[1], sg[2], axis);
+            };
+            face({at(-1, -1), at(1, -1), at(1, 1), at(-1, 1)});
+        }
+    for (int axis = 0; axis < 3; ++axis) {
+        // The four bevels along the edges parallel to `axis`.
+        const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+        for (int su : {-1, 1})
+            for (int sw : {-1, 1}) {
+                auto at = [&](int sa, int onAxis) {
+                    int sg[3];
+                    sg[axis] = sa, sg[u] = su, sg[w] = sw;
+                    return corner(sg[0], sg[1], sg[2], onAxis);
+                };
+                face({at(-1, u), at(1, u), at(1, w), at(-1, w)});
+            }
+    }
+    for (int sx : {-1, 1})
+        for (int sy : {-1, 1})
+            for (int sz : {-1, 1}) face({corner(sx, sy, sz, 0), corner(sx, sy, sz, 1), corner(sx, sy, sz, 2)});
+    return *this;
+}
+
 MeshBuilder& MeshBuilder::quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
                                const glm::vec4& color) {
     glm::vec3 n = glm::cross(b - a, c - a);

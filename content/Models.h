@@ -68,6 +68,11 @@ class MeshBuilder {
     // A flat n-sided polygon facing +y before turning (segments - 2 triangles), e.g. a hub cap.
     MeshBuilder& disc(const glm::vec3& center, float radius, const glm::vec4& color, int segments,
                       const glm::vec3& euler = glm::vec3(0.0f));
+    // A box with its twelve edges bevelled by `bevel` (flat faces: 44 triangles), the top face
+    // scaled by `taper` in x and z (a cabin, a torso, a snout): the low-poly shape that does not
+    // read as a cube.
+    MeshBuilder& bevelBox(const glm::vec3& center, const glm::vec3& size, float bevel, const glm::vec4& color,
+                          const glm::vec3& euler = glm::vec3(0.0f), const glm::vec2& taper = glm::vec2(1.0f));
     // Ellipsoid of radii `radii`.
     MeshBuilder& sphere(const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color,
                         int rings = 4, int segments = 8);

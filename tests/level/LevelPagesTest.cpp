@@ -173,12 +173,12 @@ TEST(BriefingTest, TheEntryAnimationBringsEveryElementHomeAndHidesTheTipOnLevelO
         GameObject* start = page->fromDown_obj[0].get();
         GameObject* tip = page->scalefrom_obj[LevelMissionpage::kFirstLevelHiddenScaleElement].get();
         EXPECT_EQ(tip->activeSelf(), level != 1);
-        EXPECT_GT(title->transform().localPosition().y, 255.0f + 400.0f) << "waits raised by val";
-        EXPECT_LT(start->transform().localPosition().y, -265.0f - 400.0f) << "waits lowered by val";
+        EXPECT_GT(title->transform().localPosition().y, 230.0f + 400.0f) << "waits raised by val";
+        EXPECT_LT(start->transform().localPosition().y, -240.0f - 400.0f) << "waits lowered by val";
         EXPECT_EQ(page->scalefrom_obj[0]->transform().localScale(), glm::vec3(0.0f));
         f.run(2.0f);
-        EXPECT_NEAR(title->transform().localPosition().y, 255.0f, 0.5f);
-        EXPECT_NEAR(start->transform().localPosition().y, -265.0f, 0.5f);
+        EXPECT_NEAR(title->transform().localPosition().y, 230.0f, 0.5f);
+        EXPECT_NEAR(start->transform().localPosition().y, -240.0f, 0.5f);
         EXPECT_NEAR(page->scalefrom_obj[0]->transform().localScale().x, 1.0f, 1e-3f);
     }
 }

@@ -209,9 +209,9 @@ TEST_F(StandInAdNetworkTest, BannersShowLabelledAndHide) {
     const engine::UiRect strip = engine::uiScreenRect(*shown("AdBanner"));
     const engine::UiRect rect = engine::uiScreenRect(*shown("AdMediumBanner"));
     EXPECT_NEAR(strip.center().x, 640.0f, 1.0f);
-    // Below the HUD's counters (the top 78 units), still in the top quarter.
-    EXPECT_LE(strip.y + strip.height, 800.0f - 78.0f);
-    EXPECT_GT(strip.y, 600.0f);
+    // At the top edge, where the game keeps its band free (the HUD's counters sit below it).
+    EXPECT_NEAR(strip.y + strip.height, 800.0f - engine::services::kStandardBannerTop, 0.5f);
+    EXPECT_NEAR(strip.height, engine::services::kStandardBannerHeight, 0.5f);
     EXPECT_LT(rect.x, 40.0f);
     EXPECT_LE(rect.y + rect.height, 800.0f);
     EXPECT_FALSE(engine::services::Overlay::modalOpen()) << "a banner leaves the game tappable";
