@@ -294,7 +294,8 @@ MeshBuilder& MeshBuilder::bevelBox(const glm::vec3& center, const glm::vec3& siz
         if (glm::dot(n, mid) < 0.0f) std::reverse(v.begin(), v.end()), n = -n;
         n = glm::normalize(turn * n);
         std::vector<std::uint32_t> ids;
-        for (const glm::vec3& q : v) ids.push_back(extra_.addVertex(glm::vec3(place * glm::vec4(q, 1.0f)), n, color));
+        for (const glm::vec3& q : v)
+            ids.push_back(extra_.addVertex(glm::vec3(place * glm::vec4(q, 1.0f)), n, color));
         for (size_t i = 1; i + 1 < ids.size(); ++i) extra_.addTriangle(ids[0], ids[i], ids[i + 1]);
     };
     for (int axis = 0; axis < 3; ++axis)
@@ -323,7 +324,8 @@ MeshBuilder& MeshBuilder::bevelBox(const glm::vec3& center, const glm::vec3& siz
     }
     for (int sx : {-1, 1})
         for (int sy : {-1, 1})
-            for (int sz : {-1, 1}) face({corner(sx, sy, sz, 0), corner(sx, sy, sz, 1), corner(sx, sy, sz, 2)});
+            for (int sz : {-1, 1})
+                face({corner(sx, sy, sz, 0), corner(sx, sy, sz, 1), corner(sx, sy, sz, 2)});
     return *this;
 }
 
@@ -347,7 +349,8 @@ MeshBuilder& MeshBuilder::mesh(const Mesh& m, const glm::mat4& transform, const 
     return *this;
 }
 
-MeshBuilder& MeshBuilder::tube(const std::vector<Ring>& rings, const Paint& paint, int segments) {
+MeshBuilder& MeshBuilder::tube(const std::vector<Ring>& rings, const Paint& paint, int segments,
+                               bool capEnds) {
     if (rings.size() < 2 || segments < 3) return *this;
     const size_t n = rings.size();
     // Each triangle faces the way its corners' normals point (anticlockwise about the outside).
@@ -408,7 +411,7 @@ MeshBuilder& MeshBuilder::tube(const std::vector<Ring>& rings, const Paint& pain
     }
     // Flat caps on open ends, facing out along the path.
     for (size_t end : {size_t{0}, n - 1}) {
-        if (ringSize(end) == 1) continue;
+        if (ringSize(end) == 1 || !capEnds) continue;
         const glm::vec3 out = tangents[end] * (end == 0 ? -1.0f : 1.0f);
         const float along = end == 0 ? 0.0f : 1.0f;
         const std::uint32_t centre = extra_.addVertex(rings[end].center, out, paint(along, 0.0f, 0.0f));
@@ -1004,6 +1007,11 @@ GameObject* makeRubble(const SpawnArgs& a) {
     return finish(simpleProp("Rubble", a, m), "SecondHit", kLayerProps);
 }
 
+// A tube's colour from along/up/side (see MeshBuilder::tube).
+MeshBuilder::Paint flatPaint(const glm::vec4& col) {
+    return [col](float, float, float) { return col; };
+}
+
 // ---- vehicles -----------------------------------------------------------------------------------
 
 const glm::vec4 kCarColours[] = {rgb(200, 40, 40),   rgb(40, 90, 180), rgb(230, 230, 225), rgb(40, 40, 45),
@@ -1019,13 +1027,13 @@ void pane(MeshBuilder& b, const glm::vec3& center, const glm::vec3& size, const 
     b.box(center, size, color, {}, face);
 }
 
-// A tyre with a hub cap: six-sided (the bottom corner still touches the ground), its inner side
-// under the body left open, the hub a flat disc standing out of the tyre where the hub's face was.
+// A tyre with a hub cap: eight-sided (a corner still touches the ground), its inner side under
+// the body left open, the hub a flat disc standing out of the tyre where the hub's face was.
 void addWheel(MeshBuilder& b, float x, float z, float radius, float width) {
     const float side = x < 0 ? -1.0f : 1.0f;
     // Turned by 90 degrees about z the prism's top faces -x: keep the cap on the outer side.
-    b.prism({x, radius, z}, radius, width, kTyre, 6, {0, 0, 90}, side<0, side> 0);
-    b.disc({x * 1.02f + side * (width + 0.01f) * 0.5f, radius, z}, radius * 0.5f, kMetal, 6,
+    b.prism({x, radius, z}, radius, width, kTyre, 8, {0, 0, 90}, side<0, side> 0);
+    b.disc({x * 1.02f + side * (width + 0.01f) * 0.5f, radius, z}, radius * 0.55f, kMetal, 8,
            {0, 0, -90.0f * side});
 }
 
@@ -1034,51 +1042,52 @@ void addWheels(MeshBuilder& b, float halfTrack, float frontZ, float backZ, float
         for (float x : {-halfTrack, halfTrack}) addWheel(b, x, z, radius, 0.28f);
 }
 
-// Car kinds by variant: 0 sedan, 1 hatchback, 2 taxi, 3 van, 4 pickup, 5 police.
+// Car kinds by variant: 0 sedan, 1 hatchback, 2 taxi, 3 van, 4 pickup, 5 police. Bevelled
+// bodies; the cabin a tapered glasshouse under a roof in the body's paint.
 Mesh buildCar(int kind, const glm::vec4& paint) {
     MeshBuilder b;
+    const unsigned noBottom = MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY;
     switch (kind) {
         case 3: {  // van
-            b.box({0, 1.25f, 0}, {2.0f, 1.9f, 4.8f}, paint);
-            pane(b, {0, 1.7f, 2.41f}, {1.8f, 0.7f, 0.02f}, kGlass);
-            for (float x : {-1.01f, 1.01f}) pane(b, {x, 1.7f, 1.8f}, {0.02f, 0.6f, 0.8f}, kGlass);
-            b.box({0, 0.45f, 0}, {2.05f, 0.3f, 4.85f}, kDarkMetal);
+            b.bevelBox({0, 1.25f, 0}, {2.0f, 1.9f, 4.8f}, 0.22f, paint, {}, {0.96f, 0.97f});
+            pane(b, {0, 1.72f, 2.41f}, {1.5f, 0.6f, 0.02f}, kGlass);
+            for (float x : {-1.01f, 1.01f}) pane(b, {x * 0.985f, 1.72f, 1.7f}, {0.02f, 0.55f, 0.8f}, kGlass);
+            b.box({0, 0.45f, 0}, {2.05f, 0.3f, 4.85f}, kDarkMetal, {}, noBottom);
             addWheels(b, 0.9f, 1.6f, -1.6f, 0.38f);
             break;
         }
         case 4: {  // pickup
-            b.box({0, 0.85f, 0}, {2.0f, 0.8f, 5.0f}, paint);
-            b.box({0, 1.6f, 0.8f}, {1.9f, 0.8f, 1.8f}, paint);
-            pane(b, {0, 1.6f, 1.71f}, {1.7f, 0.6f, 0.02f}, kGlass);
-            for (float x : {-0.96f, 0.96f}) pane(b, {x, 1.6f, 0.8f}, {0.02f, 0.55f, 1.4f}, kGlass);
-            b.box({0, 1.3f, -1.4f}, {1.8f, 0.1f, 2.1f}, kDarkMetal);
+            b.bevelBox({0, 0.85f, 0}, {2.0f, 0.8f, 5.0f}, 0.14f, paint);
+            b.bevelBox({0, 1.6f, 0.8f}, {1.9f, 0.8f, 1.8f}, 0.1f, kGlass, {}, {0.86f, 0.8f});
+            b.box({0, 2.03f, 0.75f}, {1.62f, 0.08f, 1.3f}, paint, {}, noBottom);
+            b.box({0, 1.27f, -1.4f}, {1.7f, 0.04f, 2.0f}, kDarkMetal, {}, MeshBuilder::kFacePosY);
             addWheels(b, 0.9f, 1.7f, -1.6f, 0.42f);
             break;
         }
         default: {  // sedan, hatch, taxi, police
             const float len = kind == 1 ? 3.8f : 4.5f;
-            b.box({0, 0.72f, 0}, {1.9f, 0.75f, len}, paint);
+            b.bevelBox({0, 0.72f, 0}, {1.9f, 0.75f, len}, 0.16f, paint, {}, {0.97f, 0.96f});
             const float cabLen = kind == 1 ? 2.2f : 2.4f;
             const float cabZ = kind == 1 ? -0.3f : -0.2f;
-            b.box({0, 1.38f, cabZ}, {1.7f, 0.6f, cabLen}, paint);
-            pane(b, {0, 1.38f, cabZ + cabLen / 2 + 0.01f}, {1.5f, 0.5f, 0.02f}, kGlass);
-            pane(b, {0, 1.38f, cabZ - cabLen / 2 - 0.01f}, {1.5f, 0.45f, 0.02f}, kGlass);
-            for (float x : {-0.86f, 0.86f}) pane(b, {x, 1.38f, cabZ}, {0.02f, 0.45f, cabLen - 0.3f}, kGlass);
+            b.bevelBox({0, 1.36f, cabZ}, {1.72f, 0.58f, cabLen}, 0.1f, kGlass, {}, {0.84f, 0.66f});
+            b.box({0, 1.67f, cabZ - 0.05f}, {1.72f * 0.8f, 0.06f, cabLen * 0.62f}, paint, {}, noBottom);
             if (kind == 2) {
-                b.box({0, 1.78f, cabZ}, {0.7f, 0.22f, 0.35f}, kYellow);
-                b.box({0, 0.78f, 0}, {1.92f, 0.12f, len * 0.9f}, kBlack);
+                b.bevelBox({0, 1.8f, cabZ}, {0.7f, 0.22f, 0.35f}, 0.05f, kYellow);
+                b.box({0, 0.8f, 0}, {1.92f, 0.12f, len * 0.7f}, kBlack, {},
+                      MeshBuilder::kFacePosX | MeshBuilder::kFaceNegX);
             }
             if (kind == 5) {
-                b.box({-0.25f, 1.75f, cabZ}, {0.4f, 0.15f, 0.3f}, rgb(220, 30, 30));
-                b.box({0.25f, 1.75f, cabZ}, {0.4f, 0.15f, 0.3f}, rgb(30, 60, 230));
-                b.box({0, 0.8f, 0}, {1.92f, 0.3f, len * 0.5f}, kWhite);
+                b.box({-0.25f, 1.77f, cabZ}, {0.4f, 0.15f, 0.3f}, rgb(220, 30, 30), {}, noBottom);
+                b.box({0.25f, 1.77f, cabZ}, {0.4f, 0.15f, 0.3f}, rgb(30, 60, 230), {}, noBottom);
+                b.box({0, 0.8f, 0}, {1.92f, 0.3f, len * 0.5f}, kWhite, {},
+                      MeshBuilder::kFacePosX | MeshBuilder::kFaceNegX);
             }
-            for (float x : {-0.65f, 0.65f}) {
-                pane(b, {x, 0.8f, len / 2 + 0.01f}, {0.35f, 0.15f, 0.02f}, kLampLight);
-                pane(b, {x, 0.8f, -len / 2 - 0.01f}, {0.35f, 0.15f, 0.02f}, rgb(200, 20, 20));
+            for (float x : {-0.6f, 0.6f}) {
+                pane(b, {x, 0.8f, len / 2 + 0.01f}, {0.32f, 0.14f, 0.02f}, kLampLight);
+                pane(b, {x, 0.8f, -len / 2 - 0.01f}, {0.32f, 0.14f, 0.02f}, rgb(200, 20, 20));
             }
-            b.box({0, 0.45f, len / 2}, {1.9f, 0.2f, 0.1f}, kDarkMetal);
-            b.box({0, 0.45f, -len / 2}, {1.9f, 0.2f, 0.1f}, kDarkMetal);
+            b.box({0, 0.45f, len / 2 - 0.02f}, {1.8f, 0.18f, 0.12f}, kDarkMetal, {}, noBottom);
+            b.box({0, 0.45f, -len / 2 + 0.02f}, {1.8f, 0.18f, 0.12f}, kDarkMetal, {}, noBottom);
             addWheels(b, 0.88f, len * 0.32f, -len * 0.32f, 0.34f);
             break;
         }
@@ -1107,16 +1116,17 @@ GameObject* makeBus(const SpawnArgs& a) {
     auto m = cachedMesh("bus" + std::to_string(v), [v] {
         MeshBuilder b;
         const glm::vec4 paint = v == 0 ? rgb(200, 50, 40) : v == 1 ? rgb(40, 110, 190) : rgb(40, 150, 90);
-        b.box({0, 1.75f, 0}, {2.5f, 2.9f, 11.0f}, paint);
-        b.box({0, 1.0f, 0}, {2.52f, 0.4f, 11.02f}, kWhite);
+        b.bevelBox({0, 1.75f, 0}, {2.5f, 2.9f, 11.0f}, 0.28f, paint);
+        b.box({0, 1.0f, 0}, {2.52f, 0.4f, 10.4f}, kWhite, {},
+              MeshBuilder::kFacePosX | MeshBuilder::kFaceNegX);
         for (float x : {-1.26f, 1.26f}) pane(b, {x, 2.3f, -0.3f}, {0.02f, 1.0f, 9.6f}, kGlass);
-        pane(b, {0, 2.2f, 5.51f}, {2.2f, 1.3f, 0.02f}, kGlass);
-        pane(b, {0, 3.0f, 5.52f}, {1.6f, 0.3f, 0.02f}, kBlack);
-        b.box({0, 3.25f, 0}, {2.3f, 0.2f, 9.0f}, rgb(200, 200, 200), {},
-              MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+        pane(b, {0, 2.15f, 5.51f}, {1.9f, 1.25f, 0.02f}, kGlass);
+        pane(b, {0, 2.95f, 5.52f}, {1.5f, 0.28f, 0.02f}, kBlack);
+        for (float x : {-0.8f, 0.8f}) pane(b, {x, 0.75f, 5.52f}, {0.35f, 0.18f, 0.02f}, kLampLight);
+        b.bevelBox({0, 3.3f, -1.0f}, {1.6f, 0.3f, 3.0f}, 0.08f, rgb(200, 200, 200));
         for (float z : {3.6f, -3.4f})
             for (float x : {-1.15f, 1.15f})
-                b.prism({x, 0.5f, z}, 0.5f, 0.32f, kTyre, 6, {0, 0, 90}, x<0, x> 0);
+                b.prism({x, 0.5f, z}, 0.5f, 0.32f, kTyre, 8, {0, 0, 90}, x<0, x> 0);
         return b.build();
     });
     GameObject* o = makeObject("Bus", a.parent, a.position, a.yaw);
@@ -1136,20 +1146,25 @@ GameObject* makeOilTanker(const SpawnArgs& a) {
         MeshBuilder b;
         const glm::vec4 cab = rgb(200, 45, 40);
         b.box({0, 0.7f, 0}, {2.2f, 0.35f, 9.6f}, kDarkMetal);
-        b.box({0, 1.75f, 3.7f}, {2.4f, 2.2f, 2.1f}, cab, {}, MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
-        pane(b, {0, 2.25f, 4.76f}, {2.1f, 0.9f, 0.02f}, kGlass);
-        for (float x : {-1.21f, 1.21f}) pane(b, {x, 2.25f, 3.9f}, {0.02f, 0.8f, 1.1f}, kGlass);
-        // The tank's end caps are hidden behind the metal end plates but for a rim.
-        b.prism({0, 2.1f, -1.0f}, 1.15f, 6.6f, rgb(205, 210, 215), 10, {90, 0, 0});
-        b.disc({0, 2.1f, 2.335f}, 1.0f, kMetal, 10, {90, 0, 0});
-        b.disc({0, 2.1f, -4.335f}, 1.0f, kMetal, 10, {-90, 0, 0});
-        b.box({0, 2.1f, -1.0f}, {2.33f, 0.35f, 6.0f}, kOrange);
-        pane(b, {1.17f, 2.1f, -1.0f}, {0.02f, 0.6f, 0.6f}, kRed);
-        pane(b, {-1.17f, 2.1f, -1.0f}, {0.02f, 0.6f, 0.6f}, kRed);
-        b.box({0, 3.3f, -1.0f}, {0.6f, 0.15f, 0.8f}, kMetal, {},
-              MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
+        b.bevelBox({0, 1.75f, 3.7f}, {2.4f, 2.2f, 2.1f}, 0.24f, cab, {}, {0.94f, 0.9f});
+        pane(b, {0, 2.2f, 4.76f}, {1.8f, 0.8f, 0.02f}, kGlass);
+        for (float x : {-1.21f, 1.21f}) pane(b, {x * 0.99f, 2.2f, 3.85f}, {0.02f, 0.7f, 1.0f}, kGlass);
+        // The tank: a drum with rounded ends and an orange band round its middle.
+        const float r = 1.15f;
+        b.tube({{{0, 2.1f, 2.35f}, {r * 0.55f, r * 0.55f}},
+                {{0, 2.1f, 2.22f}, {r * 0.92f, r * 0.92f}},
+                {{0, 2.1f, 1.98f}, {r, r}},
+                {{0, 2.1f, -3.98f}, {r, r}},
+                {{0, 2.1f, -4.22f}, {r * 0.92f, r * 0.92f}},
+                {{0, 2.1f, -4.35f}, {r * 0.55f, r * 0.55f}}},
+               flatPaint(rgb(205, 210, 215)), 10);
+        b.tube({{{0, 2.1f, -0.6f}, {r * 1.02f, r * 1.02f}}, {{0, 2.1f, -1.4f}, {r * 1.02f, r * 1.02f}}},
+               flatPaint(kOrange), 10, false);
+        pane(b, {1.19f, 2.1f, -2.6f}, {0.02f, 0.6f, 0.6f}, kRed);
+        pane(b, {-1.19f, 2.1f, -2.6f}, {0.02f, 0.6f, 0.6f}, kRed);
+        b.bevelBox({0, 3.3f, -1.0f}, {0.6f, 0.15f, 0.8f}, 0.05f, kMetal);
         for (float z : {3.9f, -2.2f, -3.6f})
-            for (float x : {-1.0f, 1.0f}) b.prism({x, 0.5f, z}, 0.5f, 0.35f, kTyre, 6, {0, 0, 90}, x<0, x> 0);
+            for (float x : {-1.0f, 1.0f}) b.prism({x, 0.5f, z}, 0.5f, 0.35f, kTyre, 8, {0, 0, 90}, x<0, x> 0);
         return b.build();
     });
     GameObject* o = makeObject("OilTanker", a.parent, a.position, a.yaw);
@@ -1166,31 +1181,39 @@ GameObject* makeBoat(const SpawnArgs& a) {
         MeshBuilder b;
         const glm::vec4 hull = v == 1 ? rgb(180, 50, 40) : v == 3 ? rgb(40, 60, 110) : kWhite;
         const glm::vec4 trim = v == 1 ? kWhite : v == 3 ? rgb(230, 160, 40) : rgb(30, 90, 170);
+        const glm::vec4 deck = rgb(200, 170, 120);
         const float len = v == 0 ? 6.0f : v == 2 ? 11.0f : 9.0f;
         const float w = v == 0 ? 2.4f : 3.4f;
-        b.box({0, 0.3f, -0.25f * len * 0.3f}, {w, 1.4f, len * 0.7f}, hull);
-        const float s = w / std::sqrt(2.0f);
-        b.box({0, 0.3f, len * 0.2f}, {s, 1.4f, s}, hull, {0, 45, 0});
-        b.box({0, 0.75f, -0.25f * len * 0.3f}, {w + 0.04f, 0.2f, len * 0.7f + 0.04f}, trim);
-        b.box({0, 1.02f, 0}, {w * 0.9f, 0.06f, len * 0.75f}, rgb(200, 170, 120));
+        // The hull: full at the stern, narrowing to a raised bow; painted hull below, a trim line,
+        // the deck on top.
+        b.tube(
+            {{{0, 0.25f, -0.5f * len}, {w * 0.44f, 0.75f}},
+             {{0, 0.25f, -0.2f * len}, {w * 0.5f, 0.8f}},
+             {{0, 0.3f, 0.15f * len}, {w * 0.48f, 0.8f}},
+             {{0, 0.45f, 0.38f * len}, {w * 0.3f, 0.7f}},
+             {{0, 0.7f, 0.5f * len}, {0.0f, 0.0f}}},
+            [hull, trim, deck](float, float up, float) {
+                return up > 0.8f ? deck : up > 0.55f ? trim : hull;
+            },
+            8);
         if (v == 0) {
-            b.box({0, 1.4f, 0.3f}, {1.8f, 0.6f, 0.2f}, kGlass, {-30, 0, 0});
-            b.box({0, 1.3f, -1.2f}, {1.8f, 0.5f, 1.2f}, rgb(200, 60, 50));
+            b.bevelBox({0, 1.35f, 0.2f}, {1.8f, 0.5f, 0.3f}, 0.06f, kGlass, {-30, 0, 0});
+            b.bevelBox({0, 1.25f, -1.2f}, {1.8f, 0.5f, 1.2f}, 0.12f, rgb(200, 60, 50));
         } else if (v == 1) {
-            b.box({0, 2.0f, -1.5f}, {2.2f, 2.0f, 2.4f}, kWhite);
-            b.box({0, 2.3f, -0.29f}, {1.8f, 0.7f, 0.02f}, kGlass);
-            b.cylinder({0, 4.0f, 1.2f}, 0.08f, 5.0f, kDarkWood, 5);
+            b.bevelBox({0, 2.0f, -1.5f}, {2.2f, 2.0f, 2.4f}, 0.16f, kWhite, {}, {0.92f, 0.92f});
+            pane(b, {0, 2.4f, -0.29f}, {1.6f, 0.6f, 0.02f}, kGlass);
+            b.prism({0, 4.0f, 1.2f}, 0.08f, 5.0f, kDarkWood, 5, {}, true, false);
             b.box({0, 5.0f, 0.2f}, {0.06f, 0.06f, 2.2f}, kDarkWood, {-20, 0, 0});
         } else if (v == 2) {
-            b.box({0, 1.6f, -1.0f}, {2.6f, 1.2f, 4.5f}, kWhite);
-            for (float x : {-1.31f, 1.31f}) b.box({x, 1.7f, -1.0f}, {0.02f, 0.5f, 3.8f}, kGlass);
-            b.cylinder({0, 6.5f, 0.5f}, 0.1f, 11.0f, kMetal, 5);
+            b.bevelBox({0, 1.6f, -1.0f}, {2.6f, 1.2f, 4.5f}, 0.2f, kWhite, {}, {0.9f, 0.85f});
+            for (float x : {-1.22f, 1.22f}) pane(b, {x, 1.6f, -1.0f}, {0.02f, 0.4f, 3.2f}, kGlass);
+            b.prism({0, 6.5f, 0.5f}, 0.1f, 11.0f, kMetal, 5, {}, true, false);
             b.box({0, 5.0f, -1.5f}, {0.04f, 6.0f, 3.6f}, rgb(245, 245, 240), {-5, 0, 0});
         } else {
-            b.box({0, 2.1f, -0.8f}, {2.4f, 2.2f, 3.0f}, kWhite);
-            b.box({0, 2.7f, 0.71f}, {2.0f, 0.7f, 0.02f}, kGlass);
-            b.cylinder({0, 3.9f, -1.6f}, 0.4f, 1.6f, rgb(220, 60, 40), 8);
-            for (float x : {-1.75f, 1.75f}) b.box({x, 0.6f, 0}, {0.2f, 0.5f, 5.0f}, kTyre);
+            b.bevelBox({0, 2.1f, -0.8f}, {2.4f, 2.2f, 3.0f}, 0.2f, kWhite, {}, {0.92f, 0.9f});
+            pane(b, {0, 2.7f, 0.71f}, {1.8f, 0.6f, 0.02f}, kGlass);
+            b.prism({0, 3.9f, -1.6f}, 0.4f, 1.6f, rgb(220, 60, 40), 8, {}, true, false);
+            for (float x : {-1.72f, 1.72f}) b.bevelBox({x, 0.6f, 0}, {0.2f, 0.5f, 5.0f}, 0.08f, kTyre);
         }
         return b.build();
     });
@@ -1577,35 +1600,82 @@ GameObject* makePerson(const SpawnArgs& a) {
     const bool child = (v % 11) == 7;
     const float scale = child ? 0.7f : 1.0f;
 
+    // Body parts in white, tinted per person (shirt, trousers, skin), so every person draws from
+    // the same few meshes. Six-sided tubes: a torso that narrows to the waist and the neck,
+    // limbs that taper to the wrists and ankles.
     auto torso = cachedMesh("person_torso", [] {
         MeshBuilder b;
-        b.box({0, 0.32f, 0}, {0.44f, 0.6f, 0.26f}, kWhite);
-        b.box({0, 0.64f, 0}, {0.14f, 0.06f, 0.14f}, rgb(230, 200, 180));
+        b.tube({{{0, 0.02f, 0}, {0.18f, 0.115f}},
+                {{0, 0.30f, 0.005f}, {0.195f, 0.12f}},
+                {{0, 0.52f, 0.01f}, {0.235f, 0.135f}},
+                {{0, 0.63f, 0}, {0.19f, 0.11f}},
+                {{0, 0.68f, 0}, {0.07f, 0.06f}}},
+               flatPaint(kWhite), 6, false);
         return b.build();
     });
     auto hips = cachedMesh("person_hips", [] {
         MeshBuilder b;
-        b.box({0, 0.02f, 0}, {0.42f, 0.16f, 0.24f}, kWhite);
+        b.tube({{{0, 0.08f, 0}, {0.18f, 0.115f}},
+                {{0, -0.04f, 0}, {0.19f, 0.125f}},
+                {{0, -0.13f, 0}, {0.16f, 0.11f}}},
+               flatPaint(kWhite), 6, false);
         return b.build();
     });
     auto head = cachedMesh("person_head" + std::to_string(headKind), [headKind] {
         MeshBuilder b;
-        b.box({0, 0.15f, 0}, {0.26f, 0.28f, 0.26f}, kSkins[headKind]);
-        b.box({0, 0.3f, -0.02f}, {0.28f, 0.08f, 0.3f}, kHair[headKind]);
-        b.box({0, 0.2f, -0.14f}, {0.28f, 0.2f, 0.04f}, kHair[headKind]);
-        for (float x : {-0.06f, 0.06f}) pane(b, {x, 0.18f, 0.131f}, {0.04f, 0.04f, 0.01f}, kBlack);
+        const glm::vec4 skin = kSkins[headKind], hair = kHair[headKind];
+        // The skull from the chin up; the hair painted over the crown and the back of the head (a
+        // tube going up has its "up" towards the back).
+        // Kind 2 wears its hair long, kind 3 a red cap.
+        const bool longHair = headKind == 2, cap = headKind == 3;
+        const glm::vec4 top = cap ? rgb(200, 50, 40) : hair;
+        b.tube(
+            {{{0, -0.04f, 0.0f}, {0.05f, 0.045f}},
+             {{0, 0.02f, 0.01f}, {0.075f, 0.08f}},
+             {{0, 0.11f, 0.0f}, {0.115f, 0.12f}},
+             {{0, 0.21f, -0.005f}, {0.12f, 0.128f}},
+             {{0, 0.29f, -0.01f}, {0.1f, 0.11f}},
+             {{0, 0.335f, -0.015f}, {0.0f, 0.0f}}},
+            [skin, hair, top, longHair](float along, float up, float) {
+                if (along > 0.66f) return top;
+                return up > 0.3f && along > (longHair ? 0.1f : 0.4f) ? hair : skin;
+            },
+            7);
+        for (float x : {-0.045f, 0.045f}) pane(b, {x, 0.19f, 0.127f}, {0.035f, 0.035f, 0.01f}, kBlack);
+        b.tube({{{0, 0.15f, 0.1f}, {0.025f, 0.03f}}, {{0, 0.135f, 0.16f}, {0.0f, 0.0f}}},
+               flatPaint(skin * 0.92f + glm::vec4(0, 0, 0, 0.08f)), 4);
+        if (cap)
+            b.quad({-0.09f, 0.28f, 0.09f}, {0.09f, 0.28f, 0.09f}, {0.09f, 0.28f, 0.2f}, {-0.09f, 0.28f, 0.2f},
+                   top);
         return b.build();
     });
     auto arm = cachedMesh("person_arm", [] {
         MeshBuilder b;
-        b.box({0, -0.28f, 0}, {0.13f, 0.56f, 0.14f}, kWhite);
-        b.box({0, -0.6f, 0}, {0.1f, 0.1f, 0.1f}, rgb(225, 190, 160));
+        b.tube({{{0, 0.02f, 0}, {0.07f, 0.075f}},
+                {{0, -0.28f, 0.01f}, {0.055f, 0.06f}},
+                {{0, -0.53f, 0.02f}, {0.045f, 0.045f}}},
+               flatPaint(kWhite), 5, false);
+        return b.build();
+    });
+    auto hand = cachedMesh("person_hand", [] {
+        MeshBuilder b;
+        b.tube({{{0, 0.0f, 0}, {0.042f, 0.036f}},
+                {{0, -0.07f, 0.005f}, {0.05f, 0.03f}},
+                {{0, -0.13f, 0.01f}, {0.0f, 0.0f}}},
+               flatPaint(kWhite), 4);
         return b.build();
     });
     auto leg = cachedMesh("person_leg", [] {
         MeshBuilder b;
-        b.box({0, -0.45f, 0}, {0.17f, 0.86f, 0.2f}, kWhite);
-        b.box({0, -0.9f, 0.04f}, {0.18f, 0.1f, 0.28f}, rgb(60, 60, 60));
+        b.tube({{{0, 0.0f, 0}, {0.095f, 0.105f}},
+                {{0, -0.45f, 0.01f}, {0.072f, 0.082f}},
+                {{0, -0.86f, 0.0f}, {0.055f, 0.06f}}},
+               flatPaint(kWhite), 5, false);
+        // A shoe, dark under the trousers' tint.
+        b.tube({{{0, -0.9f, -0.08f}, {0.06f, 0.05f}},
+                {{0, -0.9f, 0.05f}, {0.068f, 0.052f}},
+                {{0, -0.91f, 0.17f}, {0.045f, 0.035f}}},
+               flatPaint(rgb(60, 60, 60)), 4);
         return b.build();
     });
 
@@ -1615,15 +1685,18 @@ GameObject* makePerson(const SpawnArgs& a) {
     body->transform().setLocalScale(glm::vec3(scale));
     addMesh(body, torso, shirt);
     addMeshChild(body, "Hips", hips, true, {}, trousers);
-    GameObject* h = makeObject(engine::bones::kHead, &body->transform(), {0, 0.66f, 0});
+    GameObject* h = makeObject(engine::bones::kHead, &body->transform(), {0, 0.68f, 0});
     addMesh(h, head);
-    GameObject* armL = makeObject(engine::bones::kArmL, &body->transform(), {-0.29f, 0.58f, 0});
+    const glm::vec4 skin = kSkins[headKind];
+    GameObject* armL = makeObject(engine::bones::kArmL, &body->transform(), {-0.265f, 0.58f, 0});
     addMesh(armL, arm, shirt);
-    GameObject* armR = makeObject(engine::bones::kArmR, &body->transform(), {0.29f, 0.58f, 0});
+    addMeshChild(armL, "Hand", hand, true, {0, -0.54f, 0.02f}, skin);
+    GameObject* armR = makeObject(engine::bones::kArmR, &body->transform(), {0.265f, 0.58f, 0});
     addMesh(armR, arm, shirt);
-    GameObject* legL = makeObject(engine::bones::kLegL, &body->transform(), {-0.11f, 0.0f, 0});
+    addMeshChild(armR, "Hand", hand, true, {0, -0.54f, 0.02f}, skin);
+    GameObject* legL = makeObject(engine::bones::kLegL, &body->transform(), {-0.1f, 0.0f, 0});
     addMesh(legL, leg, trousers);
-    GameObject* legR = makeObject(engine::bones::kLegR, &body->transform(), {0.11f, 0.0f, 0});
+    GameObject* legR = makeObject(engine::bones::kLegR, &body->transform(), {0.1f, 0.0f, 0});
     addMesh(legR, leg, trousers);
 
     auto* animator = root->addComponent<engine::Animator>();
@@ -1689,86 +1762,135 @@ struct QuadrupedLook {
     int pattern;  // 0 plain, 1 zebra stripes, 2 cow patches, 3 sheep fleece, 4 stag antlers, 5 bear
 };
 
+glm::vec4 shade(const glm::vec4& c, float f) {
+    return glm::vec4(glm::min(glm::vec3(c) * f, glm::vec3(1.0f)), c.a);
+}
+
+// A cone from `base` along `dir`: ears, horns, antler tines.
+void horn(MeshBuilder& b, const glm::vec3& base, const glm::vec3& dir, float radius, float length,
+          const glm::vec4& col) {
+    const glm::vec3 d = glm::normalize(dir);
+    b.tube({{base, {radius, radius}}, {base + d * length, {0.0f, 0.0f}}}, flatPaint(col), 4);
+}
+
+// Animals from smooth tubes: a barrel of a body that narrows to chest and rump, a neck rising to
+// a skull with a muzzle, ears, legs that taper to the fetlock over a dark hoof, and each kind's
+// coat painted in (zebra stripes as bands round the body, cow patches, a stag's pale rump).
 std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
     using engine::bones::kBody;
     const float bodyY = k.hip + k.body.y * 0.5f;
-    auto torso = cachedMesh(k.key + "_torso", [k] {
+    const glm::vec3 B = k.body;
+    const float fluff = k.pattern == 3 ? 1.18f : 1.0f;
+    const float hump = k.pattern == 5 ? 0.14f : 0.0f;
+    // The body's rings, chest (+z) to rump.
+    const std::vector<MeshBuilder::Ring> rings = {
+        {{0, -0.04f * B.y, 0.50f * B.z}, glm::vec2(0.30f * B.x, 0.32f * B.y) * fluff},
+        {{0, 0.02f * B.y + hump * 0.5f * B.y, 0.34f * B.z},
+         glm::vec2(0.48f * B.x, (0.50f + hump) * B.y) * fluff},
+        {{0, 0.02f * B.y, 0.0f}, glm::vec2(0.50f * B.x, 0.52f * B.y) * fluff},
+        {{0, 0.03f * B.y, -0.34f * B.z}, glm::vec2(0.48f * B.x, 0.50f * B.y) * fluff},
+        {{0, 0.05f * B.y, -0.50f * B.z}, glm::vec2(0.30f * B.x, 0.34f * B.y) * fluff},
+    };
+    auto torso = cachedMesh(k.key + "_torso", [k, rings, B] {
         MeshBuilder b;
-        if (k.pattern == 3) {
-            b.sphere({0, 0, 0}, k.body * 0.62f, k.coat, 4, 8);
-            b.sphere({0, 0.1f, 0.25f}, k.body * 0.45f, k.coat * 0.95f + glm::vec4(0, 0, 0, 0.05f), 3, 7);
-        } else {
-            b.box({0, 0, 0}, k.body, k.coat);
-        }
-        if (k.pattern == 1)
-            for (int i = 0; i < 6; ++i)
-                b.box({0, 0.02f, -k.body.z * 0.42f + k.body.z * 0.17f * static_cast<float>(i)},
-                      {k.body.x + 0.02f, k.body.y * 0.9f, k.body.z * 0.06f}, kBlack, {0, 0, 0});
-        if (k.pattern == 2) {
-            b.box({k.body.x * 0.2f, k.body.y * 0.2f, k.body.z * 0.1f},
-                  {k.body.x * 0.62f + 0.02f, k.body.y * 0.5f, k.body.z * 0.3f}, kBlack);
-            b.box({-k.body.x * 0.15f, -k.body.y * 0.1f, -k.body.z * 0.25f},
-                  {k.body.x + 0.02f, k.body.y * 0.45f, k.body.z * 0.2f}, kBlack);
-            b.sphere({0, -k.body.y * 0.55f, -k.body.z * 0.3f}, {0.2f, 0.12f, 0.2f}, rgb(240, 170, 170), 3, 6);
-        }
-        if (k.pattern == 5)
-            b.box({0, k.body.y * 0.45f, k.body.z * 0.3f}, k.body * glm::vec3(0.9f, 0.3f, 0.4f), k.coat);
+        const glm::vec4 belly = k.pattern == 4 ? rgb(225, 205, 170) : shade(k.coat, 1.12f);
+        b.tube(
+            rings,
+            [k, belly](float along, float up, float side) {
+                if (k.pattern == 4 && along > 0.85f && up > -0.3f) return kWhite;  // the stag's rump
+                if (k.pattern == 2) {
+                    // Patches: a hash of coarse cells over the flanks.
+                    const float h = std::sin(std::floor(along * 4.0f) * 12.9898f +
+                                             std::floor(side * 1.6f + 2.0f) * 78.233f +
+                                             std::floor(up * 1.6f + 2.0f) * 37.719f) *
+                                    43758.5453f;
+                    if (h - std::floor(h) > 0.5f && up > -0.5f) return k.accent;
+                }
+                return up < -0.55f ? belly : k.coat;
+            },
+            8);
+        if (k.pattern == 1)  // stripes: black bands just proud of the body
+            for (float z : {0.3f, 0.1f, -0.1f, -0.3f}) {
+                const float t = (0.50f - z) / 1.0f;
+                const size_t i = std::min<size_t>(3, static_cast<size_t>(t * 4.0f));
+                const float f = t * 4.0f - static_cast<float>(i);
+                const glm::vec2 r = glm::mix(rings[i].radii, rings[i + 1].radii, f) * 1.03f;
+                const float y = glm::mix(rings[i].center.y, rings[i + 1].center.y, f);
+                b.tube({{{0, y, z * B.z - 0.05f}, r}, {{0, y, z * B.z + 0.05f}, r}}, flatPaint(kBlack), 8,
+                       false);
+            }
+        if (k.pattern == 2)  // the udder
+            b.tube({{{0, -0.45f * B.y, -0.22f * B.z}, {0.12f, 0.1f}},
+                    {{0, -0.62f * B.y, -0.24f * B.z}, {0.0f, 0.0f}}},
+                   flatPaint(rgb(240, 170, 170)), 5);
         return b.build();
     });
     auto leg = cachedMesh(k.key + "_leg", [k] {
         MeshBuilder b;
-        const float w = k.pattern == 5 ? 0.32f : std::max(0.12f, k.body.x * 0.22f);
-        b.box({0, -k.hip * 0.5f, 0}, {w, k.hip + 0.05f, w}, k.legs);
-        b.box({0, -k.hip + 0.06f, 0.03f}, {w * 1.1f, 0.12f, w * 1.2f}, k.pattern == 5 ? k.legs : kBlack);
-        if (k.pattern == 1)
-            for (int i = 0; i < 3; ++i)
-                b.box({0, -k.hip * (0.25f + 0.22f * static_cast<float>(i)), 0}, {w + 0.02f, 0.06f, w + 0.02f},
-                      kBlack);
+        const float w = k.pattern == 5 ? 0.3f : std::max(0.12f, k.body.x * 0.22f);
+        const glm::vec4 hoof = k.pattern == 5 ? shade(k.legs, 0.7f) : kBlack;
+        const float h = k.hip + 0.1f * k.body.y;  // from inside the body (see the joints below)
+        b.tube(
+            {{{0, 0.08f, 0}, {w * 0.62f, w * 0.75f}},
+             {{0, -0.48f * h, 0.02f}, {w * 0.42f, w * 0.46f}},
+             {{0, -0.86f * h, 0.0f}, {w * 0.32f, w * 0.34f}},
+             {{0, -h + 0.02f, 0.03f}, {w * 0.42f, w * 0.46f}}},
+            [k, hoof](float along, float, float) { return along > 0.9f ? hoof : k.legs; }, 5, false);
         return b.build();
     });
     const float neckW = std::max(0.16f, k.body.x * 0.38f);
     auto neck = cachedMesh(k.key + "_neck", [k, neckW] {
         MeshBuilder b;
-        const float t = glm::radians(k.neckTilt);
-        b.box({0, std::cos(t) * k.neckLen * 0.5f, std::sin(t) * k.neckLen * 0.5f},
-              {neckW, k.neckLen, neckW * 1.1f}, k.coat, {k.neckTilt, 0, 0});
-        if (k.pattern == 1)
-            b.box({0, std::cos(t) * k.neckLen * 0.55f, std::sin(t) * k.neckLen * 0.5f - neckW * 0.5f},
-                  {0.06f, k.neckLen, 0.1f}, kBlack, {k.neckTilt, 0, 0});
+        const glm::vec3 dir(0.0f, std::cos(glm::radians(k.neckTilt)), std::sin(glm::radians(k.neckTilt)));
+        const glm::vec4 mane = k.pattern == 1 ? kBlack : k.coat;
+        b.tube(
+            {{-dir * 0.15f, {neckW * 0.62f, neckW * 0.7f}},
+             {dir * (k.neckLen * 0.5f), {neckW * 0.48f, neckW * 0.55f}},
+             {dir * (k.neckLen + 0.05f), {k.head.x * 0.42f, k.head.y * 0.42f}}},
+            [k, mane](float, float up, float) { return up > 0.75f ? mane : k.coat; }, 6, false);
         return b.build();
     });
     auto head = cachedMesh(k.key + "_head", [k] {
         MeshBuilder b;
         const glm::vec3 h = k.head;
-        b.box({0, 0, h.z * 0.35f}, h, k.face);
-        b.box({0, -h.y * 0.15f, h.z * 0.85f}, h * glm::vec3(0.8f, 0.6f, 0.4f),
-              k.pattern == 3 ? kBlack : k.face * 0.85f + glm::vec4(0, 0, 0, 0.15f));
+        const glm::vec4 muzzle = k.pattern == 3 ? kBlack : shade(k.face, 0.8f);
+        // The skull from behind the ears forward to the muzzle.
+        b.tube(
+            {{{0, 0.02f * h.y, -0.1f * h.z}, {0.38f * h.x, 0.40f * h.y}},
+             {{0, 0.05f * h.y, 0.25f * h.z}, {0.50f * h.x, 0.50f * h.y}},
+             {{0, -0.08f * h.y, 0.72f * h.z}, {0.36f * h.x, 0.34f * h.y}},
+             {{0, -0.12f * h.y, 1.0f * h.z}, {0.30f * h.x, 0.28f * h.y}}},
+            [k, muzzle](float along, float, float) { return along > 0.7f ? muzzle : k.face; }, 6);
         for (float x : {-1.0f, 1.0f}) {
-            b.box({x * h.x * 0.51f, h.y * 0.15f, h.z * 0.55f}, {0.02f, 0.06f, 0.06f}, kBlack);
-            b.box({x * h.x * 0.55f, h.y * 0.5f, h.z * 0.05f}, {0.08f, 0.18f, 0.12f}, k.accent,
-                  {0, 0, x * 30.0f});
+            pane(b, {x * 0.5f * h.x, 0.16f * h.y, 0.42f * h.z}, {0.01f, 0.06f, 0.07f}, kBlack);
+            horn(b, {x * 0.32f * h.x, 0.35f * h.y, 0.02f}, {x * 0.9f, 0.7f, -0.3f}, 0.06f + 0.1f * h.x,
+                 0.22f + 0.2f * h.y, k.accent);
         }
-        if (k.pattern == 4)
+        const glm::vec4 bone = rgb(215, 195, 155);
+        if (k.pattern == 4)  // antlers: a beam with three tines on each side
             for (float x : {-1.0f, 1.0f}) {
-                b.box({x * 0.18f, h.y * 0.9f, 0}, {0.05f, 0.6f, 0.05f}, rgb(210, 190, 150),
-                      {-10, 0, x * 25.0f});
-                b.box({x * 0.36f, h.y * 1.1f, 0.05f}, {0.04f, 0.35f, 0.04f}, rgb(210, 190, 150),
-                      {-30, 0, x * 50.0f});
-                b.box({x * 0.3f, h.y * 1.35f, -0.1f}, {0.04f, 0.3f, 0.04f}, rgb(210, 190, 150),
-                      {20, 0, x * 15.0f});
+                const glm::vec3 root(x * 0.14f, 0.45f * h.y, 0.05f),
+                    beam = root + glm::vec3(x * 0.32f, 0.5f, -0.12f);
+                horn(b, root, beam - root, 0.045f, glm::length(beam - root) + 0.12f, bone);
+                horn(b, root + (beam - root) * 0.4f, {x * 0.2f, 0.6f, 0.5f}, 0.03f, 0.26f, bone);
+                horn(b, root + (beam - root) * 0.75f, {x * 0.1f, 0.8f, 0.3f}, 0.03f, 0.28f, bone);
+                horn(b, beam, {x * 0.5f, 0.6f, -0.4f}, 0.03f, 0.26f, bone);
             }
-        if (k.pattern == 2)
+        if (k.pattern == 2)  // a cow's horns
             for (float x : {-1.0f, 1.0f})
-                b.box({x * h.x * 0.6f, h.y * 0.55f, h.z * 0.1f}, {0.25f, 0.06f, 0.06f}, rgb(230, 225, 200),
-                      {0, 0, x * -20.0f});
-        if (k.pattern == 1) b.box({0, h.y * 0.6f, -h.z * 0.1f}, {0.06f, 0.2f, h.z * 0.6f}, kBlack);
+                horn(b, {x * 0.36f * h.x, 0.42f * h.y, 0.1f * h.z}, {x, 0.5f, 0.15f}, 0.05f, 0.24f, bone);
         return b.build();
     });
     auto tail = cachedMesh(k.key + "_tail", [k] {
         MeshBuilder b;
-        const float w = k.pattern == 3 || k.pattern == 5 ? 0.18f : 0.07f;
-        b.box({0, -k.tailLen * 0.45f, -0.05f}, {w, k.tailLen, w}, k.pattern == 1 ? kBlack : k.coat,
-              {-15, 0, 0});
+        const float w = k.pattern == 3 || k.pattern == 5 ? 0.13f : 0.05f;
+        const glm::vec4 tip = k.pattern == 1 || k.pattern == 2 ? kBlack : k.coat;
+        b.tube(
+            {{{0, 0.0f, 0.05f}, {w, w}},
+             {{0, -k.tailLen * 0.5f, -0.12f}, {w * 0.8f, w * 0.8f}},
+             {{0, -k.tailLen, -0.16f}, {w * 1.1f, w * 1.1f}},
+             {{0, -k.tailLen - 0.06f, -0.16f}, {0.0f, 0.0f}}},
+            [k, tip](float along, float, float) { return along > 0.6f ? tip : k.coat; }, 4);
         return b.build();
     });
     const glm::vec3 half = k.body * 0.5f;
@@ -1778,16 +1900,17 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
         {engine::bones::kNeck, 0, {0, half.y * 0.4f, half.z * 0.85f}, neck},
         {engine::bones::kHead, 1, {0, std::cos(t) * k.neckLen, std::sin(t) * k.neckLen}, head},
         {engine::bones::kTail, 0, {0, half.y * 0.6f, -half.z}, tail},
-        {engine::bones::kLegFL, 0, {-half.x * 0.6f, -half.y, half.z * 0.72f}, leg},
-        {engine::bones::kLegFR, 0, {half.x * 0.6f, -half.y, half.z * 0.72f}, leg},
-        {engine::bones::kLegBL, 0, {-half.x * 0.6f, -half.y, -half.z * 0.72f}, leg},
-        {engine::bones::kLegBR, 0, {half.x * 0.6f, -half.y, -half.z * 0.72f}, leg},
+        // The legs hang from inside the body, 0.2 of its half height up.
+        {engine::bones::kLegFL, 0, {-half.x * 0.6f, -half.y * 0.8f, half.z * 0.68f}, leg},
+        {engine::bones::kLegFR, 0, {half.x * 0.6f, -half.y * 0.8f, half.z * 0.68f}, leg},
+        {engine::bones::kLegBL, 0, {-half.x * 0.6f, -half.y * 0.8f, -half.z * 0.66f}, leg},
+        {engine::bones::kLegBR, 0, {half.x * 0.6f, -half.y * 0.8f, -half.z * 0.66f}, leg},
     };
     return bones;
 }
 
-// Small dinosaurs of the open country: the apatosaurus walks on four legs, the parasaurolophus
-// on its hind legs with a crest.
+// Small dinosaurs of the open country: the apatosaurus walks on four legs with a long neck and a
+// long tail, the parasaurolophus on its hind legs under its swept-back crest.
 std::vector<RigBone> apatosaurusBones() {
     QuadrupedLook k{"apato",
                     1.5f,
@@ -1799,59 +1922,90 @@ std::vector<RigBone> apatosaurusBones() {
                     rgb(110, 150, 90),
                     rgb(95, 130, 80),
                     rgb(120, 160, 100),
-                    rgb(110, 150, 90),
+                    rgb(90, 120, 75),
                     0};
     auto bones = quadrupedBones(k);
-    bones[3].mesh = cachedMesh("apato_tail", [] {
+    const glm::vec4 skin = rgb(110, 150, 90), belly = rgb(170, 190, 130);
+    bones[3].mesh = cachedMesh("apato_tail", [skin, belly] {
         MeshBuilder b;
-        b.box({0, -0.2f, -1.3f}, {0.5f, 0.5f, 2.8f}, rgb(110, 150, 90), {8, 0, 0});
-        b.box({0, -0.55f, -3.2f}, {0.25f, 0.25f, 1.6f}, rgb(100, 140, 85), {12, 0, 0});
+        b.tube(
+            {{{0, 0.0f, 0.3f}, {0.42f, 0.45f}},
+             {{0, -0.3f, -1.0f}, {0.32f, 0.34f}},
+             {{0, -0.6f, -2.4f}, {0.18f, 0.18f}},
+             {{0, -0.75f, -3.8f}, {0.0f, 0.0f}}},
+            [skin, belly](float, float up, float) { return up < -0.5f ? belly : skin; }, 6);
         return b.build();
     });
-    bones[3].joint = {0, 0.1f, -1.55f};
+    bones[3].joint = {0, 0.1f, -1.45f};
     return bones;
 }
 
 std::vector<RigBone> parasaurolophusBones() {
     using namespace engine::bones;
     const glm::vec4 skin = rgb(200, 130, 60), belly = rgb(235, 200, 140), crest = rgb(170, 60, 50);
+    const auto paint = [skin, belly](float, float up, float) { return up < -0.45f ? belly : skin; };
     auto torso = cachedMesh("paras_torso", [=] {
         MeshBuilder b;
-        b.box({0, 0, 0}, {1.1f, 1.2f, 2.2f}, skin, {-10, 0, 0});
-        b.box({0, -0.35f, 0.2f}, {0.9f, 0.5f, 1.6f}, belly, {-10, 0, 0});
-        for (int i = 0; i < 4; ++i)
-            b.box({0, 0.55f, -0.6f + 0.45f * static_cast<float>(i)}, {1.12f, 0.1f, 0.15f}, crest * 0.9f);
+        b.tube(
+            {{{0, 0.25f, 1.05f}, {0.32f, 0.38f}},
+             {{0, 0.1f, 0.6f}, {0.5f, 0.58f}},
+             {{0, 0.0f, 0.0f}, {0.56f, 0.62f}},
+             {{0, 0.05f, -0.6f}, {0.48f, 0.52f}},
+             {{0, 0.1f, -1.05f}, {0.32f, 0.34f}}},
+            [=](float along, float up, float side) {
+                const float band = along * 6.0f - std::floor(along * 6.0f);
+                return up > 0.5f && band < 0.4f ? shade(skin, 0.75f) : paint(along, up, side);
+            },
+            8);
         return b.build();
     });
     auto neck = cachedMesh("paras_neck", [=] {
         MeshBuilder b;
-        b.box({0, 0.45f, 0.25f}, {0.55f, 1.0f, 0.6f}, skin, {30, 0, 0});
+        b.tube({{{0, -0.1f, -0.1f}, {0.28f, 0.32f}},
+                {{0, 0.5f, 0.3f}, {0.2f, 0.22f}},
+                {{0, 0.9f, 0.55f}, {0.2f, 0.22f}}},
+               paint, 6);
         return b.build();
     });
     auto head = cachedMesh("paras_head", [=] {
         MeshBuilder b;
-        b.box({0, 0.1f, 0.35f}, {0.5f, 0.5f, 0.9f}, skin);
-        b.box({0, -0.05f, 0.85f}, {0.42f, 0.3f, 0.4f}, belly);
-        b.box({0, 0.55f, -0.45f}, {0.14f, 0.2f, 1.5f}, crest, {-35, 0, 0});
-        for (float x : {-0.26f, 0.26f}) b.box({x, 0.2f, 0.5f}, {0.02f, 0.08f, 0.08f}, kBlack);
+        b.tube({{{0, 0.1f, -0.1f}, {0.22f, 0.24f}},
+                {{0, 0.1f, 0.3f}, {0.25f, 0.26f}},
+                {{0, -0.02f, 0.75f}, {0.17f, 0.15f}},
+                {{0, -0.06f, 0.95f}, {0.14f, 0.1f}}},
+               paint, 6);
+        // The crest sweeps back from the brow, a long flattened horn.
+        b.tube({{{0, 0.3f, 0.35f}, {0.06f, 0.12f}},
+                {{0, 0.62f, -0.35f}, {0.06f, 0.1f}},
+                {{0, 0.8f, -1.0f}, {0.0f, 0.0f}}},
+               flatPaint(crest), 5);
+        for (float x : {-0.25f, 0.25f}) pane(b, {x, 0.2f, 0.4f}, {0.01f, 0.07f, 0.07f}, kBlack);
         return b.build();
     });
     auto tail = cachedMesh("paras_tail", [=] {
         MeshBuilder b;
-        b.box({0, -0.1f, -1.1f}, {0.6f, 0.6f, 2.2f}, skin, {5, 0, 0});
-        b.box({0, -0.3f, -2.6f}, {0.3f, 0.3f, 1.2f}, skin, {10, 0, 0});
+        b.tube({{{0, 0.0f, 0.1f}, {0.3f, 0.32f}},
+                {{0, -0.15f, -1.2f}, {0.2f, 0.2f}},
+                {{0, -0.35f, -3.0f}, {0.0f, 0.0f}}},
+               paint, 6);
         return b.build();
     });
     auto leg = cachedMesh("paras_leg", [=] {
         MeshBuilder b;
-        b.box({0, -0.5f, 0.05f}, {0.38f, 1.1f, 0.5f}, skin, {-10, 0, 0});
-        b.box({0, -1.15f, 0.0f}, {0.25f, 0.7f, 0.28f}, skin, {15, 0, 0});
-        b.box({0, -1.48f, 0.2f}, {0.3f, 0.1f, 0.5f}, skin * 0.8f);
+        b.tube({{{0, 0.1f, 0.0f}, {0.22f, 0.3f}},
+                {{0, -0.7f, 0.15f}, {0.15f, 0.18f}},
+                {{0, -1.2f, -0.05f}, {0.1f, 0.1f}},
+                {{0, -1.48f, 0.1f}, {0.12f, 0.08f}},
+                {{0, -1.5f, 0.35f}, {0.1f, 0.04f}}},
+               flatPaint(skin), 5);
         return b.build();
     });
     auto arm = cachedMesh("paras_arm", [=] {
         MeshBuilder b;
-        b.box({0, -0.3f, 0.1f}, {0.14f, 0.6f, 0.14f}, skin, {-30, 0, 0});
+        b.tube({{{0, 0.0f, 0.0f}, {0.07f, 0.07f}},
+                {{0, -0.3f, 0.15f}, {0.05f, 0.05f}},
+                {{0, -0.5f, 0.3f}, {0.0f, 0.0f}}},
+               flatPaint(skin), 4);
         return b.build();
     });
     return {

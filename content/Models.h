@@ -98,7 +98,9 @@ class MeshBuilder {
         glm::vec2 radii{0.0f};
     };
     using Paint = std::function<glm::vec4(float along, float up, float side)>;
-    MeshBuilder& tube(const std::vector<Ring>& rings, const Paint& paint, int segments = 8);
+    // `capEnds` false leaves open ends open (an end buried in another part).
+    MeshBuilder& tube(const std::vector<Ring>& rings, const Paint& paint, int segments = 8,
+                      bool capEnds = true);
 
     bool empty() const { return parts_.empty() && extra_.positions.empty(); }
     engine::Mesh build() const;

@@ -778,12 +778,16 @@ std::shared_ptr<const UiTexture> paintRadarTexture(int size,
 
 // Inside the triangle fan of an arrowhead with a notched base (y up, tip at the top).
 bool insideArrow(float x, float y, float grow) {
-    const glm::vec2 tip(0.5f, 0.94f + grow), left(0.10f - grow, 0.16f - grow), right(0.90f + grow, 0.16f - grow),
-        notch(0.5f, 0.40f - grow);
-    auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    const glm::vec2 tip(0.5f, 0.94f + grow), left(0.10f - grow, 0.16f - grow),
+        right(0.90f + grow, 0.16f - grow), notch(0.5f, 0.40f - grow);
+    auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
     const glm::vec2 p(x, y);
-    const bool leftHalf = side(tip, left, p) >= 0.0f && side(left, notch, p) >= 0.0f && side(notch, tip, p) >= 0.0f;
-    const bool rightHalf = side(tip, notch, p) >= 0.0f && side(notch, right, p) >= 0.0f && side(right, tip, p) >= 0.0f;
+    const bool leftHalf =
+        side(tip, left, p) >= 0.0f && side(left, notch, p) >= 0.0f && side(notch, tip, p) >= 0.0f;
+    const bool rightHalf =
+        side(tip, notch, p) >= 0.0f && side(notch, right, p) >= 0.0f && side(right, tip, p) >= 0.0f;
     return leftHalf || rightHalf;
 }
 

@@ -260,3 +260,105 @@ TEST(CityScreenshotTest, EveryDinosaurFromTheFollowCamera) {
     }
     rs.setBackend(nullptr);
 }
+
+// People, animals and vehicles as close as a player sees them beside the dinosaur, in the sun:
+// city_people.png (eight people walking, the seven animal kinds) and city_vehicles.png (the six
+// cars, the bus, the tanker and the four boats).
+TEST(CityScreenshotTest, PeopleAnimalsAndVehiclesUpClose) {
+    [[maybe_unused]] DriverAllocations driver;
+    WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.offscreen = true;
+    o.vsync = false;
+    o.resizable = false;
+    std::string why;
+    std::unique_ptr<Window> window = Window::open(o, &why);
+    if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
+    window->makeCurrent();
+
+    setLogLevel(LogLevel::Error);
+    Engine e;
+    e.addSystem<AnimationSystem>();
+    auto& rs = e.addSystem<RenderSystem>();
+    auto backend = GlRenderBackend::create(&Window::glProc, &why);
+    ASSERT_TRUE(backend) << why;
+    rs.setBackend(std::move(backend));
+    e.setScreenSize(kWidth, kHeight);
+    GameObject* ground = GameObject::create("Ground");
+    content::addMesh(ground, std::make_shared<const Mesh>(makePlane(400, 400, content::rgb(110, 150, 80))));
+    GameObject* camObj = GameObject::create("Cam");
+    auto* cam = camObj->addComponent<Camera>();
+    cam->backgroundColor = content::rgb(168, 204, 232);
+
+    struct Shot {
+        const char* file;
+        std::vector<std::pair<const char*, int>> models;  // name, variant
+        glm::vec3 eye, at;
+    };
+    const Shot shots[] = {
+        {"city_people.png",
+         {{"person", 0},
+          {"person", 1},
+          {"person", 2},
+          {"person", 3},
+          {"person", 4},
+          {"person", 5},
+          {"person", 7},
+          {"person", 18},
+          {"stag", 0},
+          {"zebra", 0},
+          {"sheep", 0},
+          {"bear", 0},
+          {"cow", 0},
+          {"apatosaurus", 0},
+          {"parasaurolophus", 0}},
+         {6.5f, 5.0f, 13.0f},
+         {6.5f, 0.9f, -2.0f}},
+        {"city_vehicles.png",
+         {{"car", 0},
+          {"car", 1},
+          {"car", 2},
+          {"car", 3},
+          {"car", 4},
+          {"car", 5},
+          {"bus", 0},
+          {"oiltanker", 0},
+          {"boat", 0},
+          {"boat", 1},
+          {"boat", 2},
+          {"boat", 3}},
+         {14.0f, 14.0f, 24.0f},
+         {14.0f, 0.5f, -6.0f}},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.file);
+        std::vector<GameObject*> made;
+        const bool people = std::string(shot.file) == "city_people.png";
+        for (size_t i = 0; i < shot.models.size(); ++i) {
+            glm::vec3 at;
+            if (people) {
+                // People in a row in front, animals behind them.
+                at = i < 8 ? glm::vec3(static_cast<float>(i) * 1.3f + 2.0f, 0, 4.0f)
+                           : glm::vec3(static_cast<float>(i - 8) * 2.6f - 1.5f, 0, -3.0f);
+            } else {
+                at = glm::vec3(static_cast<float>(i % 6) * 5.5f, 0, i < 6 ? 4.0f : -8.0f);
+            }
+            GameObject* m =
+                content::spawnModel(shot.models[i].first, {at, 35.0f, nullptr, shot.models[i].second});
+            ASSERT_NE(m, nullptr);
+            if (auto* anim = m->getComponent<Animation>()) anim->play("WalkNew");
+            made.push_back(m);
+        }
+        camObj->transform().setPosition(shot.eye);
+        camObj->transform().lookAt(shot.at);
+        e.runFor(0.4f, 1.0f / 30.0f);
+        PixelImage img;
+        ASSERT_TRUE(rs.backend().readPixels(img.width, img.height, img.rgba));
+        ASSERT_TRUE(writePng(std::string(DS_BINARY_DIR) + "/" + shot.file, img, &why)) << why;
+        EXPECT_TRUE(looksNonBlank(imageStats(img)));
+        for (GameObject* m : made) GameObject::destroy(m);
+        e.frame(1.0f / 30.0f);
+    }
+    rs.setBackend(nullptr);
+}

@@ -1,15 +1,16 @@
-#include "content/Models.h"
+#include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "content/Models.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
-
-#include <gtest/gtest.h>
-
-#include <set>
 
 using namespace engine;
 
@@ -21,6 +22,14 @@ int meshTriangles(GameObject* o) {
         EXPECT_TRUE(r->mesh && r->mesh->valid()) << o->name();
         if (r->mesh) n += static_cast<int>(r->mesh->triangleCount());
     }
+    return n;
+}
+
+// What is drawn of a model while it is alive and whole (wrecks, fires and carcasses wait inactive).
+int drawnTriangles(GameObject* o) {
+    int n = 0;
+    for (MeshRenderer* r : o->getComponentsInChildren<MeshRenderer>(false))
+        if (r->mesh && r->gameObject()->activeInHierarchy()) n += static_cast<int>(r->mesh->triangleCount());
     return n;
 }
 
@@ -62,9 +71,9 @@ TEST(ModelsTest, DestructiblesCarryTheChildrenTheirHitEffectsSwitch) {
         int needChildren;
     };
     const Case cases[] = {
-        {"dumpster", false, 2}, {"electricbox", false, 2}, {"fan", true, 2},       {"car", false, 1},
-        {"bus", false, 1},      {"boat", false, 1},        {"busstop", false, 1},  {"oiltanker", false, 1},
-        {"trailer", false, 1},
+        {"dumpster", false, 2}, {"electricbox", false, 2}, {"fan", true, 2},
+        {"car", false, 1},      {"bus", false, 1},         {"boat", false, 1},
+        {"busstop", false, 1},  {"oiltanker", false, 1},   {"trailer", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -104,5 +113,33 @@ TEST(ModelsTest, AnimalsHaveTheirRigAndClipsAndCarcass) {
         EXPECT_NE(a->transform().find("Alive/Body/Neck/Head"), nullptr);
         EXPECT_TRUE(childActive(a, 0));
         EXPECT_FALSE(childActive(a, 1));
+    }
+}
+
+// People, animals and vehicles are drawn by the dozen in every view: each look stays within its
+// triangle budget. The counts are printed for the notes.
+TEST(ModelsTest, PeopleAnimalsAndVehiclesStayWithinTheirTriangleBudgets) {
+    Engine e;
+    struct Case {
+        const char* model;
+        int variants;
+        int budget;
+    };
+    const Case cases[] = {
+        {"person", 22, 400}, {"stag", 1, 450}, {"zebra", 1, 450},       {"sheep", 1, 450},
+        {"bear", 1, 450},    {"cow", 1, 450},  {"apatosaurus", 1, 450}, {"parasaurolophus", 1, 450},
+        {"car", 48, 1000},   {"bus", 3, 1000}, {"oiltanker", 3, 1000},  {"boat", 4, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        int most = 0;
+        for (int variant = 0; variant < c.variants; ++variant) {
+            GameObject* o = content::spawnModel(c.model, {{0, 0, 0}, 0.0f, nullptr, variant});
+            ASSERT_NE(o, nullptr);
+            most = std::max(most, drawnTriangles(o));
+            GameObject::destroy(o);
+        }
+        std::printf("[ triangles ] %-16s %5d (budget %d)\n", c.model, most, c.budget);
+        EXPECT_LE(most, c.budget);
     }
 }

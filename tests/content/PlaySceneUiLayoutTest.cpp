@@ -1,7 +1,7 @@
 // The play scene's screens on screens of every shape (16:10, the 1280 x 800 they are laid out
-// for, 16:9, 4:3, ultra-wide and portrait): every button and label of the HUD and of each page lies whole on screen once its entry
-// animation is over, buttons are big enough for a thumb and do not overlap, one-line labels fit
-// their boxes, no text runs into a button, nothing lies under the banner the screen is shown with
+// for, 16:9, 4:3, ultra-wide and portrait): every button and label of the HUD and of each page lies whole on
+// screen once its entry animation is over, buttons are big enough for a thumb and do not overlap, one-line
+// labels fit their boxes, no text runs into a button, nothing lies under the banner the screen is shown with
 // (the small strip at the top centre, or the medium rectangle top left on the pause, complete and
 // fail pages), and the corner map's camera draws inside its frame.
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ using ui_layout::ScreenSize;
 
 namespace {
 
-const ScreenSize kScreens[] = {{1280, 800}, {1920, 1080}, {1024, 768}, {1600, 1200}, {2560, 1080}, {800, 1280}};
+const ScreenSize kScreens[] = {{1280, 800},  {1920, 1080}, {1024, 768},
+                               {1600, 1200}, {2560, 1080}, {800, 1280}};
 
 TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
     for (const ScreenSize& s : kScreens) {
@@ -58,8 +59,8 @@ TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
 
         // Each page with the banner it is shown with.
         const std::pair<Ref<GameObject>, UiRect> pages[] = {
-            {f.ui.pausePage, medium},       {f.ui.timeUpPopUp, strip}, {f.ui.completePageObj, medium},
-            {f.ui.failPageObj, medium},     {f.ui.legendMap, strip},   {f.ui.helpPopUp, strip}};
+            {f.ui.pausePage, medium},   {f.ui.timeUpPopUp, strip}, {f.ui.completePageObj, medium},
+            {f.ui.failPageObj, medium}, {f.ui.legendMap, strip},   {f.ui.helpPopUp, strip}};
         for (const auto& [page, banner] : pages) {
             page->setActive(true);
             f.run(2.5f);

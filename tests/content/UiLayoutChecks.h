@@ -61,12 +61,14 @@ inline bool underButton(GameObject& o) {
 // Where a label's text is drawn (screen pixels): its lines laid out as the label lays them out,
 // the block placed in the label's box by its alignment. `k` is the canvas's pixels per unit.
 inline UiRect drawnTextRect(const Text& text, const UiRect& box, float k) {
-    const auto runs = textengine::makeRuns(text.text, text.richText, text.color, text.fontStyle == FontStyle::Bold);
-    const auto layout = textengine::layoutRuns(runs, textengine::pixelSizeFor(static_cast<float>(text.resolvedFontSize())),
-                                               text.lineSpacing, text.wrap ? box.width / k : 0.0f);
+    const auto runs =
+        textengine::makeRuns(text.text, text.richText, text.color, text.fontStyle == FontStyle::Bold);
+    const auto layout =
+        textengine::layoutRuns(runs, textengine::pixelSizeFor(static_cast<float>(text.resolvedFontSize())),
+                               text.lineSpacing, text.wrap ? box.width / k : 0.0f);
     const glm::vec2 size = glm::vec2(layout.width(), layout.height()) * k;
     const int a = static_cast<int>(text.alignment);
-    const float fx = static_cast<float>(a % 3) * 0.5f;        // left, centre, right
+    const float fx = static_cast<float>(a % 3) * 0.5f;         // left, centre, right
     const float fy = 1.0f - static_cast<float>(a / 3) * 0.5f;  // upper, middle, lower (y grows up)
     return {box.x + (box.width - size.x) * fx, box.y + (box.height - size.y) * fy, size.x, size.y};
 }
@@ -144,7 +146,8 @@ inline void expectFits(GameObject* root, const ScreenSize& s, const std::string&
         if (underButton(*o)) continue;
         for (const auto& [b, br] : buttons) {
             if (br.width >= s.w - 1) continue;
-            EXPECT_FALSE(overlap(r, br)) << what << ": the text of " << o->name() << " runs into " << b->name();
+            EXPECT_FALSE(overlap(r, br))
+                << what << ": the text of " << o->name() << " runs into " << b->name();
         }
     }
     for (size_t i = 0; i < buttons.size(); ++i)

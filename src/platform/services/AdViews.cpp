@@ -285,8 +285,7 @@ void openBannerView(StandInAdNetwork& net, BannerFormat format) {
     if (format == BannerFormat::Standard) {
         // A strip at the top centre (see kStandardBannerTop).
         const glm::vec2 size{kStandardBannerWidth, kStandardBannerHeight};
-        GameObject* b =
-            card(layer, name, {0.5f, 1.0f}, {0.0f, -kStandardBannerTop}, size, kCard, 14.0f);
+        GameObject* b = card(layer, name, {0.5f, 1.0f}, {0.0f, -kStandardBannerTop}, size, kCard, 14.0f);
         b->addComponent<Button>()->addOnClick([onClick](GameObject*) { onClick(); });
         makeImage(b, "BannerPicture", housePicture(n), {0.0f, 0.5f}, {6.0f, 0.0f}, {108.0f, 60.0f});
         label(b, "BannerTitle", houseGame().name, 24, {0.0f, 1.0f}, {124.0f, -6.0f}, {200.0f, 32.0f},
