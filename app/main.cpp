@@ -692,7 +692,7 @@ int main(int argc, char** argv) {
     content::setUpGame(e,
                        {.audioDevice = drawing && !args->screenshot, .drawing = drawing, .seed = args->seed});
     if (args->timings) e.addSystem<Timings>();  // after the renderer: its endFrame follows the drawing
-    // With a screen, the start scene follows the level pictures (made on the first run only).
+    // With a screen the start scene comes first; the menu paints the level pictures its pages ask for.
     int status = 0;
     if (args->screenshot) {
         status = runScreenshot(e, *args, driver);

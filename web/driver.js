@@ -265,6 +265,18 @@ class Page {
   reload() {
     return this.go(null);
   }
+  // Turns the phone and waits until the canvas follows and the screens had a moment to lay out.
+  async turn(s) {
+    await this.screen(s);
+    try {
+      await this.waitFor(`(() => { const c = document.getElementById('canvas'); return c.width === ${s.width * 2} && c.height === ${s.height * 2}; })()`,
+        10000, `the canvas following the turn to ${s.type}`);
+    } catch (e) {
+      const size = await this.eval(`(() => { const c = document.getElementById('canvas'); return c.width + 'x' + c.height + ' (CSS ' + c.clientWidth + 'x' + c.clientHeight + ', ratio ' + devicePixelRatio + ')'; })()`);
+      throw new Error(`${e.message}\n  the canvas is ${size}`);
+    }
+    await sleep(1000);
+  }
   // The page's message to the player ('' while there is none).
   notice() {
     return this.eval(`(() => { const n = document.getElementById('notice'); return n && !n.hidden ? n.textContent : ''; })()`);
@@ -322,6 +334,10 @@ async function playLevel(page, base, level) {
     }
   }
   const shot = await page.screenshot(path.join(args.out, `web-level${level}.png`));
+  // Turned to portrait while it plays, and back.
+  await page.turn(kPortrait);
+  await page.screenshot(path.join(args.out, `web-level${level}-portrait.png`));
+  await page.turn(kLandscape);
   const line = await page.waitForLine(/^level \d+ (complete|failed)/, kLevelTimeoutS * 1000);
   const m = /^level (\d+) complete in ([\d.]+) s/.exec(line);
   if (!m || Number(m[1]) !== level) fail(`level ${level}: ${line}`);
@@ -342,17 +358,9 @@ async function menuShots(page, base) {
   await page.tapButton('MenuAdCloseBtn', 10000);
   await sleep(1500);
   console.log(`web menu: ${await page.screenshot(path.join(args.out, 'web-menu.png'))}`);
-  await page.screen(kPortrait);
-  try {
-    await page.waitFor(`(() => { const c = document.getElementById('canvas'); return c.width === ${kPortrait.width * 2} && c.height === ${kPortrait.height * 2}; })()`,
-      10000, 'the canvas following the turn to portrait');
-  } catch (e) {
-    const size = await page.eval(`(() => { const c = document.getElementById('canvas'); return c.width + 'x' + c.height + ' (CSS ' + c.clientWidth + 'x' + c.clientHeight + ', ratio ' + devicePixelRatio + ')'; })()`);
-    throw new Error(`${e.message}\n  the canvas is ${size}`);
-  }
-  await sleep(1000);
+  await page.turn(kPortrait);
   console.log(`web menu turned: ${await page.screenshot(path.join(args.out, 'web-menu-portrait.png'))}`);
-  await page.screen(kLandscape);
+  await page.turn(kLandscape);
 }
 
 async function savesSurviveReload(page, base) {

@@ -27,7 +27,7 @@
   page.notice = notice;
 
   // ---- flags from the page address -------------------------------------------------------------
-  var kSwitches = { autoplay: 1, 'manual-start': 1, 'print-prefs': 1 };
+  var kSwitches = { autoplay: 1, 'manual-start': 1, 'print-prefs': 1, 'keep-progress': 1, timings: 1 };
   function flagsFromAddress(search) {
     var out = [];
     new URLSearchParams(search).forEach(function (value, key) {
