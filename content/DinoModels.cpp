@@ -61,6 +61,8 @@ glm::vec4 c(int r, int g, int b) {
 }
 
 // Index = dinosaur number. Number 3 is the sauropod: the controller never gives it the run clip.
+// Necks are tilted so that from the follow camera the head shows: over the back of the low
+// four-legged ones, and below the top of the screen (the HUD) for the long-necked one.
 const Spec kSpecs[kDinoModelCount] = {
     {"Tyrannosaurus",
      false,
@@ -114,7 +116,7 @@ const Spec kSpecs[kDinoModelCount] = {
      2.3f,
      2.1f,
      6.5f,
-     24,
+     54,
      {0.65f, 0.65f, 1.1f},
      5.8f,
      c(104, 138, 150),
@@ -129,7 +131,7 @@ const Spec kSpecs[kDinoModelCount] = {
      1.9f,
      1.7f,
      0.9f,
-     75,
+     62,
      {0.5f, 0.5f, 1.0f},
      3.6f,
      c(116, 142, 78),
@@ -159,7 +161,7 @@ const Spec kSpecs[kDinoModelCount] = {
      1.3f,
      2.5f,
      0.5f,
-     78,
+     62,
      {1.0f, 0.8f, 1.1f},
      3.2f,
      c(140, 118, 78),
