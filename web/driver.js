@@ -551,16 +551,22 @@ async function downloads(page, base) {
 async function bench(page, base) {
   const sizes = downloadSizes(args.dir);
   const total = Object.values(sizes).reduce((n, s) => n + s.gzip, 0);
-  // A first visit (nothing kept yet: the level pictures are drawn) and three return visits.
+  // Each visit comes from an empty tab, as a player opening the link would: no game page is still
+  // running beside the new one.
+  const visit = async () => {
+    await page.eval('window.dsLeaving = true');
+    await page.send('Page.navigate', { url: 'about:blank' });
+    await page.waitFor(`location.href === 'about:blank'`, 10000, 'the empty tab');
+    await sleep(500);
+    await page.go(`${base}/index.html`);
+    return page.eval('window.dinostomp.readyMs');
+  };
+  // A first visit (nothing kept yet) and three return visits (the saved store read back).
   await page.send('Storage.clearDataForOrigin', { origin: base, storageTypes: 'all' });
-  await page.go(`${base}/index.html`);
-  const first = await page.eval('window.dinostomp.readyMs');
+  const first = await visit();
   await sleep(500);  // the kept caches are handed to the browser after the first frame
   const starts = [];
-  for (let i = 0; i < 3; i++) {
-    await page.go(`${base}/index.html`);
-    starts.push(await page.eval('window.dinostomp.readyMs'));
-  }
+  for (let i = 0; i < 3; i++) starts.push(await visit());
   starts.sort((a, b) => a - b);
   console.log(`  first visit: interactive after ${Math.round(first)} ms; return visits ${starts.map(Math.round).join(', ')} ms`);
   for (const [f, s] of Object.entries(sizes)) console.log(`  ${f}: ${(s.raw / 1e6).toFixed(2)} MB, ${(s.gzip / 1e6).toFixed(2)} MB compressed`);
