@@ -270,12 +270,13 @@ class StageFraming : public Cloneable<StageFraming, Behaviour> {
         const float reach = std::max({size.z, size.x, 1.0f}) * 0.5f;  // turning: its longest half
         const float tanHalf = std::tan(glm::radians(cam->fieldOfView * 0.5f));
         const float aspect = std::max(cam->aspect(), 0.3f);
-        // The dinosaur fills 40% of the height, a little below the middle (the titles are above), and
+        // The dinosaur fills 40% of the height, about the middle (the titles are above, the price
+        // and the buttons below), and
         // at most 60% of the width.
         const float byHeight = height * 0.5f / (tanHalf * 0.40f) + reach;
         const float byWidth = reach / (tanHalf * aspect * 0.60f) + reach;
         const float dist = std::max(byHeight, byWidth);
-        const glm::vec3 aim{0.0f, height * 0.62f, 0.0f};
+        const glm::vec3 aim{0.0f, height * 0.5f, 0.0f};
         // From the lit side (the light travels toward -x, +z), a little above.
         const glm::vec3 eye = aim + glm::vec3(dist * 0.42f, dist * 0.22f, -dist * 0.9f);
         const float k = first_ ? 1.0f : std::min(1.0f, 8.0f * Engine::current().unscaledDeltaTime());
