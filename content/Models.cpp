@@ -1643,7 +1643,7 @@ GameObject* makePerson(const SpawnArgs& a) {
             7);
         for (float x : {-0.045f, 0.045f}) pane(b, {x, 0.19f, 0.127f}, {0.035f, 0.035f, 0.01f}, kBlack);
         b.tube({{{0, 0.15f, 0.1f}, {0.025f, 0.03f}}, {{0, 0.135f, 0.16f}, {0.0f, 0.0f}}},
-               flatPaint(skin * 0.92f + glm::vec4(0, 0, 0, 0.08f)), 4);
+               flatPaint(skin * 0.92f + glm::vec4(0, 0, 0, 0.08f)), 4, false);
         if (cap)
             b.quad({-0.09f, 0.28f, 0.09f}, {0.09f, 0.28f, 0.09f}, {0.09f, 0.28f, 0.2f}, {-0.09f, 0.28f, 0.2f},
                    top);
@@ -1662,7 +1662,7 @@ GameObject* makePerson(const SpawnArgs& a) {
         b.tube({{{0, 0.0f, 0}, {0.042f, 0.036f}},
                 {{0, -0.07f, 0.005f}, {0.05f, 0.03f}},
                 {{0, -0.13f, 0.01f}, {0.0f, 0.0f}}},
-               flatPaint(kWhite), 4);
+               flatPaint(kWhite), 4, false);
         return b.build();
     });
     auto leg = cachedMesh("person_leg", [] {
