@@ -341,6 +341,10 @@ async function playLevel(page, base, level) {
   const line = await page.waitForLine(/^level \d+ (complete|failed)/, kLevelTimeoutS * 1000);
   const m = /^level (\d+) complete in ([\d.]+) s/.exec(line);
   if (!m || Number(m[1]) !== level) fail(`level ${level}: ${line}`);
+  // The level's end page, with the promoted games' pictures beside it.
+  await page.steadyButton('Nextlevel', 30000);
+  await sleep(1500);
+  await page.screenshot(path.join(args.out, `web-level${level}-complete.png`));
   console.log(`web level ${level} complete in ${m[2]} s (${((Date.now() - started) / 1000).toFixed(1)} s in the browser, screenshot ${shot})`);
 }
 
