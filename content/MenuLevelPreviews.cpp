@@ -62,11 +62,13 @@ std::string picturePath(int level) {
     return (fs::path(levelPreviewDir()) / engine::strCat("level", level, ".png")).string();
 }
 
-// The level page's plain panel, until the picture is there.
+// The level page's plain panel, until the picture is there (of the picture's shape, for pages
+// that keep it).
 void showPanel(engine::UiTexture& tex) {
-    tex.width = tex.height = 2;
+    tex.width = 3;
+    tex.height = 2;
     tex.rgba.clear();
-    for (int i = 0; i < 4; ++i) tex.rgba.insert(tex.rgba.end(), {41, 61, 51, 255});
+    for (int i = 0; i < tex.width * tex.height; ++i) tex.rgba.insert(tex.rgba.end(), {41, 61, 51, 255});
     ++tex.version;
 }
 
@@ -79,7 +81,8 @@ void showPicture(engine::UiTexture& tex, engine::PixelImage&& img) {
 
 void stopPainting(const std::string& why) {
     Pictures& p = pictures();
-    if (!p.stopped) engine::logInfo(engine::strCat("level previews: ", why, "; the level page shows plain panels"));
+    if (!p.stopped)
+        engine::logInfo(engine::strCat("level previews: ", why, "; the level page shows plain panels"));
     p.stopped = true;
     p.queue.clear();
 }
@@ -132,8 +135,10 @@ class LevelPreviewPainter : public engine::Cloneable<LevelPreviewPainter, engine
             engine::GameObject* holder = engine::GameObject::create("LevelPreviewCity");
             holder->transform().setPosition(kCityOffset);
             holder_ = holder;
-            CityScene city = content::buildCity({.buildNavMesh = false, .useNavCache = false, .actors = false});
-            if (engine::GameObject* root = city.root.get()) root->transform().setParent(&holder->transform(), false);
+            CityScene city =
+                content::buildCity({.buildNavMesh = false, .useNavCache = false, .actors = false});
+            if (engine::GameObject* root = city.root.get())
+                root->transform().setParent(&holder->transform(), false);
             places_ = city.startPlaces;
             engine::GameObject* dino = buildDinoModel(0, nullptr);
             dino->transform().setParent(&holder->transform(), false);
@@ -173,7 +178,8 @@ class LevelPreviewPainter : public engine::Cloneable<LevelPreviewPainter, engine
         engine::Camera* cam = camera_.get();
         engine::GameObject* dino = dino_.get();
         if (!place || !cam || !dino) {
-            engine::logWarning(engine::strCat("level previews: the city has no start point for level ", level));
+            engine::logWarning(
+                engine::strCat("level previews: the city has no start point for level ", level));
             return;
         }
         // The dinosaur starts facing +x: look over its shoulder from behind and above.

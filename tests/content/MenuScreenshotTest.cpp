@@ -62,7 +62,8 @@ TEST(MenuScreenshotTest, LevelPicturesArePaintedWhenAPageAsksAfterTheMenuIsUp) {
     std::string why;
     std::unique_ptr<Window> window = offscreenWindow(1280, 800, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
-    menu_test::MenuFlow f([] { Prefs::setInt(MyGameprefs::UnLckLevels1, 3); }, /*giftClaimed*/ true, 1280, 800);
+    menu_test::MenuFlow f([] { Prefs::setInt(MyGameprefs::UnLckLevels1, 3); }, /*giftClaimed*/ true, 1280,
+                          800);
     ASSERT_EQ(f.pageName(), "Menu_Ui");
     auto& rs = *f.e.system<RenderSystem>();
     auto backend = GlRenderBackend::create(&Window::glProc, &why);

@@ -4,18 +4,18 @@
 // does not do by itself. Exported by name (web/Web.cmake); built only there.
 #ifdef __EMSCRIPTEN__
 
-#include "platform/core/GameObject.h"
-#include "platform/net/Downloads.h"
-#include "platform/prefs/PrefsStore.h"
-#include "platform/ui/UiElement.h"
-
 #include <emscripten.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/net/Downloads.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/ui/UiElement.h"
 
 namespace {
 
@@ -73,8 +73,9 @@ EMSCRIPTEN_KEEPALIVE const char* dsFetchResult(int id) {
     auto it = downloads().find(id);
     if (it == downloads().end() || !it->second->done()) return out.c_str();
     const engine::net::FetchResult& r = it->second->result();
-    out = nlohmann::json{{"ok", r.ok}, {"status", r.httpStatus}, {"reason", r.reason},
-                         {"bytes", r.text.size()}, {"width", r.width}, {"height", r.height}}
+    out = nlohmann::json{{"ok", r.ok},         {"status", r.httpStatus},
+                         {"reason", r.reason}, {"bytes", r.text.size()},
+                         {"width", r.width},   {"height", r.height}}
               .dump();
     downloads().erase(it);
     return out.c_str();
