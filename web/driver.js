@@ -11,7 +11,7 @@
 //                 (the screens lay out again)
 //   --saves       writes progress, reloads the page at once and reads it back
 //   --store       a full browser storage and a refused one: a clear message each time, and what was
-//                 saved before is still there afterwards
+//                 saved before is still there afterwards; a damaged store is kept aside
 //   --downloads   settings from the page's local storage point the game's configuration at a
 //                 server of this script's (on 127.0.0.1), whose documents and pictures it then
 //                 loads; downloads through the game give the desktop's results and limits
@@ -427,7 +427,17 @@ async function storeProblems(page, base) {
   if (back !== kept) fail(`saved ${kept} before the storage failed, read ${back} once it works again`);
   const left = await page.notice();
   if (left) fail(`a message while the storage works: ${left}`);
-  console.log(`web store: a full and a refused storage each gave a message; the value saved before (${kept}) is kept`);
+
+  // A damaged store: set aside under another name (as on the desktop), and that copy is still
+  // there after the next reload.
+  const storeFile = '/data/dinostomp/prefs.sqlite';
+  const files = () => page.eval(`new Promise((done) => { const r = indexedDB.open('dinostomp', 1); r.onsuccess = () => { const q = r.result.transaction('files').objectStore('files').getAllKeys(); q.onsuccess = () => { r.result.close(); done(q.result); }; }; })`);
+  await page.eval(`new Promise((done) => { const r = indexedDB.open('dinostomp', 1); r.onsuccess = () => { const tx = r.result.transaction('files', 'readwrite'); tx.objectStore('files').put(new TextEncoder().encode('not a store at all, but a damaged file '.repeat(120)), ${JSON.stringify(storeFile)}); tx.oncomplete = () => { r.result.close(); done(); }; }; })`);
+  await page.reload();
+  await page.reload();
+  const aside = (await files()).filter((f) => f.startsWith(`${storeFile}.corrupt-`));
+  if (aside.length !== 1) fail(`the damaged store set aside: ${aside.length} copies kept (${(await files()).join(' ')})`);
+  console.log(`web store: a full and a refused storage each gave a message and kept the value saved before (${kept}); a damaged store was kept aside as ${aside[0]}`);
 }
 
 // ---- a server of the test's own, for the page's downloads -------------------------------------

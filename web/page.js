@@ -7,7 +7,8 @@
 //   program's settings file ($XDG_CONFIG_HOME/dinostomp/settings.json); flags still win over it.
 // - Saved files: /data (the program's XDG_DATA_HOME) is kept in IndexedDB. It is read in before
 //   main() runs; Module.dsPersist(path) writes one file back at once (the program calls it
-//   whenever SQLite syncs a file, src/platform/web/BrowserStorage.h).
+//   whenever SQLite syncs a file, src/platform/web/BrowserStorage.h); a file renamed there is
+//   renamed in IndexedDB too.
 // - The canvas fills the window at the device's pixel ratio (SDL follows its CSS size); sound
 //   starts on the first touch, click or key (browsers keep it silent before).
 // - Module.dsFirstFrame(ms) marks the page interactive: window.dinostomp.readyMs.
@@ -129,6 +130,21 @@
     }
   };
 
+  // A saved file moved to another name (a damaged store set aside before a fresh one starts) is
+  // moved in the browser's storage as well, so the copy set aside outlives the page too.
+  function moved(from, to) {
+    if (!db || to.indexOf(kRoot + '/') !== 0) return;
+    try {
+      if (FS.isDir(FS.stat(to).mode)) return;
+      var tx = transaction();
+      put(tx, to);
+      if (from.indexOf(kRoot + '/') === 0) tx.objectStore('files').delete(from);
+      if (tx.commit) tx.commit();
+    } catch (e) {
+      saveFailed(e);
+    }
+  }
+
   // The program's caches (level pictures, the navigation mesh) are written as plain files; they
   // are kept too, a little later: looked over after the first frame, every few seconds and when
   // the page is put away. Losing one only costs the time to make it again.
@@ -239,6 +255,11 @@
     ENV.SDL_AUDIODRIVER = 'emscripten';
     FS.mkdirTree(kRoot);
     FS.mkdirTree('/config/dinostomp');
+    var rename = FS.rename;
+    FS.rename = function (from, to) {
+      rename(from, to);
+      moved(from, to);
+    };
     try {
       var settings = window.localStorage.getItem('dinostomp.settings');
       if (settings) FS.writeFile('/config/dinostomp/settings.json', settings);
