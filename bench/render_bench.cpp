@@ -47,6 +47,8 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderScaleController.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Shaders.h"
 #include "state/MyGameprefs.h"
@@ -90,55 +92,66 @@ struct RecordedFrame {
     engine::FrameParams frame;
     bool hasShadow = false;
     engine::ShadowPass shadow;
-    std::vector<engine::MeshBatch> casters;
+    std::vector<engine::MeshBatch> stillCasters, casters;
     std::vector<engine::InstanceData> casterInstances;
     std::vector<RecordedPass> passes;
 };
 
+long long trianglesOf(const std::vector<engine::MeshBatch>& batches) {
+    long long t = 0;
+    for (const auto& b : batches) t += static_cast<long long>(b.mesh->triangleCount()) * b.instanceCount;
+    return t;
+}
+
+// Every frame drawn while `recording` is appended to `frames`.
 class RecordingBackend : public engine::RenderBackend {
   public:
     explicit RecordingBackend(std::unique_ptr<engine::RenderBackend> inner) : inner_(std::move(inner)) {}
     const char* name() const override { return inner_->name(); }
     bool recording = false;
-    RecordedFrame recorded;
+    std::vector<RecordedFrame> frames;
 
     void beginFrame(const engine::FrameParams& f, std::span<const std::uint64_t> freed) override {
-        if (recording) recorded = RecordedFrame{.frame = f};
+        if (recording) frames.push_back(RecordedFrame{.frame = f});
         inner_->beginFrame(f, freed);
     }
-    void drawShadowMap(const engine::ShadowPass& s, std::span<const engine::MeshBatch> casters,
+    void drawShadowMap(const engine::ShadowPass& s, std::span<const engine::MeshBatch> still,
+                       std::span<const engine::MeshBatch> casters,
                        std::span<const engine::InstanceData> instances) override {
         if (recording) {
-            recorded.hasShadow = true;
-            recorded.shadow = s;
-            recorded.casters.assign(casters.begin(), casters.end());
-            recorded.casterInstances.assign(instances.begin(), instances.end());
+            RecordedFrame& r = frames.back();
+            r.hasShadow = true;
+            r.shadow = s;
+            r.stillCasters.assign(still.begin(), still.end());
+            r.casters.assign(casters.begin(), casters.end());
+            r.casterInstances.assign(instances.begin(), instances.end());
         }
-        inner_->drawShadowMap(s, casters, instances);
+        inner_->drawShadowMap(s, still, casters, instances);
     }
     void beginPass(const engine::PassParams& p) override {
-        if (recording) recorded.passes.push_back({.params = p});
+        if (recording) frames.back().passes.push_back({.params = p});
         inner_->beginPass(p);
     }
     void drawMeshes(std::span<const engine::MeshBatch> b, std::span<const engine::InstanceData> i) override {
-        if (recording && !recorded.passes.empty()) {
-            recorded.passes.back().batches.assign(b.begin(), b.end());
-            recorded.passes.back().instances.assign(i.begin(), i.end());
+        if (recording && !frames.back().passes.empty()) {
+            frames.back().passes.back().batches.assign(b.begin(), b.end());
+            frames.back().passes.back().instances.assign(i.begin(), i.end());
         }
         inner_->drawMeshes(b, i);
     }
     void drawSky() override {
-        if (recording && !recorded.passes.empty()) recorded.passes.back().sky = true;
+        if (recording && !frames.back().passes.empty()) frames.back().passes.back().sky = true;
         inner_->drawSky();
     }
     void drawSprites(std::span<const engine::SpriteBatch> b,
                      std::span<const engine::SpriteVertex> v) override {
-        if (recording && !recorded.passes.empty()) {
-            recorded.passes.back().spriteBatches.assign(b.begin(), b.end());
-            recorded.passes.back().spriteVertices.assign(v.begin(), v.end());
+        if (recording && !frames.back().passes.empty()) {
+            frames.back().passes.back().spriteBatches.assign(b.begin(), b.end());
+            frames.back().passes.back().spriteVertices.assign(v.begin(), v.end());
         }
         inner_->drawSprites(b, v);
     }
+    void endPass() override { inner_->endPass(); }
     void drawUi(const engine::UiDrawList& l, int w, int h) override { inner_->drawUi(l, w, h); }
     void endFrame() override { inner_->endFrame(); }
 
@@ -199,7 +212,9 @@ class RecordingBackend : public engine::RenderBackend {
                                                                           FramebufferRenderbuffer)           \
                                                                             X(PFNGLDELETERENDERBUFFERSPROC,  \
                                                                               DeleteRenderbuffers)           \
-                                                                                X(PFNGLFINISHPROC, Finish)
+                                                                                X(PFNGLFINISHPROC, Finish)    \
+                                                                                    X(PFNGLBLITFRAMEBUFFERPROC, \
+                                                                                      BlitFramebuffer)
 
 struct BareGl {
 #define BARE_FIELD(type, name) type name = nullptr;
@@ -226,11 +241,14 @@ struct BareProgram {
     }
 };
 
-// Draws a recorded frame with nothing but GL: every mesh it names sits in one vertex and one
-// index buffer, every instance of every pass in one instance buffer.
+// Draws recorded frames with nothing but GL: every mesh they name sits in one vertex and one
+// index buffer, every instance of every frame in one instance buffer. It keeps what our backend
+// keeps, and only when the recording says ours did: the still casters' shadow map (drawn when a
+// frame's shadow says redrawStill, copied into the frame's map every frame) and a camera's picture
+// (drawn into its own target on a Redraw pass, copied into the 3D picture on Redraw and Reuse).
 class BareRenderer {
   public:
-    BareRenderer(BareGl& gl, const RecordedFrame& f) : gl_(gl), f_(f) {}
+    BareRenderer(BareGl& gl, const std::vector<RecordedFrame>& frames) : gl_(gl), frames_(frames) {}
     ~BareRenderer() {
         const GLuint bufs[] = {vbo_, ibo_, inst_, spriteVbo_, quadIbo_};
         gl_.DeleteBuffers(5, bufs);
@@ -238,15 +256,17 @@ class BareRenderer {
         gl_.DeleteVertexArrays(4, vaos);
         for (auto& [k, t] : textures_) gl_.DeleteTextures(1, &t);
         gl_.DeleteTextures(1, &white_);
-        gl_.DeleteTextures(1, &sceneTex_);
+        for (Color* c : {&scene_, &smooth_}) freeColor(*c);
+        for (auto& [id, c] : kept_) freeColor(c);
         gl_.DeleteTextures(1, &shadowTex_);
-        gl_.DeleteRenderbuffers(1, &sceneDepth_);
-        gl_.DeleteFramebuffers(1, &sceneFbo_);
+        gl_.DeleteTextures(1, &stillTex_);
         gl_.DeleteFramebuffers(1, &shadowFbo_);
+        gl_.DeleteFramebuffers(1, &stillFbo_);
         for (auto& plane : mesh_)
             for (auto& row : plane)
                 for (BareProgram& p : row) gl_.DeleteProgram(p.id);
-        for (BareProgram* p : {&shadow_[0], &shadow_[1], &sky_, &sprite_, &post_}) gl_.DeleteProgram(p->id);
+        for (BareProgram* p : {&shadow_[0], &shadow_[1], &sky_, &sprite_, &post_, &copy_})
+            gl_.DeleteProgram(p->id);
     }
 
     bool setUp() {
@@ -261,9 +281,8 @@ class BareRenderer {
         for (int inst = 0; inst < 2; ++inst)
             if (!link(shadow_[inst], sh::kShadowVs, sh::kShadowFs, sh::meshDefines({.instanced = inst == 1})))
                 return false;
-        const bool fxaa = f_.frame.antiAliasing == engine::AntiAliasing::Fxaa;
         if (!link(sky_, sh::kSkyVs, sh::kSkyFs, "") || !link(sprite_, sh::kSpriteVs, sh::kSpriteFs, "") ||
-            !link(post_, sh::kPostVs, sh::kPostFs, fxaa ? "DS_FXAA" : ""))
+            !link(post_, sh::kPostVs, sh::kPostFs, "DS_FXAA") || !link(copy_, sh::kPostVs, sh::kPostFs, ""))
             return false;
         packMeshes();
         packSprites();
@@ -274,25 +293,33 @@ class BareRenderer {
     long long triangles() const { return triangles_; }
     int drawCalls() const { return drawCalls_; }
 
-    void draw() {
+    // Draws recorded frame `i`.
+    void draw(size_t i) {
+        const RecordedFrame& f = frames_[i];
         drawCalls_ = 0;
         triangles_ = 0;
-        if (f_.hasShadow) drawShadow();
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-        for (size_t p = 0; p < f_.passes.size(); ++p) drawPass(p);
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl_.Viewport(0, 0, f_.frame.width, f_.frame.height);
+        if (f.hasShadow) drawShadow(i);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+        for (size_t p = 0; p < f.passes.size(); ++p) drawPass(i, p);
+        // The post pass as ours: FXAA at the picture's size, then scaled up by a plain copy.
         gl_.Disable(GL_DEPTH_TEST);
         gl_.Disable(GL_CULL_FACE);
         gl_.Disable(GL_BLEND);
-        gl_.UseProgram(post_.id);
-        gl_.ActiveTexture(GL_TEXTURE0);
-        gl_.BindTexture(GL_TEXTURE_2D, sceneTex_);
-        gl_.Uniform1i(post_.at("uScene"), 0);
-        gl_.Uniform2f(post_.at("uTexel"), 1.0f / static_cast<float>(sceneW_),
-                      1.0f / static_cast<float>(sceneH_));
+        gl_.Disable(GL_SCISSOR_TEST);
         gl_.BindVertexArray(emptyVao_);
-        gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+        gl_.ActiveTexture(GL_TEXTURE0);
+        const bool fxaa = f.frame.antiAliasing == engine::AntiAliasing::Fxaa;
+        const bool scaled = scene_.w != f.frame.width || scene_.h != f.frame.height;
+        const Color* from = &scene_;
+        if (fxaa && scaled) {
+            gl_.BindFramebuffer(GL_FRAMEBUFFER, smooth_.fbo);
+            gl_.Viewport(0, 0, smooth_.w, smooth_.h);
+            post(post_, scene_);
+            from = &smooth_;
+        }
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl_.Viewport(0, 0, f.frame.width, f.frame.height);
+        post(fxaa && !scaled ? post_ : copy_, *from);
     }
 
   private:
@@ -301,6 +328,23 @@ class BareRenderer {
         size_t firstIndex = 0;
         GLsizei indexCount = 0;
     };
+    struct Color {
+        GLuint fbo = 0, tex = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    struct Bases {
+        GLuint casters = 0;
+        std::vector<GLuint> passes;
+        std::vector<size_t> sprites;
+    };
+
+    void post(BareProgram& p, const Color& from) {
+        gl_.UseProgram(p.id);
+        gl_.BindTexture(GL_TEXTURE_2D, from.tex);
+        gl_.Uniform1i(p.at("uScene"), 0);
+        gl_.Uniform2f(p.at("uTexel"), 1.0f / static_cast<float>(from.w), 1.0f / static_cast<float>(from.h));
+        gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    }
 
     bool link(BareProgram& p, const char* vs, const char* fs, const std::string& defines) {
         auto shader = [&](GLenum type, const char* body) {
@@ -351,13 +395,20 @@ class BareRenderer {
             idx.insert(idx.end(), m->indices.begin(), m->indices.end());
             placed_[m] = pl;
         };
-        // One instance buffer: the shadow casters' instances, then each pass's.
-        std::vector<engine::InstanceData> inst = f_.casterInstances;
-        for (const auto& b : f_.casters) add(b.mesh);
-        for (const RecordedPass& p : f_.passes) {
-            passInstanceBase_.push_back(static_cast<GLuint>(inst.size()));
-            inst.insert(inst.end(), p.instances.begin(), p.instances.end());
-            for (const auto& b : p.batches) add(b.mesh);
+        // One instance buffer: per frame, the shadow casters' instances, then each pass's.
+        std::vector<engine::InstanceData> inst;
+        for (const RecordedFrame& f : frames_) {
+            Bases b;
+            b.casters = static_cast<GLuint>(inst.size());
+            inst.insert(inst.end(), f.casterInstances.begin(), f.casterInstances.end());
+            for (const auto& c : f.stillCasters) add(c.mesh);
+            for (const auto& c : f.casters) add(c.mesh);
+            for (const RecordedPass& p : f.passes) {
+                b.passes.push_back(static_cast<GLuint>(inst.size()));
+                inst.insert(inst.end(), p.instances.begin(), p.instances.end());
+                for (const auto& m : p.batches) add(m.mesh);
+            }
+            bases_.push_back(std::move(b));
         }
         gl_.GenBuffers(1, &vbo_);
         gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -367,7 +418,7 @@ class BareRenderer {
         gl_.GenBuffers(1, &inst_);
         gl_.BindBuffer(GL_ARRAY_BUFFER, inst_);
         gl_.BufferData(GL_ARRAY_BUFFER,
-                       static_cast<GLsizeiptr>(std::max<size_t>(1, inst.size()) * sizeof(inst[0])),
+                       static_cast<GLsizeiptr>(std::max<size_t>(1, inst.size()) * sizeof(engine::InstanceData)),
                        inst.data(), GL_STATIC_DRAW);
         for (GLuint* vao : {&meshVao_, &staticVao_}) {
             gl_.GenVertexArrays(1, vao);
@@ -401,19 +452,20 @@ class BareRenderer {
             unsigned char c[4];
         };
         std::vector<SV> verts;
-        for (const RecordedPass& p : f_.passes) {
-            spriteBase_.push_back(verts.size() / 4);
-            for (const auto& v : p.spriteVertices) {
-                const glm::vec4 c = glm::clamp(v.color, 0.0f, 1.0f);
-                verts.push_back({{v.position.x, v.position.y, v.position.z},
-                                 {v.uv.x, v.uv.y},
-                                 {static_cast<unsigned char>(std::lround(c.r * 255.0f)),
-                                  static_cast<unsigned char>(std::lround(c.g * 255.0f)),
-                                  static_cast<unsigned char>(std::lround(c.b * 255.0f)),
-                                  static_cast<unsigned char>(std::lround(c.a * 255.0f))}});
+        for (size_t i = 0; i < frames_.size(); ++i)
+            for (const RecordedPass& p : frames_[i].passes) {
+                bases_[i].sprites.push_back(verts.size() / 4);
+                for (const auto& v : p.spriteVertices) {
+                    const glm::vec4 c = glm::clamp(v.color, 0.0f, 1.0f);
+                    verts.push_back({{v.position.x, v.position.y, v.position.z},
+                                     {v.uv.x, v.uv.y},
+                                     {static_cast<unsigned char>(std::lround(c.r * 255.0f)),
+                                      static_cast<unsigned char>(std::lround(c.g * 255.0f)),
+                                      static_cast<unsigned char>(std::lround(c.b * 255.0f)),
+                                      static_cast<unsigned char>(std::lround(c.a * 255.0f))}});
+                }
+                for (const auto& b : p.spriteBatches) texture(b.texture);
             }
-            for (const auto& b : p.spriteBatches) texture(b.texture);
-        }
         std::vector<std::uint32_t> idx;
         for (std::uint32_t q = 0; q < std::max<size_t>(1, verts.size() / 4); ++q)
             for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
@@ -460,25 +512,33 @@ class BareRenderer {
         return tex;
     }
 
-    void makeTargets() {
-        const float scale = std::clamp(f_.frame.renderScale, 0.5f, 1.0f);
-        sceneW_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(f_.frame.width) * scale)));
-        sceneH_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(f_.frame.height) * scale)));
-        gl_.GenTextures(1, &sceneTex_);
-        gl_.BindTexture(GL_TEXTURE_2D, sceneTex_);
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneW_, sceneH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    void makeColor(Color& c, int w, int h) {
+        c.w = w;
+        c.h = h;
+        gl_.GenTextures(1, &c.tex);
+        gl_.BindTexture(GL_TEXTURE_2D, c.tex);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl_.GenRenderbuffers(1, &sceneDepth_);
-        gl_.BindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-        gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneW_, sceneH_);
-        gl_.GenFramebuffers(1, &sceneFbo_);
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
-        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-        const int size = f_.hasShadow ? f_.shadow.size : 1;
-        gl_.GenTextures(1, &shadowTex_);
-        gl_.BindTexture(GL_TEXTURE_2D, shadowTex_);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl_.GenRenderbuffers(1, &c.depth);
+        gl_.BindRenderbuffer(GL_RENDERBUFFER, c.depth);
+        gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl_.GenFramebuffers(1, &c.fbo);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.tex, 0);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth);
+    }
+    void freeColor(Color& c) {
+        gl_.DeleteTextures(1, &c.tex);
+        gl_.DeleteRenderbuffers(1, &c.depth);
+        gl_.DeleteFramebuffers(1, &c.fbo);
+    }
+
+    void makeDepthMap(GLuint& tex, GLuint& fbo, int size) {
+        gl_.GenTextures(1, &tex);
+        gl_.BindTexture(GL_TEXTURE_2D, tex);
         gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
                        GL_UNSIGNED_SHORT, nullptr);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -487,14 +547,26 @@ class BareRenderer {
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        gl_.GenFramebuffers(1, &shadowFbo_);
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        gl_.GenFramebuffers(1, &fbo);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
         const GLenum none = GL_NONE;
         gl_.DrawBuffers(1, &none);
         gl_.ReadBuffer(GL_NONE);
         gl_.ClearDepth(1.0);
         gl_.Clear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    void makeTargets() {
+        const RecordedFrame& f = frames_.front();
+        const float scale = std::clamp(f.frame.renderScale, 0.5f, 1.0f);
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.frame.width) * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.frame.height) * scale)));
+        makeColor(scene_, w, h);
+        makeColor(smooth_, w, h);
+        const int size = f.hasShadow ? f.shadow.size : 1;
+        makeDepthMap(shadowTex_, shadowFbo_, size);
+        makeDepthMap(stillTex_, stillFbo_, size);
         gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -513,25 +585,38 @@ class BareRenderer {
         triangles_ += static_cast<long long>(p.indexCount / 3) * b.instanceCount;
     }
 
-    void drawShadow() {
-        const int size = f_.shadow.size;
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    void drawCasters(const std::vector<engine::MeshBatch>& casters, const RecordedFrame& f, GLuint base) {
+        for (int inst = 0; inst < 2; ++inst) {
+            gl_.UseProgram(shadow_[inst].id);
+            gl_.UniformMatrix4fv(shadow_[inst].at("uViewProj"), 1, GL_FALSE, &f.shadow.viewProj[0][0]);
+            gl_.BindVertexArray(inst ? meshVao_ : staticVao_);
+            for (const auto& b : casters)
+                if (b.worldSpace == (inst == 0)) drawMeshBatch(b, base);
+        }
+    }
+
+    void drawShadow(size_t i) {
+        const RecordedFrame& f = frames_[i];
+        const int size = f.shadow.size;
         gl_.Viewport(0, 0, size, size);
         gl_.DepthMask(GL_TRUE);
-        gl_.Clear(GL_DEPTH_BUFFER_BIT);
         gl_.Enable(GL_DEPTH_TEST);
         gl_.DepthFunc(GL_LESS);
         gl_.Disable(GL_CULL_FACE);
         gl_.Disable(GL_BLEND);
+        gl_.Disable(GL_SCISSOR_TEST);
         gl_.Enable(GL_POLYGON_OFFSET_FILL);
         gl_.PolygonOffset(1.5f, 2.0f);
-        for (int inst = 0; inst < 2; ++inst) {
-            gl_.UseProgram(shadow_[inst].id);
-            gl_.UniformMatrix4fv(shadow_[inst].at("uViewProj"), 1, GL_FALSE, &f_.shadow.viewProj[0][0]);
-            gl_.BindVertexArray(inst ? meshVao_ : staticVao_);
-            for (const auto& b : f_.casters)
-                if (b.worldSpace == (inst == 0)) drawMeshBatch(b, 0);
+        if (f.shadow.redrawStill) {
+            gl_.BindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+            gl_.Clear(GL_DEPTH_BUFFER_BIT);
+            drawCasters(f.stillCasters, f, bases_[i].casters);
         }
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        gl_.BlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        drawCasters(f.casters, f, bases_[i].casters);
         gl_.Disable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -558,29 +643,53 @@ class BareRenderer {
         gl_.Uniform1i(p.at("uTex"), 0);
     }
 
-    void drawPass(size_t index) {
-        const RecordedPass& rp = f_.passes[index];
+    void drawPass(size_t frame, size_t index) {
+        const RecordedFrame& f = frames_[frame];
+        const RecordedPass& rp = f.passes[index];
         const engine::PassParams& pass = rp.params;
-        const float sx = static_cast<float>(sceneW_) / static_cast<float>(f_.frame.width);
-        const float sy = static_cast<float>(sceneH_) / static_cast<float>(f_.frame.height);
+        const float sx = static_cast<float>(scene_.w) / static_cast<float>(f.frame.width);
+        const float sy = static_cast<float>(scene_.h) / static_cast<float>(f.frame.height);
         const int x0 = static_cast<int>(std::lround(static_cast<float>(pass.viewport.x) * sx));
         const int y0 = static_cast<int>(std::lround(static_cast<float>(pass.viewport.y) * sy));
         const int x1 =
             static_cast<int>(std::lround(static_cast<float>(pass.viewport.x + pass.viewport.z) * sx));
         const int y1 =
             static_cast<int>(std::lround(static_cast<float>(pass.viewport.y + pass.viewport.w) * sy));
-        gl_.Viewport(x0, y0, x1 - x0, y1 - y0);
-        if (pass.clear != engine::CameraClear::Nothing) {
+        const int w = x1 - x0, h = y1 - y0;
+        using Keep = engine::PassParams::Keep;
+        if (pass.keep != Keep::No) {
+            Color& k = kept_[pass.keepId];
+            if (pass.keep == Keep::Redraw && !k.fbo) makeColor(k, w, h);
+            if (pass.keep == Keep::Redraw) {
+                gl_.BindFramebuffer(GL_FRAMEBUFFER, k.fbo);
+                drawPassInto(frame, index, 0, 0, w, h, true);
+            }
+            gl_.Disable(GL_SCISSOR_TEST);
+            gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, k.fbo);
+            gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
+            gl_.BlitFramebuffer(0, 0, w, h, x0, y0, x0 + w, y0 + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            gl_.BindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+            return;
+        }
+        drawPassInto(frame, index, x0, y0, w, h, false);
+    }
+
+    void drawPassInto(size_t frame, size_t index, int x0, int y0, int w, int h, bool opaque) {
+        const RecordedFrame& f = frames_[frame];
+        const RecordedPass& rp = f.passes[index];
+        const engine::PassParams& pass = rp.params;
+        gl_.Viewport(x0, y0, w, h);
+        if (pass.clear != engine::CameraClear::Nothing || opaque) {
             gl_.Enable(GL_SCISSOR_TEST);
-            gl_.Scissor(x0, y0, x1 - x0, y1 - y0);
+            gl_.Scissor(x0, y0, w, h);
             gl_.DepthMask(GL_TRUE);
             gl_.ClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
             gl_.Clear(GL_DEPTH_BUFFER_BIT |
-                      (pass.clear == engine::CameraClear::SolidColor ? GL_COLOR_BUFFER_BIT : 0u));
+                      (pass.clear == engine::CameraClear::SolidColor || opaque ? GL_COLOR_BUFFER_BIT : 0u));
             gl_.Disable(GL_SCISSOR_TEST);
         }
         const engine::shaders::PassUniforms u =
-            engine::shaders::passUniforms(pass, f_.hasShadow ? f_.shadow.size : 0);
+            engine::shaders::passUniforms(pass, f.hasShadow ? f.shadow.size : 0);
         gl_.ActiveTexture(GL_TEXTURE1);
         gl_.BindTexture(GL_TEXTURE_2D, shadowTex_);
         gl_.ActiveTexture(GL_TEXTURE0);
@@ -595,14 +704,14 @@ class BareRenderer {
         const BareProgram* current = nullptr;
         for (const auto& b : rp.batches) {
             BareProgram& want =
-                mesh_[b.worldSpace ? 0 : 1][b.cutaway ? 1 : 0][pass.shadows && f_.hasShadow ? 1 : 0];
+                mesh_[b.worldSpace ? 0 : 1][b.cutaway ? 1 : 0][pass.shadows && f.hasShadow ? 1 : 0];
             if (&want != current) {
                 current = &want;
                 gl_.UseProgram(want.id);
                 setUniforms(want, u);
                 gl_.BindVertexArray(b.worldSpace ? staticVao_ : meshVao_);
             }
-            drawMeshBatch(b, passInstanceBase_[index]);
+            drawMeshBatch(b, bases_[frame].passes[index]);
         }
         if (rp.sky) {
             gl_.DepthFunc(GL_LEQUAL);
@@ -626,7 +735,7 @@ class BareRenderer {
             gl_.BindVertexArray(spriteVao_);
             for (const auto& b : rp.spriteBatches) {
                 gl_.BindTexture(GL_TEXTURE_2D, texture(b.texture));
-                const size_t first = (spriteBase_[index] + b.firstQuad) * 6 * 4;
+                const size_t first = (bases_[frame].sprites[index] + b.firstQuad) * 6 * 4;
                 gl_.DrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6),
                                            GL_UNSIGNED_INT, reinterpret_cast<void*>(first), 0);
                 ++drawCalls_;
@@ -638,16 +747,16 @@ class BareRenderer {
     }
 
     BareGl& gl_;
-    const RecordedFrame& f_;
-    BareProgram mesh_[2][2][2], shadow_[2], sky_, sprite_, post_;
+    const std::vector<RecordedFrame>& frames_;
+    BareProgram mesh_[2][2][2], shadow_[2], sky_, sprite_, post_, copy_;
     std::unordered_map<const engine::Mesh*, Placed> placed_;
     std::unordered_map<const engine::UiTexture*, GLuint> textures_;
-    std::vector<GLuint> passInstanceBase_;
-    std::vector<size_t> spriteBase_;
+    std::vector<Bases> bases_;
+    std::unordered_map<std::uint64_t, Color> kept_;
+    Color scene_, smooth_;
     GLuint vbo_ = 0, ibo_ = 0, inst_ = 0, meshVao_ = 0, staticVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0,
-           quadIbo_ = 0, emptyVao_ = 0, white_ = 0, sceneTex_ = 0, sceneDepth_ = 0, sceneFbo_ = 0,
-           shadowTex_ = 0, shadowFbo_ = 0;
-    int sceneW_ = 1, sceneH_ = 1;
+           quadIbo_ = 0, emptyVao_ = 0, white_ = 0, shadowTex_ = 0, shadowFbo_ = 0, stillTex_ = 0,
+           stillFbo_ = 0;
     int drawCalls_ = 0;
     long long triangles_ = 0;
 };
@@ -709,17 +818,47 @@ int busiestFrame(int level, float seconds) {
 
 struct ViewResult {
     std::string name;
-    double ours = 0, bare = 0;
-    double oursCpu = 0, bareCpu = 0;  // CPU time of all threads (the driver's too)
-    engine::RenderSystem::FrameStats stats;
-    int bareDrawCalls = 0;
-    long long bareTriangles = 0;
-    double fps[3] = {};  // whole frames at render scales 1.0, 0.85, 0.7
+    bool measured = false;
+    int cycle = 1;
+    double ours = 0, bare = 0;            // steady frames, means over the kept pictures' cycle
+    double oursFresh = 0, bareFresh = 0;  // frames that draw every kept picture afresh
+    double oursCpu = 0, bareCpu = 0;      // CPU time of all threads (the driver's too), steady
+    std::vector<std::string> passes;      // what the frames draw
+    long long oursTriangles = 0, bareTriangles = 0;  // summed over the cycle
+    double fps[3] = {};                              // whole frames at render scales 1.0, 0.85, 0.7
+    float settledScale = 1.0f;
+    double settledFps = 0;
 };
 constexpr float kScales[3] = {1.0f, 0.85f, 0.7f};
 
+std::string describe(const RecordedFrame& f, int cycle) {
+    char line[512];
+    std::string out;
+    if (f.hasShadow) {
+        std::snprintf(line, sizeof line,
+                      "  shadow map %dx%d: still casters %lld triangles in %zu draws (drawn again only when "
+                      "the map moves a step or a cell changes), moving casters %lld triangles in %zu draws\n",
+                      f.shadow.size, f.shadow.size, trianglesOf(f.stillCasters), f.stillCasters.size(),
+                      trianglesOf(f.casters), f.casters.size());
+        out += line;
+    }
+    for (size_t i = 0; i < f.passes.size(); ++i) {
+        const RecordedPass& p = f.passes[i];
+        std::snprintf(line, sizeof line, "  camera %zu (%dx%d at %d,%d)%s: %lld triangles in %zu draws%s, %zu sprites\n",
+                      i + 1, p.params.viewport.z, p.params.viewport.w, p.params.viewport.x, p.params.viewport.y,
+                      p.params.keep != engine::PassParams::Keep::No
+                          ? (", kept, drawn every " + std::to_string(cycle) + "th frame").c_str()
+                          : "",
+                      trianglesOf(p.batches), p.batches.size(), p.sky ? " + sky" : "", p.spriteVertices.size() / 4);
+        out += line;
+    }
+    return out;
+}
+
 ViewResult measure(const std::string& name, int level, bool idle, int frames) {
     ViewResult r{.name = name};
+    if (const char* v = std::getenv("DS_ONLY"))
+        if (name.find(v) == std::string::npos) return r;
     Game g = startGame(level, idle);
     auto& rs = *g.engine->system<engine::RenderSystem>();
     if (const char* v = std::getenv("DS_SHADOWS")) rs.settings().shadows = std::atoi(v) != 0;
@@ -727,10 +866,8 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
     if (const char* v = std::getenv("DS_AA"))
         rs.settings().antiAliasing = std::atoi(v) ? engine::AntiAliasing::Fxaa : engine::AntiAliasing::None;
     if (const char* v = std::getenv("DS_SCALE")) rs.settings().renderScale = static_cast<float>(std::atof(v));
-    if (const char* v = std::getenv("DS_ONLY"))
-        if (name.find(v) == std::string::npos) return r;
     rs.setDrawingEnabled(false);
-    step(g, std::max(0, frames - engine::RenderSystem::kStillFrames - 2));
+    step(g, std::max(0, frames - engine::RenderSystem::kStillFrames - 3));
     std::string why;
     auto gl = engine::GlRenderBackend::create(&engine::Window::glProc, &why);
     if (!gl) {
@@ -741,63 +878,145 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
     rs.setBackend(std::unique_ptr<engine::RenderBackend>(recorder));
     rs.setDrawingEnabled(true);
     step(g, engine::RenderSystem::kStillFrames + 2);  // still objects settle into their cells
+    if (std::getenv("DS_NOMAP"))
+        for (engine::Camera* c : engine::Camera::allCameras())
+            if (c->orthographic) c->setEnabled(false);
+    // What moves while the game goes on (what one more frame moved) is touched before every
+    // frozen frame below, so that it stays out of the static cells as it would in play.
+    std::unordered_map<const engine::MeshRenderer*, std::uint64_t> versions;
+    for (const engine::MeshRenderer* m : engine::MeshRenderer::all()) versions[m] = m->transform().version();
+    step(g, 1);
+    std::vector<engine::Transform*> moving;
+    for (engine::MeshRenderer* m : engine::MeshRenderer::all())
+        if (auto it = versions.find(m); it == versions.end() || it->second != m->transform().version())
+            moving.push_back(&m->transform());
+    const auto touch = [&moving] {
+        for (engine::Transform* t : moving) t->setLocalPosition(t->localPosition());
+    };
+    for (const engine::Camera* c : engine::Camera::allCameras())
+        if (c->isActiveAndEnabled()) r.cycle = std::max(r.cycle, c->redrawInterval);
 
     BareGl bgl;
     bgl.load();
-    // The 3D picture, frozen: no UI in either.
+    // The 3D picture, frozen: no UI in either. Recorded: one frame drawing every kept picture
+    // afresh, then one cycle of the kept pictures' schedule.
     const engine::UiDrawList* ui = rs.uiDrawList();
     rs.setUiDrawList(nullptr);
+    rs.redrawKeptPictures();
     recorder->recording = true;
-    rs.drawFrame();
+    for (int i = 0; i <= r.cycle; ++i) {
+        touch();
+        rs.drawFrame();
+    }
     recorder->recording = false;
-    r.stats = rs.lastFrameStats();
-    BareRenderer bare(bgl, recorder->recorded);
+    const std::vector<RecordedFrame>& rec = recorder->frames;
+    if (std::getenv("DS_TOP")) {
+        auto top = [](const char* what, const std::vector<engine::MeshBatch>& bs) {
+            std::vector<std::pair<long long, const engine::MeshBatch*>> v;
+            for (const auto& b : bs) v.push_back({(long long)b.mesh->triangleCount() * b.instanceCount, &b});
+            std::sort(v.begin(), v.end(), [](auto& x, auto& y) { return x.first > y.first; });
+            for (size_t i = 0; i < v.size() && i < 25; ++i)
+                std::printf("  %s: %lld tris = %zu x %u%s r=%.1f\n", what, v[i].first, v[i].second->mesh->triangleCount(),
+                            v[i].second->instanceCount, v[i].second->worldSpace ? " cell" : "", v[i].second->mesh->boundingRadius());
+        };
+        top("moving casters", rec[0].casters);
+        top("main", rec[0].passes[0].batches);
+        if (rec[0].passes.size() > 1) top("map", rec[0].passes[1].batches);
+    }
+    r.passes.push_back(describe(rec.front(), r.cycle));
+    BareRenderer bare(bgl, rec);
     if (!bare.setUp()) {
         std::printf("%s: the bare program's shaders did not link\n", name.c_str());
         return r;
     }
-    std::vector<double> ours, theirs, oursCpu, bareCpu;
+    bare.draw(0);  // what the kept pictures start from
+    bgl.Finish();
+    const int cycles = std::max(1, kFramesPerRun / r.cycle);
+    std::vector<double> ours, theirs, oursCpu, bareCpu, oursFresh, bareFresh;
     for (int run = 0; run < kRuns; ++run) {
-        bgl.Finish();
-        double t0 = wallMs(), c0 = cpuMs();
-        for (int i = 0; i < kFramesPerRun; ++i) {
+        double ms = 0, cpu = 0;
+        r.oursTriangles = 0;
+        for (int i = 0; i < cycles * r.cycle; ++i) {
+            touch();
+            bgl.Finish();
+            const double t0 = wallMs(), c0 = cpuMs();
             rs.drawFrame();
             bgl.Finish();
+            ms += wallMs() - t0;
+            cpu += cpuMs() - c0;
+            if (i < r.cycle) r.oursTriangles += rs.lastFrameStats().triangles + rs.lastFrameStats().shadowTriangles;
         }
-        ours.push_back((wallMs() - t0) / kFramesPerRun);
-        oursCpu.push_back((cpuMs() - c0) / kFramesPerRun);
+        ours.push_back(ms / (cycles * r.cycle));
+        oursCpu.push_back(cpu / (cycles * r.cycle));
+        bgl.Finish();
+        double t0 = wallMs(), c0 = cpuMs();
+        r.bareTriangles = 0;
+        for (int c = 0; c < cycles; ++c)
+            for (int i = 1; i <= r.cycle; ++i) {
+                bare.draw(static_cast<size_t>(i));
+                bgl.Finish();
+                if (c == 0) r.bareTriangles += bare.triangles();
+            }
+        theirs.push_back((wallMs() - t0) / (cycles * r.cycle));
+        bareCpu.push_back((cpuMs() - c0) / (cycles * r.cycle));
+        ms = 0;
+        for (int i = 0; i < kFramesPerRun / 2; ++i) {
+            touch();
+            rs.redrawKeptPictures();
+            bgl.Finish();
+            t0 = wallMs();
+            rs.drawFrame();
+            bgl.Finish();
+            ms += wallMs() - t0;
+        }
+        oursFresh.push_back(ms / (kFramesPerRun / 2));
         t0 = wallMs();
-        c0 = cpuMs();
-        for (int i = 0; i < kFramesPerRun; ++i) {
-            bare.draw();
+        for (int i = 0; i < kFramesPerRun / 2; ++i) {
+            bare.draw(0);
             bgl.Finish();
         }
-        theirs.push_back((wallMs() - t0) / kFramesPerRun);
-        bareCpu.push_back((cpuMs() - c0) / kFramesPerRun);
+        bareFresh.push_back((wallMs() - t0) / (kFramesPerRun / 2));
     }
     r.ours = median(ours);
     r.bare = median(theirs);
     r.oursCpu = median(oursCpu);
     r.bareCpu = median(bareCpu);
-    r.bareDrawCalls = bare.drawCalls();
-    r.bareTriangles = bare.triangles();
+    r.oursFresh = median(oursFresh);
+    r.bareFresh = median(bareFresh);
+    r.measured = true;
     rs.setUiDrawList(ui);
 
     // Whole frames, the game going on (the autoplay driver keeps playing on the busy view).
+    const auto wholeFrame = [&] {
+        const double t0 = wallMs();
+        if (!g.driver->finished()) g.driver->beforeFrame(*g.engine);
+        g.engine->frame(1.0f / 60.0f);
+        bgl.Finish();
+        return wallMs() - t0;
+    };
     for (int s = 0; s < 3; ++s) {
         rs.settings().renderScale = kScales[s];
         std::vector<double> runs;
         for (int run = 0; run < kRuns; ++run) {
-            const double t0 = wallMs();
-            for (int i = 0; i < kFramesPerRun; ++i) {
-                if (!g.driver->finished()) g.driver->beforeFrame(*g.engine);
-                g.engine->frame(1.0f / 60.0f);
-                bgl.Finish();
-            }
-            runs.push_back((wallMs() - t0) / kFramesPerRun);
+            double ms = 0;
+            for (int i = 0; i < kFramesPerRun; ++i) ms += wholeFrame();
+            runs.push_back(ms / kFramesPerRun);
         }
         r.fps[s] = 1000.0 / median(runs);
     }
+    // The adaptive render scale, as the window's loop runs it.
+    engine::RenderScaleController scaler;
+    rs.settings().renderScale = scaler.scale();
+    for (int i = 0; i < 200; ++i)
+        rs.settings().renderScale = scaler.update(static_cast<float>(wholeFrame() / 1000.0));
+    double ms = 0;
+    for (int i = 0; i < 60; ++i) {
+        const double t = wholeFrame();
+        ms += t;
+        rs.settings().renderScale = scaler.update(static_cast<float>(t / 1000.0));
+    }
+    r.settledScale = scaler.scale();
+    r.settledFps = 1000.0 * 60.0 / ms;
     rs.settings().renderScale = 1.0f;
     rs.setBackend(nullptr);  // GL objects go while the context is current
     return r;
@@ -822,42 +1041,53 @@ int main() {
     }
     std::printf("LP_NUM_THREADS=%s, %dx%d, shadows and FXAA on\n", std::getenv("LP_NUM_THREADS"), kWidth,
                 kHeight);
+    const char* only = std::getenv("DS_ONLY");
+    const auto wanted = [only](const char* name) { return !only || std::string(name).find(only) != std::string::npos; };
 
     std::vector<ViewResult> views;
-    int start = 0;
-    {
-        Game g = startGame(3, true);
-        start = framesToStart(g, 1.0f);
+    if (wanted("level 3 start")) {
+        int start = 0;
+        {
+            Game g = startGame(3, true);
+            start = framesToStart(g, 1.0f);
+        }
+        views.push_back(measure("level 3 start", 3, true, start));
     }
-    views.push_back(measure("level 3 start", 3, true, start));
-    views.push_back(measure("level 19 busiest", 19, false, busiestFrame(19, 60.0f)));
+    if (wanted("level 19 busiest")) views.push_back(measure("level 19 busiest", 19, false, busiestFrame(19, 60.0f)));
 
-    std::vector<double> ours, bare;
+    std::printf(
+        "A measured frame is the frozen view drawn again (no UI): the moving objects outside the static cells,\n"
+        "the shadow map's still casters kept from an earlier frame (the view does not move) and copied, the moving\n"
+        "casters drawn over them, and a kept camera (the corner map) drawn afresh once per cycle of its frames\n"
+        "and copied from its kept picture in the others; the bare program replays the same frames. 'Every kept\n"
+        "picture redrawn' is the frame after the shadow map moved a step while the corner map is due.\n");
+    double a = 0, b = 0;
+    int n = 0;
     for (const ViewResult& v : views) {
-        const auto& s = v.stats;
-        std::printf(
-            "%s: ours %.2f ms, bare %.2f ms (ratio %.2f); %lld triangles in %d draws (bare %lld in %d), "
-            "shadow map "
-            "%lld triangles in %d draws of %d casters, %d cameras, %d cut away\n",
-            v.name.c_str(), v.ours, v.bare, v.bare > 0 ? v.ours / v.bare : 0.0, s.triangles, s.drawCalls,
-            v.bareTriangles, v.bareDrawCalls, s.shadowTriangles, s.shadowDrawCalls, s.shadowCasters,
-            s.cameras, s.cutaway);
-        std::printf("%s: CPU time of all threads per drawn frame: ours %.2f ms, bare %.2f ms\n",
-                    v.name.c_str(), v.oursCpu, v.bareCpu);
-        std::printf("%s: whole frames %.1f fps at render scale 1.0, %.1f at 0.85, %.1f at 0.7\n",
-                    v.name.c_str(), v.fps[0], v.fps[1], v.fps[2]);
-        ours.push_back(v.ours);
-        bare.push_back(v.bare);
+        if (!v.measured) continue;
+        std::printf("%s: what a frame draws:\n%s", v.name.c_str(), v.passes.front().c_str());
+        std::printf("%s: steady frames (cycle of %d): ours %.2f ms, bare %.2f ms (ratio %.2f); triangles over the "
+                    "cycle ours %lld, bare %lld\n",
+                    v.name.c_str(), v.cycle, v.ours, v.bare, v.bare > 0 ? v.ours / v.bare : 0.0, v.oursTriangles,
+                    v.bareTriangles);
+        std::printf("%s: every kept picture redrawn: ours %.2f ms, bare %.2f ms (ratio %.2f)\n", v.name.c_str(),
+                    v.oursFresh, v.bareFresh, v.bareFresh > 0 ? v.oursFresh / v.bareFresh : 0.0);
+        std::printf("%s: CPU time of all threads per steady frame: ours %.2f ms, bare %.2f ms\n", v.name.c_str(),
+                    v.oursCpu, v.bareCpu);
+        std::printf("%s: whole frames %.1f fps at render scale 1.0, %.1f at 0.85, %.1f at 0.7; the adaptive scale "
+                    "settles at %.2f: %.1f fps\n",
+                    v.name.c_str(), v.fps[0], v.fps[1], v.fps[2], v.settledScale, v.settledFps);
+        a += v.ours;
+        b += v.bare;
+        ++n;
     }
     gWindow.reset();
-    double a = 0, b = 0;
-    for (size_t i = 0; i < ours.size(); ++i) a += ours[i], b += bare[i];
-    a /= static_cast<double>(std::max<size_t>(1, ours.size()));
-    b /= static_cast<double>(std::max<size_t>(1, bare.size()));
-    if (b <= 0) {
+    if (n == 0 || b <= 0) {
         std::printf("draw ratio unavailable (a view did not draw)\n");
         return 1;
     }
+    a /= n;
+    b /= n;
     std::printf("draw ratio %.2f (ours %.2f ms, bare %.2f ms)\n", a / b, a, b);
     return 0;
 }

@@ -580,6 +580,9 @@ void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject
     corner->depth = 5.0f;
     corner->cullingMask = kCornerMapMask;
     corner->backgroundColor = {0.16f, 0.22f, 0.18f, 1.0f};
+    // A top-down view of a whole block of the city is costly on a slow phone; it follows the
+    // dinosaur smoothly enough drawn every fourth frame.
+    corner->redrawInterval = 4;
     GameObject* fullCamObj = GameObject::create("FullMapCam", &mapCam->transform());
     auto* full = fullCamObj->addComponent<Camera>();
     full->orthographic = true;

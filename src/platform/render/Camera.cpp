@@ -37,7 +37,12 @@ std::vector<Camera*>& Camera::registry() {
     return cameras;
 }
 
-Camera::Camera() {
+std::uint64_t Camera::nextSerial() {
+    static std::uint64_t next = 1;
+    return next++;
+}
+
+Camera::Camera() : serial_(nextSerial()) {
     registry().push_back(this);
 }
 
@@ -59,7 +64,9 @@ Camera::Camera(const Camera& o)
       cutawayFocus(o.cutawayFocus),
       cutawayFocusRadius(o.cutawayFocusRadius),
       cutawayCameraRadius(o.cutawayCameraRadius),
-      cutawayLayers(o.cutawayLayers) {
+      cutawayLayers(o.cutawayLayers),
+      redrawInterval(o.redrawInterval),
+      serial_(nextSerial()) {
     std::copy(std::begin(o.layerCullDistances), std::end(o.layerCullDistances),
               std::begin(layerCullDistances));
     registry().push_back(this);

@@ -67,6 +67,10 @@ class Camera : public Cloneable<Camera, Component> {
     float cutawayFocusRadius = 0.0f;
     float cutawayCameraRadius = 0.0f;
     std::uint32_t cutawayLayers = 0xFFFFFFFFu;
+    // The picture is drawn afresh only every redrawIntervalth frame (and whenever its rectangle
+    // or the render scale changes); the frames in between show the last one again. For views
+    // that may lag a little, such as a corner map. 1: every frame.
+    int redrawInterval = 1;
 
     // ---- geometry ------------------------------------------------------------------------------
     // The camera's rectangle on the screen in pixels: x, y, width, height (clamped to the screen).
@@ -100,8 +104,13 @@ class Camera : public Cloneable<Camera, Component> {
     // Effective cull distance of one layer (farClip when unset).
     float cullDistanceFor(int layer) const;
 
+    // Unique to this camera for the life of the process (never reused).
+    std::uint64_t serial() const { return serial_; }
+
   private:
     static std::vector<Camera*>& registry();
+    static std::uint64_t nextSerial();
+    std::uint64_t serial_;
 };
 
 }  // namespace engine

@@ -99,7 +99,8 @@ namespace {
     X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)               \
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)         \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 struct Gl {
 #define DS_GL_FIELD(type, name) type name = nullptr;
@@ -238,8 +239,17 @@ struct GlRenderBackend::Impl {
     Target scene;              // the 3D picture at the render scale
     Target smooth;             // the anti-aliased picture when it is scaled up afterwards
     Target shadowMap;          // the sun's depth map
+    Target stillMap;           // the still casters' part of it, kept between frames
     Target noShadow;           // a 1 x 1 depth map that shadows nothing, for passes without shadows
     bool shadowValid = false;  // drawn this frame
+    bool stillValid = false;   // stillMap holds a drawn map
+    // Cameras' kept pictures (PassParams::keep), by keepId.
+    struct KeptPicture {
+        Target target;
+        long long lastUsed = 0;
+    };
+    std::unordered_map<std::uint64_t, KeptPicture> kept;
+    glm::ivec4 passRect{0};  // the pass's rectangle in the 3D picture's pixels
     long long frame = 0;
     int width = 0, height = 0;
     FrameParams frameParams;
@@ -321,6 +331,14 @@ struct GlRenderBackend::Impl {
         };
         for (const Name& n : kNames) p.*n.field = gl.GetUniformLocation(p.id, n.name);
         return true;
+    }
+
+    void freeTarget(Target& t) {
+        if (t.fbo) gl.DeleteFramebuffers(1, &t.fbo);
+        if (t.color) gl.DeleteTextures(1, &t.color);
+        if (t.depth && t.color) gl.DeleteRenderbuffers(1, &t.depth);
+        if (t.depth && !t.color) gl.DeleteTextures(1, &t.depth);
+        t = Target{};
     }
 
     void freeMesh(GpuMesh& m) {
@@ -692,12 +710,8 @@ GlRenderBackend::~GlRenderBackend() {
                        &d.postProg[0], &d.postProg[1]})
         gl.DeleteProgram(p->id);
     gl.DeleteVertexArrays(1, &d.emptyVao);
-    for (Target* t : {&d.scene, &d.smooth, &d.shadowMap, &d.noShadow}) {
-        if (t->fbo) gl.DeleteFramebuffers(1, &t->fbo);
-        if (t->color) gl.DeleteTextures(1, &t->color);
-        if (t->depth && t->color) gl.DeleteRenderbuffers(1, &t->depth);
-        if (t->depth && !t->color) gl.DeleteTextures(1, &t->depth);
-    }
+    for (Target* t : {&d.scene, &d.smooth, &d.shadowMap, &d.stillMap, &d.noShadow}) d.freeTarget(*t);
+    for (auto& [id, k] : d.kept) d.freeTarget(k.target);
 }
 
 std::string GlRenderBackend::rendererName() const {
@@ -722,6 +736,14 @@ void GlRenderBackend::beginFrame(const FrameParams& frame, std::span<const std::
         d.meshes.erase(it);
     }
     if (d.frame % 60 == 0) {
+        for (auto it = d.kept.begin(); it != d.kept.end();) {
+            if (d.frame - it->second.lastUsed > kTextureIdleFrames) {
+                d.freeTarget(it->second.target);
+                it = d.kept.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto it = d.textures.begin(); it != d.textures.end();) {
             if (d.frame - it->second.lastUsed > kTextureIdleFrames) {
                 gl.DeleteTextures(1, &it->second.tex);
@@ -746,21 +768,18 @@ void GlRenderBackend::beginFrame(const FrameParams& frame, std::span<const std::
     gl.Disable(GL_SCISSOR_TEST);
 }
 
-void GlRenderBackend::drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> casters,
-                                    std::span<const InstanceData> instances) {
+void GlRenderBackend::drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> stillCasters,
+                                    std::span<const MeshBatch> casters, std::span<const InstanceData> instances) {
     Impl& d = *impl_;
     Gl& gl = d.gl;
     const int size = std::clamp(shadow.size, 256, 4096);
-    if (!d.ensureDepthMap(d.shadowMap, size, false)) {
+    if (d.stillMap.width != size) d.stillValid = false;
+    if (!d.ensureDepthMap(d.shadowMap, size, false) || !d.ensureDepthMap(d.stillMap, size, false)) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo);
         return;
     }
-    gl.BindFramebuffer(GL_FRAMEBUFFER, d.shadowMap.fbo);
-    gl.Viewport(0, 0, size, size);
     gl.Disable(GL_SCISSOR_TEST);
     gl.DepthMask(GL_TRUE);
-    setClearDepthFar(gl);
-    gl.Clear(GL_DEPTH_BUFFER_BIT);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
     gl.Disable(GL_BLEND);
@@ -769,11 +788,24 @@ void GlRenderBackend::drawShadowMap(const ShadowPass& shadow, std::span<const Me
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_POLYGON_OFFSET_FILL);
     gl.PolygonOffset(1.5f, 2.0f);
-    d.drawBatches(
-        casters, instances, [&](const MeshBatch& b) { return &d.shadowProg[b.worldSpace ? 0 : 1]; },
-        [&](const Program& p) {
-            gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(shadow.viewProj));
-        });
+    const auto program = [&](const MeshBatch& b) { return &d.shadowProg[b.worldSpace ? 0 : 1]; };
+    const auto setup = [&](const Program& p) {
+        gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(shadow.viewProj));
+    };
+    gl.Viewport(0, 0, size, size);
+    if (shadow.redrawStill || !d.stillValid) {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, d.stillMap.fbo);
+        setClearDepthFar(gl);
+        gl.Clear(GL_DEPTH_BUFFER_BIT);
+        d.drawBatches(stillCasters, instances, program, setup);
+        d.stillValid = true;
+    }
+    // The frame's map: the kept one, and the moving casters over it.
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, d.stillMap.fbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, d.shadowMap.fbo);
+    gl.BlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, d.shadowMap.fbo);
+    d.drawBatches(casters, instances, program, setup);
     gl.Disable(GL_POLYGON_OFFSET_FILL);
     d.shadowValid = true;
     gl.BindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo);
@@ -783,11 +815,31 @@ void GlRenderBackend::beginPass(const PassParams& pass) {
     Impl& d = *impl_;
     Gl& gl = d.gl;
     d.pass = pass;
-    const glm::ivec4 vp = d.toScene(pass.viewport);
-    gl.Viewport(vp.x, vp.y, vp.z, vp.w);
-    if (pass.clear == CameraClear::Nothing) return;
-    // Clearing obeys the scissor box, not the viewport: limit it to the camera's rectangle.
+    d.passRect = d.toScene(pass.viewport);
+    const glm::ivec4 vp = d.passRect;
+    if (pass.keep == PassParams::Keep::Reuse) return;  // endPass shows the kept picture
     gl.Enable(GL_SCISSOR_TEST);
+    if (pass.keep == PassParams::Keep::Redraw) {
+        // Drawn into the camera's own picture, which is opaque: cleared whatever the camera says.
+        Impl::KeptPicture& k = d.kept[pass.keepId];
+        k.lastUsed = d.frame;
+        d.ensureColorTarget(k.target, std::max(1, vp.z), std::max(1, vp.w));
+        gl.BindFramebuffer(GL_FRAMEBUFFER, k.target.fbo);
+        gl.Viewport(0, 0, vp.z, vp.w);
+        gl.Scissor(0, 0, vp.z, vp.w);
+        gl.DepthMask(GL_TRUE);
+        gl.ClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
+        setClearDepthFar(gl);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    gl.Viewport(vp.x, vp.y, vp.z, vp.w);
+    if (pass.clear == CameraClear::Nothing) {
+        gl.Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    // Clearing obeys the scissor box, not the viewport: limit it to the camera's rectangle.
     gl.Scissor(vp.x, vp.y, vp.z, vp.w);
     gl.DepthMask(GL_TRUE);
     GLbitfield bits = GL_DEPTH_BUFFER_BIT;
@@ -798,6 +850,25 @@ void GlRenderBackend::beginPass(const PassParams& pass) {
     setClearDepthFar(gl);
     gl.Clear(bits);
     gl.Disable(GL_SCISSOR_TEST);
+}
+
+void GlRenderBackend::endPass() {
+    Impl& d = *impl_;
+    Gl& gl = d.gl;
+    if (d.pass.keep == PassParams::Keep::No) return;
+    auto it = d.kept.find(d.pass.keepId);
+    const glm::ivec4 vp = d.passRect;
+    if (it != d.kept.end() && it->second.target.fbo) {
+        const Target& t = it->second.target;
+        it->second.lastUsed = d.frame;
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, d.scene.fbo);
+        const int w = std::min(t.width, vp.z), h = std::min(t.height, vp.w);
+        gl.BlitFramebuffer(0, 0, w, h, vp.x, vp.y, vp.x + w, vp.y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo);
+    d.pass.keep = PassParams::Keep::No;
 }
 
 void GlRenderBackend::drawMeshes(std::span<const MeshBatch> batches,

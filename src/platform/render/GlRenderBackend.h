@@ -20,9 +20,10 @@ class GlRenderBackend : public RenderBackend {
 
     const char* name() const override { return "opengl"; }
     void beginFrame(const FrameParams& frame, std::span<const std::uint64_t> freedMeshes) override;
-    void drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> casters,
-                       std::span<const InstanceData> instances) override;
+    void drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> stillCasters,
+                       std::span<const MeshBatch> casters, std::span<const InstanceData> instances) override;
     void beginPass(const PassParams& pass) override;
+    void endPass() override;
     void drawMeshes(std::span<const MeshBatch> batches, std::span<const InstanceData> instances) override;
     void drawSky() override;
     void drawSprites(std::span<const SpriteBatch> batches, std::span<const SpriteVertex> vertices) override;

@@ -76,6 +76,13 @@ struct PassParams {
     // The clearance capsule of cut-away batches: its ends (xyz) with the radius there (w); a is
     // the camera's end.
     glm::vec4 cutA{0.0f}, cutB{0.0f};
+    // A camera whose picture is kept between redraws (Camera::redrawInterval): Redraw draws the
+    // pass into the picture kept under `keepId` and shows it; Reuse shows the kept picture again
+    // and nothing else is drawn in the pass. The system redraws whenever the pass's rectangle or
+    // the render scale changed since the picture was drawn.
+    enum class Keep { No, Redraw, Reuse };
+    Keep keep = Keep::No;
+    std::uint64_t keepId = 0;
 };
 
 // What a frame is drawn at: the screen in pixels, the 3D picture's fraction of it and its
@@ -87,10 +94,14 @@ struct FrameParams {
 };
 
 // The sun's shadow map for this frame: casters are drawn with `viewProj` (orthographic, along
-// the light) into a square depth map of `size` texels.
+// the light) into a square depth map of `size` texels. The still casters (merged cells) go into a
+// map the backend keeps: drawn afresh only when `redrawStill` (the system then hands them over;
+// otherwise the list is empty and the kept map is reused). Every frame the map starts as a copy of
+// the kept one and the moving casters are drawn over it.
 struct ShadowPass {
     glm::mat4 viewProj{1.0f};
     int size = 2048;
+    bool redrawStill = true;
 };
 
 class RenderBackend {
@@ -99,10 +110,11 @@ class RenderBackend {
     virtual const char* name() const = 0;
     // `freedMeshes`: ids of meshes that no longer exist.
     virtual void beginFrame(const FrameParams& frame, std::span<const std::uint64_t> freedMeshes) = 0;
-    // The shadow map the passes of this frame read (PassParams::shadows). Default: none.
-    virtual void drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> casters,
-                               std::span<const InstanceData> instances) {
-        (void)shadow, (void)casters, (void)instances;
+    // The shadow map the passes of this frame read (PassParams::shadows): `stillCasters` into the
+    // kept map when shadow.redrawStill, then `casters` over its copy. Default: none.
+    virtual void drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> stillCasters,
+                               std::span<const MeshBatch> casters, std::span<const InstanceData> instances) {
+        (void)shadow, (void)stillCasters, (void)casters, (void)instances;
     }
     virtual void beginPass(const PassParams& pass) = 0;
     // Opaque meshes; `instances` holds every instance the batches index into.
@@ -112,6 +124,8 @@ class RenderBackend {
     // Sprites, already sorted back to front; `vertices` holds 4 per quad.
     virtual void drawSprites(std::span<const SpriteBatch> batches,
                              std::span<const SpriteVertex> vertices) = 0;
+    // The camera's pass is complete (a kept picture is shown here).
+    virtual void endPass() {}
     // Screen-space quads over everything, in list order.
     virtual void drawUi(const UiDrawList& list, int width, int height) = 0;
     virtual void endFrame() = 0;
@@ -135,12 +149,14 @@ class NullRenderBackend : public RenderBackend {
         long long uiQuads = 0;
         long long shadowDrawCalls = 0;
         long long shadowTriangles = 0;
+        long long stillShadowRedraws = 0;  // frames whose still casters' map was drawn afresh
         long long skies = 0;
+        long long reusedPasses = 0;  // passes that showed a kept picture again
     };
     const char* name() const override { return "null"; }
     void beginFrame(const FrameParams& frame, std::span<const std::uint64_t> freedMeshes) override;
-    void drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> casters,
-                       std::span<const InstanceData> instances) override;
+    void drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> stillCasters,
+                       std::span<const MeshBatch> casters, std::span<const InstanceData> instances) override;
     void beginPass(const PassParams& pass) override;
     void drawMeshes(std::span<const MeshBatch> batches, std::span<const InstanceData> instances) override;
     void drawSky() override;

@@ -68,6 +68,7 @@ RenderSystem::~RenderSystem() = default;
 void RenderSystem::setBackend(std::unique_ptr<RenderBackend> backend) {
     backend_.reset();
     backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+    redrawKept_ = true;  // a new backend keeps nothing yet
 }
 
 void RenderSystem::endFrame(float) {
@@ -195,6 +196,7 @@ void RenderSystem::rebuildDirtyCells() {
     bool any = false;
     for (auto& [key, c] : cells_) any = any || c.dirty;
     if (any) {
+        ++cellsVersion_;
         std::unordered_map<std::uint64_t, std::vector<MeshPart>> parts;
         std::unordered_map<std::uint64_t, std::vector<Occluder>> occluders;
         for (MeshRenderer* r : MeshRenderer::all()) {
@@ -237,6 +239,7 @@ void RenderSystem::drawFrame() {
     const int w = std::max(1, e.screenWidth());
     const int h = std::max(1, e.screenHeight());
     stats_ = FrameStats{};
+    ++frame_;
 
     updateStaticCells();
     for (const Cell* c : cellList_) stats_.staticObjects += c->members;
@@ -274,6 +277,11 @@ void RenderSystem::drawFrame() {
     }
 
     for (const Camera* c : cams) drawCamera(*c, w, h);
+    // Kept pictures of cameras gone or switched off for a while are forgotten.
+    if (frame_ % 60 == 0)
+        for (auto it = kept_.begin(); it != kept_.end();)
+            it = frame_ - it->second.lastSeen > 600 ? kept_.erase(it) : std::next(it);
+    redrawKept_ = false;
 
     if (ui_ && !ui_->quads.empty()) {
         backend_->drawUi(*ui_, w, h);
@@ -289,7 +297,36 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
     vp.w = std::min(static_cast<int>(std::lround(rect.y + rect.w)), screenH) - vp.y;
     if (vp.z <= 0 || vp.w <= 0) return;
     ++stats_.cameras;
+    PassParams::Keep keep = PassParams::Keep::No;
+    if (cam.redrawInterval > 1) {
+        Kept& k = kept_[cam.serial()];
+        const bool due = redrawKept_ || k.drawnAt == 0 || frame_ - k.drawnAt >= cam.redrawInterval ||
+                         k.viewport != vp || k.scale != settings_.renderScale;
+        k.lastSeen = frame_;
+        keep = due ? PassParams::Keep::Redraw : PassParams::Keep::Reuse;
+        if (due) {
+            k.drawnAt = frame_;
+            k.viewport = vp;
+            k.scale = settings_.renderScale;
+        }
+    }
+    if (keep == PassParams::Keep::Reuse) {
+        PassParams pass;
+        pass.viewport = vp;
+        pass.clear = CameraClear::Nothing;
+        pass.settings = settings_;
+        pass.keep = keep;
+        pass.keepId = cam.serial();
+        backend_->beginPass(pass);
+        backend_->endPass();
+        ++stats_.reusedPasses;
+        return;
+    }
+    drawPass(cam, vp, keep);
+    backend_->endPass();
+}
 
+void RenderSystem::drawPass(const Camera& cam, const glm::ivec4& vp, PassParams::Keep keep) {
     PassParams pass;
     pass.viewport = vp;
     pass.clear = cam.clearFlags;
@@ -313,6 +350,8 @@ void RenderSystem::drawCamera(const Camera& cam, int screenW, int screenH) {
         pass.cutA = glm::vec4(pass.cameraPosition, cam.cutawayCameraRadius);
         pass.cutB = glm::vec4(cutB, cam.cutawayFocusRadius);
     }
+    pass.keep = keep;
+    pass.keepId = cam.serial();
     backend_->beginPass(pass);
 
     const Frustum frustum(pass.projection * pass.view);
@@ -488,56 +527,81 @@ void RenderSystem::drawShadowMap(const Camera& cam) {
     const float farD = std::min(s.shadowDistance, cam.farClip);
     const glm::vec2 sphere = sliceSphere(
         cam.nearClip, farD, std::tan(glm::radians(cam.effectiveFieldOfView()) * 0.5f), cam.aspect());
-    const float radius = sphere.y;
     const int size = std::clamp(s.shadowMapSize, 256, 4096);
-    const float texel = 2.0f * radius / static_cast<float>(size);
-
-    // Light space: the centre snapped to whole texels across the light, so that the map moves in
-    // steps its own texels hide.
+    // The map stands still while the view moves inside a step of an eighth of its width, so that
+    // the still casters' map can be kept: its centre snaps to whole steps in light space (along
+    // the light too, for the depths), and it reaches half a step beyond the slice on every side.
+    // A step is a whole number of texels, so shadow edges do not crawl when it moves.
+    const float half = sphere.y * 8.0f / 7.0f;
+    const float stepLen = half / 4.0f;
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const glm::mat4 turn = glm::lookAt(glm::vec3(0.0f), dir, up);
-    glm::vec3 lc = glm::vec3(turn * glm::vec4(camPos + fwd * sphere.x, 1.0f));
-    lc.x = std::floor(lc.x / texel) * texel;
-    lc.y = std::floor(lc.y / texel) * texel;
-    const glm::vec3 centre = glm::vec3(glm::inverse(turn) * glm::vec4(lc, 1.0f));
+    const glm::vec3 lc = glm::vec3(turn * glm::vec4(camPos + fwd * sphere.x, 1.0f));
+    const glm::ivec3 stepAt(glm::floor(lc / stepLen));
+    const glm::vec3 snapped = (glm::vec3(stepAt) + 0.5f) * stepLen;
+    const glm::vec3 centre = glm::vec3(glm::inverse(turn) * glm::vec4(snapped, 1.0f));
     // Tall buildings far up the light still shadow the slice: the map reaches back along it.
     constexpr float kReachBack = 150.0f;
-    const glm::mat4 view = glm::lookAt(centre - dir * (radius + kReachBack), centre, up);
-    const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kReachBack);
+    const glm::mat4 view = glm::lookAt(centre - dir * (half + kReachBack), centre, up);
+    const glm::mat4 proj = glm::ortho(-half, half, -half, half, 0.0f, 2.0f * half + kReachBack);
     const glm::mat4 viewProj = proj * view;
     const Frustum frustum(viewProj);
-
-    casterScratch_.clear();
     const std::uint32_t mask = cam.cullingMask;
+
+    // Casters that have stood still for kStillFrames but are too big for a cell go into the kept
+    // map too; which ones they are is part of what the map was drawn for.
+    casterScratch_.clear();
+    stillScratch_.clear();
+    std::uint64_t stillSet = 1469598103934665603ull;
     const auto& renderers = MeshRenderer::all();
     for (std::uint32_t i : dynamic_) {
         const MeshRenderer& r = *renderers[i];
         if (!r.castShadows || !(mask & (1u << static_cast<unsigned>(r.gameObject()->layer())))) continue;
         const glm::vec4 sp = r.worldSphere();
         if (frustum.sphereOutside(glm::vec3(sp), sp.w) || isFlat(r)) continue;
-        casterScratch_.emplace_back(r.mesh.get(), InstanceData(r.transform().localToWorld(), r.color));
+        auto& list = r.stillFrames_ >= kStillFrames ? stillScratch_ : casterScratch_;
+        list.emplace_back(r.mesh.get(), InstanceData(r.transform().localToWorld(), r.color));
+        if (&list == &stillScratch_)
+            for (std::uint64_t v : {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&r)), r.mesh->id(),
+                                    r.mesh->version()})
+                stillSet = (stillSet ^ v) * 1099511628211ull;
     }
-    std::sort(casterScratch_.begin(), casterScratch_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const StillShadowKey key{stepAt, half, size, dir, mask, cellsVersion_, stillSet};
+    const bool redrawStill = redrawKept_ || !(key == stillShadow_);
+    stillShadow_ = key;
+    if (redrawStill) casterScratch_.insert(casterScratch_.end(), stillScratch_.begin(), stillScratch_.end());
+    // Moving casters first, then (when the kept map is drawn afresh) the still ones: one instance
+    // list, two batch lists.
+    const size_t moving = casterScratch_.size() - (redrawStill ? stillScratch_.size() : 0);
+    const auto byMesh = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(casterScratch_.begin(), casterScratch_.begin() + static_cast<std::ptrdiff_t>(moving), byMesh);
+    std::sort(casterScratch_.begin() + static_cast<std::ptrdiff_t>(moving), casterScratch_.end(), byMesh);
     batches_.clear();
     instances_.clear();
-    for (const auto& [mesh, inst] : casterScratch_) {
-        if (batches_.empty() || batches_.back().mesh != mesh)
-            batches_.push_back({mesh, static_cast<std::uint32_t>(instances_.size()), 0, false});
+    stillBatches_.clear();
+    for (size_t i = 0; i < casterScratch_.size(); ++i) {
+        const auto& [mesh, inst] = casterScratch_[i];
+        std::vector<MeshBatch>& list = i < moving ? batches_ : stillBatches_;
+        if (list.empty() || list.back().mesh != mesh || i == moving)
+            list.push_back({mesh, static_cast<std::uint32_t>(instances_.size()), 0, false});
         instances_.push_back(inst);
-        ++batches_.back().instanceCount;
+        ++list.back().instanceCount;
         stats_.shadowTriangles += static_cast<long long>(mesh->triangleCount());
     }
     stats_.shadowCasters += static_cast<int>(casterScratch_.size());
-    for (const Cell* c : cellList_) {
-        if (!(mask & (1u << static_cast<unsigned>(c->layer))) || c->bounds.size().y < kFlatHeight) continue;
-        if (frustum.sphereOutside(glm::vec3(c->sphere), c->sphere.w)) continue;
-        batches_.push_back({c->mesh.get(), 0, 1, true});
-        stats_.shadowTriangles += static_cast<long long>(c->mesh->triangleCount());
-        ++stats_.shadowCasters;
+    if (redrawStill) {
+        for (const Cell* c : cellList_) {
+            if (!(mask & (1u << static_cast<unsigned>(c->layer))) || c->bounds.size().y < kFlatHeight) continue;
+            if (frustum.sphereOutside(glm::vec3(c->sphere), c->sphere.w)) continue;
+            stillBatches_.push_back({c->mesh.get(), 0, 1, true});
+            stats_.shadowTriangles += static_cast<long long>(c->mesh->triangleCount());
+            ++stats_.shadowCasters;
+        }
+        stats_.shadowStillRedrawn = 1;
     }
-    backend_->drawShadowMap({.viewProj = viewProj, .size = size}, batches_, instances_);
-    stats_.shadowDrawCalls += static_cast<int>(batches_.size());
+    backend_->drawShadowMap({.viewProj = viewProj, .size = size, .redrawStill = redrawStill}, stillBatches_,
+                            batches_, instances_);
+    stats_.shadowDrawCalls += static_cast<int>(batches_.size() + stillBatches_.size());
     // World to the map: xy and depth from -1..1 to 0..1.
     const glm::mat4 bias =
         glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
@@ -603,13 +667,15 @@ void RenderSystem::cullOccluded(const Camera& cam, const glm::mat4& viewProj, co
 
 // ---- null backend ---------------------------------------------------------------------------
 
-void NullRenderBackend::drawShadowMap(const ShadowPass&, std::span<const MeshBatch> casters,
-                                      std::span<const InstanceData>) {
-    for (const MeshBatch& b : casters) {
-        if (!b.mesh || b.instanceCount == 0) continue;
-        ++frame_.shadowDrawCalls;
-        frame_.shadowTriangles += static_cast<long long>(b.mesh->triangleCount()) * b.instanceCount;
-    }
+void NullRenderBackend::drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> stillCasters,
+                                      std::span<const MeshBatch> casters, std::span<const InstanceData>) {
+    frame_.stillShadowRedraws += shadow.redrawStill ? 1 : 0;
+    for (std::span<const MeshBatch> list : {stillCasters, casters})
+        for (const MeshBatch& b : list) {
+            if (!b.mesh || b.instanceCount == 0) continue;
+            ++frame_.shadowDrawCalls;
+            frame_.shadowTriangles += static_cast<long long>(b.mesh->triangleCount()) * b.instanceCount;
+        }
 }
 
 void NullRenderBackend::drawSky() {
@@ -624,6 +690,7 @@ void NullRenderBackend::beginFrame(const FrameParams&, std::span<const std::uint
 
 void NullRenderBackend::beginPass(const PassParams& pass) {
     ++frame_.passes;
+    frame_.reusedPasses += pass.keep == PassParams::Keep::Reuse ? 1 : 0;
     viewports_.push_back(pass.viewport);
 }
 
@@ -668,6 +735,8 @@ void NullRenderBackend::endFrame() {
     total_.uiQuads += frame_.uiQuads;
     total_.shadowDrawCalls += frame_.shadowDrawCalls;
     total_.shadowTriangles += frame_.shadowTriangles;
+    total_.stillShadowRedraws += frame_.stillShadowRedraws;
+    total_.reusedPasses += frame_.reusedPasses;
     total_.skies += frame_.skies;
 }
 

@@ -16,7 +16,14 @@
 // Sun shadows: before the cameras, the casters around the main camera (Camera::main(), when it is
 // a perspective camera) are drawn into one shadow map along the light; it covers the slice of
 // that camera's view within RenderSettings::shadowDistance and follows it, stepping in whole
-// texels so that shadow edges do not crawl. Flat meshes (less than kFlatHeight tall) cast none.
+// steps of an eighth of its width so that shadow edges do not crawl. Flat meshes (less than
+// kFlatHeight tall) cast none. The still casters (the cells) are drawn into a map the backend
+// keeps and are drawn again only when the map has moved a step or a cell has changed; every
+// frame the moving casters are drawn over a copy of it.
+//
+// Kept pictures: a camera with a redrawInterval above 1 is drawn afresh only every that many
+// frames (or when its rectangle or the render scale changes); in between the backend shows its
+// last picture again.
 //
 // Cut-away: a camera with a clearance capsule (Camera::cutawayFocus...) has the batches that
 // reach into the capsule drawn with it cut out; the backend cuts per fragment.
@@ -55,7 +62,9 @@ class RenderSystem : public System {
         int shadowCasters = 0;  // instances drawn into the shadow map (cells count once)
         int shadowDrawCalls = 0;
         long long shadowTriangles = 0;
-        int cutaway = 0;  // batches drawn with the clearance capsule cut out
+        int shadowStillRedrawn = 0;  // 1: the still casters' map was drawn afresh this frame
+        int cutaway = 0;             // batches drawn with the clearance capsule cut out
+        int reusedPasses = 0;        // cameras that showed their kept picture again
     };
 
     static constexpr int kStillFrames = 30;
@@ -96,6 +105,9 @@ class RenderSystem : public System {
     bool staticBatching() const { return staticBatching_; }
     void setOcclusionCulling(bool on) { occlusion_ = on; }
     bool occlusionCulling() const { return occlusion_; }
+    // The next frame draws the kept pictures afresh: the still casters' shadow map and every
+    // camera's kept picture (for benchmarks and tests; the system knows when it must on its own).
+    void redrawKeptPictures() { redrawKept_ = true; }
 
   private:
     struct Occluder {
@@ -119,7 +131,27 @@ class RenderSystem : public System {
     void updateStaticCells();
     void rebuildDirtyCells();
     void drawCamera(const Camera& cam, int screenW, int screenH);
+    void drawPass(const Camera& cam, const glm::ivec4& viewport, PassParams::Keep keep);
     void drawShadowMap(const Camera& cam);
+
+    // What the kept still casters' shadow map was drawn for.
+    struct StillShadowKey {
+        glm::ivec3 step{0};
+        float half = 0.0f;
+        int size = 0;
+        glm::vec3 light{0.0f};
+        std::uint32_t mask = 0;
+        std::uint64_t cells = 0;
+        std::uint64_t bigStill = 0;  // which still casters too big for a cell it holds
+        bool operator==(const StillShadowKey&) const = default;
+    };
+    // A camera's kept picture.
+    struct Kept {
+        long long drawnAt = 0;  // frame number; 0: never
+        long long lastSeen = 0;
+        glm::ivec4 viewport{0};
+        float scale = 0.0f;
+    };
 
     std::unique_ptr<RenderBackend> backend_;
     RenderSettings settings_;
@@ -135,6 +167,13 @@ class RenderSystem : public System {
     bool shadowOn_ = false;  // this frame has a shadow map
     glm::mat4 shadowMatrix_{1.0f};
     std::vector<std::pair<const Mesh*, InstanceData>> casterScratch_;
+    std::vector<std::pair<const Mesh*, InstanceData>> stillScratch_;
+    std::vector<MeshBatch> stillBatches_;
+    StillShadowKey stillShadow_;
+    std::uint64_t cellsVersion_ = 0;  // counts cell rebuilds
+    long long frame_ = 0;             // frames drawn
+    bool redrawKept_ = true;
+    std::unordered_map<std::uint64_t, Kept> kept_;  // by camera serial
     std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> dynamic_;  // indices into MeshRenderer::all() not held in a cell
     std::vector<const Cell*> cellList_;   // cells with a mesh, rebuilt every frame
