@@ -919,6 +919,10 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
                 std::printf("  %s: %lld tris = %zu x %u%s r=%.1f\n", what, v[i].first, v[i].second->mesh->triangleCount(),
                             v[i].second->instanceCount, v[i].second->worldSpace ? " cell" : "", v[i].second->mesh->boundingRadius());
         };
+        std::map<int, int> radii;
+        for (const auto& b : rec[0].passes[0].batches)
+            if (!b.worldSpace && b.instanceCount == 1) ++radii[static_cast<int>(b.mesh->boundingRadius())];
+        for (auto& [r, n] : radii) std::printf("  radius %d: %d single draws\n", r, n);
         top("moving casters", rec[0].casters);
         top("main", rec[0].passes[0].batches);
         if (rec[0].passes.size() > 1) top("map", rec[0].passes[1].batches);

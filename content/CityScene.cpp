@@ -14,6 +14,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshShapes.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/SpriteFactory.h"
@@ -51,6 +52,8 @@ std::string defaultCityLayoutPath() { return std::string(DS_SOURCE_DIR) + "/cont
 namespace {
 
 using Rng = std::mt19937;
+// Metres across the pieces the city-wide ground, water, road and sidewalk meshes are cut into.
+constexpr float kGroundPiece = 11.0f;
 // Uniform in [lo, hi]; the bounds may come in either order from the layout file.
 float frand(Rng& r, float lo, float hi) {
     if (hi < lo) std::swap(lo, hi);
@@ -897,10 +900,13 @@ void Builder::buildRadarMarkers() {
 }
 
 void Builder::finishMeshes() {
+    // In pieces of about a block's width, so that the renderer culls (and batches) them with the
+    // buildings around them instead of drawing the whole city's ground in every view.
     auto place = [&](const char* name, MeshBuilder& b) {
         if (b.empty()) return;
         GameObject* o = makeObject(name, &staticRoot->transform());
-        addMesh(o, std::make_shared<const engine::Mesh>(b.build()));
+        for (engine::Mesh& piece : engine::splitMesh(b.build(), kGroundPiece))
+            addMesh(makeObject("Piece", &o->transform()), std::make_shared<const engine::Mesh>(std::move(piece)));
     };
     place("GroundSurface", groundMesh);
     place("Water", waterMesh);

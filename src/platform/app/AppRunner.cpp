@@ -8,6 +8,7 @@
 #include "platform/app/MainLoop.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderScaleController.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 
@@ -60,6 +61,8 @@ int runWindowed(Engine& engine, const WindowOptions& options, const RunHooks& ho
         std::unique_ptr<Window> window;
         double start = 0.0, last = 0.0;
         long long frames = 0;
+        // Holds the frame rate by drawing the 3D picture smaller when frames run long.
+        RenderScaleController scaler;
     };
     auto loop = std::make_shared<Loop>();
     loop->window = openWithBackend(engine, options, error);
@@ -68,7 +71,8 @@ int runWindowed(Engine& engine, const WindowOptions& options, const RunHooks& ho
     rs.setDrawingEnabled(true);
     if (hooks.start) hooks.start(engine);
     loop->start = loop->last = nowSeconds();
-    runMainLoop([loop, &engine, hooks, maxSeconds] {
+    RenderSystem* render = &rs;
+    runMainLoop([loop, &engine, render, hooks, maxSeconds] {
         if (!loop->window->pumpEvents(engine)) return false;
         if (hooks.beforeFrame && !hooks.beforeFrame(engine)) return false;
         const double now = nowSeconds();
@@ -76,6 +80,7 @@ int runWindowed(Engine& engine, const WindowOptions& options, const RunHooks& ho
         // clamps long stalls).
         const float measured = loop->frames == 0 ? 1.0f / 60.0f : static_cast<float>(now - loop->last);
         loop->last = now;
+        if (loop->frames > 0) render->settings().renderScale = loop->scaler.update(measured);
         engine.frame(hooks.fixedDt > 0.0f ? hooks.fixedDt : measured);
         loop->window->swap();
         ++loop->frames;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <unordered_map>
 
 #include "platform/core/Transform.h"
 
@@ -226,6 +228,38 @@ Mesh mergeMeshes(const std::vector<MeshPart>& parts) {
 glm::mat4 placement(const glm::vec3& position, const glm::vec3& eulerDegrees, const glm::vec3& scale) {
     return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(quatFromEuler(eulerDegrees)) *
            glm::scale(glm::mat4(1.0f), scale);
+}
+
+std::vector<Mesh> splitMesh(const Mesh& mesh, float cell) {
+    std::vector<Mesh> out;
+    if (!mesh.valid() || !(cell > 0.0f)) return out;
+    std::map<std::pair<long long, long long>, std::vector<std::uint32_t>> byCell;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const glm::vec3 c = (mesh.positions[mesh.indices[t]] + mesh.positions[mesh.indices[t + 1]] +
+                             mesh.positions[mesh.indices[t + 2]]) /
+                            3.0f;
+        const auto key = std::make_pair(static_cast<long long>(std::floor(c.x / cell)),
+                                        static_cast<long long>(std::floor(c.z / cell)));
+        auto& list = byCell[key];
+        list.insert(list.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(t),
+                    mesh.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+    }
+    for (const auto& [key, indices] : byCell) {
+        Mesh piece;
+        std::unordered_map<std::uint32_t, std::uint32_t> remap;
+        for (std::uint32_t i : indices) {
+            auto [it, fresh] = remap.emplace(i, static_cast<std::uint32_t>(piece.positions.size()));
+            if (fresh) {
+                piece.positions.push_back(mesh.positions[i]);
+                if (!mesh.normals.empty()) piece.normals.push_back(mesh.normals[i]);
+                if (!mesh.colors.empty()) piece.colors.push_back(mesh.colors[i]);
+            }
+            piece.indices.push_back(it->second);
+        }
+        piece.markChanged();
+        out.push_back(std::move(piece));
+    }
+    return out;
 }
 
 }  // namespace engine

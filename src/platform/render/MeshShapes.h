@@ -38,6 +38,11 @@ struct MeshPart {
 // transpose of each part's transform; a mirroring transform keeps faces pointing outward.
 Mesh mergeMeshes(const std::vector<MeshPart>& parts);
 
+// The triangles of `mesh` in pieces by where each triangle's centre falls on a square grid of
+// `cell` metres across x/z (local space), so that a big mesh (the ground of a whole city) can be
+// culled piece by piece. Pieces keep only the vertices they use; empty cells give none.
+std::vector<Mesh> splitMesh(const Mesh& mesh, float cell);
+
 // Affine placement helper for MeshPart: translate * rotate(euler degrees, z-x-y) * scale.
 glm::mat4 placement(const glm::vec3& position, const glm::vec3& eulerDegrees = glm::vec3(0.0f),
                     const glm::vec3& scale = glm::vec3(1.0f));

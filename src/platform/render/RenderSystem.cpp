@@ -93,6 +93,11 @@ std::uint64_t cellKey(const glm::vec3& centre, int layer, float cellSize) {
            32ull * (2ull * static_cast<std::uint64_t>(kHalf)) * static_cast<std::uint64_t>(cx + kHalf);
 }
 
+// The key bit of cells that hold flat pieces, and how much further their sort key puts them.
+constexpr std::uint64_t kFlatCell = 1ull << 62;
+constexpr float kFlatLast = 1000.0f;
+constexpr float kFlatCellSize = 3.0f * RenderSystem::kCellSize;
+
 // Meshes that may hide others: about a house and up (ground planes are too big to be worth it).
 constexpr float kOccluderMinRadius = 3.0f, kOccluderMaxRadius = 60.0f;
 constexpr float kOccluderRange = 160.0f;  // metres along the view
@@ -172,8 +177,14 @@ void RenderSystem::updateStaticCells() {
         }
         if (staticBatching_ && r->stillFrames_ >= kStillFrames) {
             const glm::vec4 sphere = r->worldSphere();
-            if (sphere.w <= kCellSize * 0.5f) {
-                const std::uint64_t key = cellKey(glm::vec3(sphere), layer, kCellSize);
+            if (sphere.w <= kMaxCellMember) {
+                // Flat pieces (ground) get cells of their own: those cast no shadow, hide nothing
+                // and are drawn after what stands on them.
+                // Flat cells are bigger: ground is cheap to draw beyond the view, costly in draws.
+                const bool flat = isFlat(*r);
+                const std::uint64_t key =
+                    flat ? cellKey(glm::vec3(sphere), layer, kFlatCellSize) | kFlatCell
+                         : cellKey(glm::vec3(sphere), layer, kCellSize);
                 Cell& c = cells_[key];
                 c.key = key;
                 c.layer = layer;
@@ -206,7 +217,7 @@ void RenderSystem::rebuildDirtyCells() {
             const glm::mat4& model = r->transform().localToWorld();
             parts[r->cell_].push_back({r->mesh.get(), model, r->color});
             const glm::vec4 sphere = r->worldSphere();
-            if (sphere.w >= kOccluderMinRadius && sphere.w <= kOccluderMaxRadius)
+            if (sphere.w >= kOccluderMinRadius && sphere.w <= kOccluderMaxRadius && !(r->cell_ & kFlatCell))
                 occluders[r->cell_].push_back({r->mesh, model, sphere});
         }
         for (auto it = cells_.begin(); it != cells_.end();) {
@@ -376,7 +387,7 @@ void RenderSystem::drawPass(const Camera& cam, const glm::ivec4& vp, PassParams:
             continue;
         }
         // Huge objects (ground planes) go last: most of their pixels are behind everything else.
-        const float key = s.w > kCellSize * 0.5f ? along + s.w : along;
+        const float key = s.w > kMaxCellMember ? along + s.w : along;
         visible_.push_back({r->mesh.get(), key, i, false});
     }
     for (std::uint32_t j = 0; j < cellList_.size(); ++j) {
@@ -388,7 +399,7 @@ void RenderSystem::drawPass(const Camera& cam, const glm::ivec4& vp, PassParams:
             stats_.culled += c.members;
             continue;
         }
-        visible_.push_back({c.mesh.get(), along, j, true});
+        visible_.push_back({c.mesh.get(), (c.key & kFlatCell) ? along + kFlatLast : along, j, true});
     }
     if (occlusion_ && !cam.orthographic) cullOccluded(cam, pass.projection * pass.view, camPos, fwd);
     if (cutting) {
@@ -619,7 +630,7 @@ void RenderSystem::cullOccluded(const Camera& cam, const glm::mat4& viewProj, co
         if (v.cell) continue;
         const MeshRenderer* r = renderers[v.renderer];
         const glm::vec4 s = r->worldSphere();
-        if (s.w >= kOccluderMinRadius && s.w <= kOccluderMaxRadius && v.distance < kOccluderRange)
+        if (s.w >= kOccluderMinRadius && s.w <= kOccluderMaxRadius && v.distance < kOccluderRange && !isFlat(*r))
             dynamicOccluders_.push_back({r->mesh, r->transform().localToWorld(), s});
     }
     for (const Occluder& o : dynamicOccluders_)

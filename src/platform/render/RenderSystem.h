@@ -10,8 +10,9 @@
 // cell of a kCellSize grid that holds its centre, one merged mesh per cell and layer. A cell is one
 // draw; it is culled as a whole, with the layer's cull distance applied to the cell's centre (so
 // objects up to half a cell beyond the distance may still show). The moment a batched object
-// changes or dies it leaves its cell and is drawn on its own again. Objects larger than a cell
-// (ground planes) are never batched.
+// changes or dies it leaves its cell and is drawn on its own again. Objects with a bounding radius
+// above kMaxCellMember (a whole city's ground plane) are never batched. Flat objects have cells of
+// their own (they cast no shadow, hide nothing, and are drawn after what stands on them).
 //
 // Sun shadows: before the cameras, the casters around the main camera (Camera::main(), when it is
 // a perspective camera) are drawn into one shadow map along the light; it covers the slice of
@@ -69,6 +70,9 @@ class RenderSystem : public System {
 
     static constexpr int kStillFrames = 30;
     static constexpr float kCellSize = 16.0f;
+    // Still objects up to this bounding radius join the cell of their centre (so pieces of a
+    // cut-up ground or a long road do); bigger ones are drawn on their own.
+    static constexpr float kMaxCellMember = 3.0f * kCellSize;
     // Meshes less tall than this (metres, in the world) cast no shadow and are never cut away.
     static constexpr float kFlatHeight = 0.3f;
 
