@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <string>
 
@@ -82,6 +84,31 @@ TEST(MeshShapesTest, CopiesAreNewMeshesAndChangesBumpTheVersion) {
     a.indices.pop_back();
     a.markChanged();
     EXPECT_FALSE(a.valid());  // no longer whole triangles
+}
+
+TEST(MeshShapesTest, SplitMeshKeepsEveryTriangleOnceInThePieceOfItsCentre) {
+    // A 40 x 40 m plane of 8 x 8 tiles and a box standing on it, cut on a 16 m grid.
+    const Mesh plane = makePlane(40.0f, 40.0f, glm::vec4(0.2f, 0.6f, 0.2f, 1.0f), 8);
+    const Mesh box = makeBox({2, 2, 2}, glm::vec4(1, 0, 0, 1));
+    const Mesh both = mergeMeshes({{&plane, glm::mat4(1.0f)}, {&box, placement({5, 1, 5})}});
+    const std::vector<Mesh> pieces = splitMesh(both, 16.0f);
+    EXPECT_EQ(pieces.size(), 16u);  // -20..20 reaches into four cells each way
+    size_t triangles = 0;
+    for (const Mesh& p : pieces) {
+        ASSERT_TRUE(p.valid());
+        triangles += p.triangleCount();
+        EXPECT_LE(p.vertexCount(), 3 * p.triangleCount());  // only the vertices it uses
+        const glm::vec3 c = p.bounds().center();
+        const glm::vec2 cell(std::floor(c.x / 16.0f), std::floor(c.z / 16.0f));
+        for (size_t t = 0; t < p.indices.size(); t += 3) {
+            const glm::vec3 m =
+                (p.positions[p.indices[t]] + p.positions[p.indices[t + 1]] + p.positions[p.indices[t + 2]]) / 3.0f;
+            EXPECT_EQ(glm::vec2(std::floor(m.x / 16.0f), std::floor(m.z / 16.0f)), cell);
+        }
+        expectOutwardWinding(p);
+    }
+    EXPECT_EQ(triangles, both.triangleCount());
+    EXPECT_TRUE(splitMesh(Mesh{}, 16.0f).empty());
 }
 
 TEST(MeshShapesTest, BoundsOfATransformedBox) {

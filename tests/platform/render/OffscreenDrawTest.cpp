@@ -182,6 +182,51 @@ TEST_F(OffscreenDrawTest, BatchingAndOcclusionCullingDoNotChangeThePicture) {
     EXPECT_LE(differing, 20) << differing << " pixels differ";
 }
 
+TEST_F(OffscreenDrawTest, KeptPicturesShowWhatDrawingAfreshShows) {
+    Engine e;
+    const DemoCityInfo city = buildDemoCity(e, {.props = 300,
+                                                .sprites = false,
+                                                .ui = false,
+                                                .miniMap = true,
+                                                .orbitCamera = false,
+                                                .view = DemoCityOptions::View::Street});
+    ASSERT_TRUE(city.mapCamera);
+    city.mapCamera->redrawInterval = 3;
+    std::string why;
+    auto backend = GlRenderBackend::create(&Window::glProc, &why);
+    ASSERT_TRUE(backend) << why;
+    auto* rs = e.system<RenderSystem>();
+    rs->setBackend(std::move(backend));
+    e.setScreenSize(320, 200);
+    for (int i = 0; i < RenderSystem::kStillFrames + 2; ++i) e.frame(1.0f / 60.0f);
+    auto read = [&] {
+        PixelImage img;
+        EXPECT_TRUE(rs->backend().readPixels(img.width, img.height, img.rgba));
+        return img;
+    };
+    rs->redrawKeptPictures();
+    e.frame(1.0f / 60.0f);
+    const PixelImage fresh = read();
+    ASSERT_EQ(rs->lastFrameStats().shadowStillRedrawn, 1);
+    // The next frames reuse the map's picture and the still casters' shadows.
+    for (int i = 0; i < 2; ++i) {
+        e.frame(1.0f / 60.0f);
+        EXPECT_EQ(rs->lastFrameStats().reusedPasses, 1);
+        EXPECT_EQ(rs->lastFrameStats().shadowStillRedrawn, 0);
+        const PixelImage kept = read();
+        ASSERT_EQ(kept.rgba.size(), fresh.rgba.size());
+        int differing = 0;
+        for (size_t p = 0; p < kept.rgba.size(); p += 4)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(kept.rgba[p + c]) - int(fresh.rgba[p + c])) > 2) {
+                    ++differing;
+                    break;
+                }
+        EXPECT_EQ(differing, 0) << "frame " << i + 1;
+    }
+    rs->setBackend(nullptr);
+}
+
 TEST_F(OffscreenDrawTest, WindowEventsBecomeMouseTouchesAndKeys) {
     Engine e;
     window_->pumpEvents(e);  // takes the window's size

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -204,6 +205,71 @@ TEST_F(RenderSystemTest, StillObjectsMergeIntoCellsAndLeaveThemWhenTheyChange) {
     const auto off = frames(1);
     EXPECT_EQ(off.staticObjects, 0);
     EXPECT_EQ(off.triangles, 18 * 12);
+}
+
+TEST_F(RenderSystemTest, AKeptCameraIsDrawnEveryNthFrameAndWhenItsRectangleChanges) {
+    prop({0, 0, 20});
+    cam->redrawInterval = 4;
+    std::vector<int> drawn;  // per frame: 1 when the pass drew its meshes
+    auto frame = [&] {
+        e.frame(1.0f / 60.0f);
+        drawn.push_back(counts().lastFrame().drawCalls > 0 ? 1 : 0);
+        EXPECT_EQ(counts().lastFrame().reusedPasses, 1 - drawn.back());  // shown every frame
+    };
+    for (int i = 0; i < 9; ++i) frame();
+    EXPECT_EQ(drawn, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    // A new rectangle or render scale cannot use the old picture; the schedule starts again.
+    drawn.clear();
+    cam->viewportRect = {0.5f, 0.5f, 0.5f, 0.5f};
+    frame();
+    frame();
+    rs->settings().renderScale = 0.8f;
+    frame();
+    rs->redrawKeptPictures();
+    frame();
+    frame();
+    EXPECT_EQ(drawn, (std::vector<int>{1, 0, 1, 1, 0}));
+}
+
+TEST_F(RenderSystemTest, TheStillCastersShadowMapIsDrawnAgainOnlyWhenItMovesAStepOrTheyChange) {
+    rs->setOcclusionCulling(false);
+    cam->transform().setPosition({0, 2, 0});
+    GameObject* still = prop({0, 0, 15});
+    GameObject* moving = prop({3, 0, 12});
+    for (int i = 0; i < RenderSystem::kStillFrames + 2; ++i) {
+        moving->transform().setPosition({3, 0, 12.0f + 0.01f * static_cast<float>(i)});
+        e.frame(1.0f / 60.0f);
+    }
+    ASSERT_EQ(rs->lastFrameStats().staticObjects, 1);
+    auto frame = [&](float nudge = 0.0f) {
+        moving->transform().setPosition(moving->transform().position() + glm::vec3(0, 0, 0.01f));
+        cam->transform().setPosition(cam->transform().position() + glm::vec3(nudge, 0, 0));
+        e.frame(1.0f / 60.0f);
+        // The moving box is drawn every frame; the still one only with the kept map.
+        const auto& f = counts().lastFrame();
+        EXPECT_EQ(f.shadowTriangles, 12 * (1 + f.stillShadowRedraws));
+        return static_cast<int>(f.stillShadowRedraws);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float nudge;
+        int redrawn;
+    } cases[] = {
+        {"nothing changed", [] {}, 0.0f, 0},
+        {"the view moved a little", [] {}, 0.2f, 0},
+        {"the view moved far", [] {}, 40.0f, 1},
+        {"asked for", [&] { rs->redrawKeptPictures(); }, 0.0f, 1},
+        {"the light turned", [&] { rs->settings().lightDirection = {0.3f, -0.9f, 0.2f}; }, 0.0f, 1},
+        // Last: the box is a moving caster from now on.
+        {"a still caster moved", [&] { still->transform().setPosition({0, 0, 16}); }, 0.0f, 1},
+    };
+    for (const Case& c : cases) {
+        frame();  // settles whatever the last case left
+        frame();
+        c.change();
+        EXPECT_EQ(frame(c.nudge), c.redrawn) << c.what;
+    }
 }
 
 TEST(RenderSystemSwapTest, ANewRenderSystemDrawsWhatAnOldOneHadBatched) {
