@@ -10,23 +10,26 @@ namespace engine {
 Behaviour::~Behaviour() = default;
 
 void Behaviour::method(std::string name, MethodFn fn) {
-    for (auto& [n, f] : methods_) {
+    if (!methods_) methods_ = std::make_unique<MethodTable>();
+    for (auto& [n, f] : *methods_) {
         if (n == name) {
             f = std::move(fn);
             return;
         }
     }
-    methods_.emplace_back(std::move(name), std::move(fn));
+    methods_->emplace_back(std::move(name), std::move(fn));
 }
 
 bool Behaviour::hasMethod(std::string_view name) const {
-    for (const auto& m : methods_)
+    if (!methods_) return false;
+    for (const auto& m : *methods_)
         if (m.first == name) return true;
     return false;
 }
 
 bool Behaviour::callMethod(std::string_view name) {
-    for (auto& m : methods_) {
+    if (!methods_) return false;
+    for (auto& m : *methods_) {
         if (m.first == name) {
             // Copy: the method may register or replace methods while it runs.
             MethodFn fn = m.second;

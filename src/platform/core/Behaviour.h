@@ -23,7 +23,10 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,16 +70,17 @@ public:
     // Per-frame hooks. The base versions do nothing and tell the engine the behaviour does not
     // use that hook, so it is skipped from then on: never call them from an override.
     virtual void onStarted() {}
-    virtual void onUpdate() { unusedHooks_ |= kHookUpdate; }
-    virtual void onFixedUpdate() { unusedHooks_ |= kHookFixedUpdate; }
-    virtual void onLateUpdate() { unusedHooks_ |= kHookLateUpdate; }
+    virtual void onUpdate() { dropHook(kHookUpdate); }
+    virtual void onFixedUpdate() { dropHook(kHookFixedUpdate); }
+    virtual void onLateUpdate() { dropHook(kHookLateUpdate); }
     virtual void onContact(const Contact&) {}
 
 protected:
     Behaviour() = default;
     // A copy keeps the method table (its entries take the behaviour they run on); delayed calls
     // and routines are not copied.
-    Behaviour(const Behaviour& o) : Component(o), methods_(o.methods_) {}
+    Behaviour(const Behaviour& o)
+        : Component(o), methods_(o.methods_ ? std::make_unique<MethodTable>(*o.methods_) : nullptr) {}
 
     using MethodFn = std::function<void(Behaviour&)>;
     // Registers a method that delayed calls and messages can name. Call it from the constructor:
@@ -91,13 +95,32 @@ private:
     friend class Engine;
     friend class GameObject;
     static constexpr unsigned char kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4;
-    // Whether the engine should call the per-frame hook `hook` now. Reads only this behaviour.
-    bool wantsFrameCall(unsigned char hook) const {
-        return !(unusedHooks_ & hook) && started_ && enabledCalled() && !destroyRequested();
+    static constexpr unsigned char kAllHooks = kHookUpdate | kHookFixedUpdate | kHookLateUpdate;
+    // frameHooks_: the per-frame hooks the engine calls now, kept up to date on every change of
+    // what decides it (started, enabled, destroy asked for, a hook found unused), so the frame
+    // loops read one byte per behaviour.
+    void lifeStateChanged() override {
+        frameHooks_ = started_ && enabledCalled() && !destroyRequested()
+                          ? static_cast<unsigned char>(kAllHooks & ~unusedHooks_)
+                          : 0;
     }
-    std::vector<std::pair<std::string, MethodFn>> methods_;
+    void dropHook(unsigned char hook) {
+        unusedHooks_ |= hook;
+        frameHooks_ &= static_cast<unsigned char>(~hook);
+    }
+    // The engine's per-frame loops read the flags and the vtable pointer of every behaviour, and
+    // its hook usually reads its own first fields: all of that is in the object's first cache
+    // line when the object starts one (see operator new) and the base stays small (the method
+    // table, rarely read, is held by a pointer).
     bool started_ = false;
     unsigned char unusedHooks_ = 0;
+    unsigned char frameHooks_ = 0;
+    using MethodTable = std::vector<std::pair<std::string, MethodFn>>;
+    std::unique_ptr<MethodTable> methods_;
+
+public:
+    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{64}); }
+    static void operator delete(void* p) { ::operator delete(p, std::align_val_t{64}); }
 };
 
 }  // namespace engine

@@ -26,12 +26,14 @@ void Component::runCreated() {
 void Component::runEnabled() {
     if (enabledCalled_ || !created_) return;
     enabledCalled_ = true;
+    lifeStateChanged();
     onEnabled();
 }
 
 void Component::runDisabled() {
     if (!enabledCalled_) return;
     enabledCalled_ = false;
+    lifeStateChanged();
     onDisabled();
 }
 

@@ -43,12 +43,16 @@ protected:
     virtual void onDestroyed() {}
 
 private:
+    // Called after enabledCalled() or destroyRequested() changed (Behaviour keeps a summary).
+    virtual void lifeStateChanged() {}
     friend class GameObject;
     friend class Engine;
-    GameObject* gameObject_ = nullptr;
+    // The flags first: they share a cache line with Object's and the vtable pointer, which the
+    // engine's per-frame loops read for every behaviour.
     bool enabled_ = true;
     bool created_ = false;
     bool enabledCalled_ = false;  // onEnabled ran and onDisabled has not
+    GameObject* gameObject_ = nullptr;
     // Called by the engine; they keep the once-only and pairing rules in one place.
     void runCreated();
     void runEnabled();

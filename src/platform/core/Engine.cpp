@@ -187,7 +187,10 @@ void Engine::requestDestroy(GameObject* o, float delay) {
     struct Mark {
         static void run(GameObject& g) {
             g.markDestroyRequested();
-            for (auto& c : g.components_) c->markDestroyRequested();
+            for (auto& c : g.components_) {
+                c->markDestroyRequested();
+                c->lifeStateChanged();
+            }
             for (Transform* ch : g.transform().children()) run(*ch->gameObject());
         }
     };
@@ -202,6 +205,7 @@ void Engine::requestDestroy(Component* c, float delay) {
         return;
     }
     c->markDestroyRequested();
+    c->lifeStateChanged();
     pendingComponentDestroy_.push_back(c);
 }
 
@@ -494,24 +498,26 @@ void Engine::runPendingStarts() {
         for (Behaviour* b : list) {
             if (b->started_ || !b->isActiveAndEnabled()) continue;
             b->started_ = true;
+            b->lifeStateChanged();
             b->onStarted();
         }
     }
 }
 
-void Engine::runHook(std::vector<Behaviour*>& list, unsigned char hook, void (Behaviour::*fn)()) {
+template <unsigned char Hook, void (Behaviour::*Fn)()>
+void Engine::runHook(std::vector<Behaviour*>& list) {
     // By index, up to the size at the start: behaviours added during the pass wait for the next.
     bool unused = false;
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         Behaviour* b = list[i];
-        if (b->unusedHooks_ & hook) {
+        if (b->frameHooks_ & Hook) {
+            (b->*Fn)();
+        } else if (b->unusedHooks_ & Hook) {
             unused = true;
-        } else if (b->wantsFrameCall(hook)) {
-            (b->*fn)();
         }
     }
     // Behaviours whose base hook ran have said they do not use it: drop them from this pass.
-    if (unused) std::erase_if(list, [hook](Behaviour* b) { return (b->unusedHooks_ & hook) != 0; });
+    if (unused) std::erase_if(list, [](Behaviour* b) { return (b->unusedHooks_ & Hook) != 0; });
 }
 
 void Engine::frame(float dt) {
@@ -532,7 +538,7 @@ void Engine::frame(float dt) {
     while (fixedAccumulator_ >= kFixed - 1e-9 && steps < kMaxFixedStepsPerFrame) {
         inFixedStep_ = true;
         runPendingStarts();
-        runHook(fixedList_, Behaviour::kHookFixedUpdate, &Behaviour::onFixedUpdate);
+        runHook<Behaviour::kHookFixedUpdate, &Behaviour::onFixedUpdate>(fixedList_);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(fixedDeltaTime());
         inFixedStep_ = false;
         fixedAccumulator_ -= kFixed;
@@ -541,7 +547,7 @@ void Engine::frame(float dt) {
     if (steps == kMaxFixedStepsPerFrame && fixedAccumulator_ > kFixed) fixedAccumulator_ = kFixed;
 
     runPendingStarts();
-    runHook(updateList_, Behaviour::kHookUpdate, &Behaviour::onUpdate);
+    runHook<Behaviour::kHookUpdate, &Behaviour::onUpdate>(updateList_);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->update(deltaTime_);
 
     runDelayedCalls();
@@ -549,7 +555,7 @@ void Engine::frame(float dt) {
 
     runTimedDestroys();
 
-    runHook(lateList_, Behaviour::kHookLateUpdate, &Behaviour::onLateUpdate);
+    runHook<Behaviour::kHookLateUpdate, &Behaviour::onLateUpdate>(lateList_);
 
     flushDestroyed();
     if (pendingScene_ >= 0) doLoadScene(scenes_[static_cast<size_t>(pendingScene_)]);

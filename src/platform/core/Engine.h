@@ -188,7 +188,9 @@ private:
     };
 
     void runPendingStarts();
-    void runHook(std::vector<Behaviour*>& list, unsigned char hook, void (Behaviour::*fn)());
+    // A template, so the loop makes a plain virtual call rather than one through a member pointer.
+    template <unsigned char Hook, void (Behaviour::*Fn)()>
+    void runHook(std::vector<Behaviour*>& list);
     void runDelayedCalls();
     void runRoutines();
     void flushDestroyed();

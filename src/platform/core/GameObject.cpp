@@ -125,7 +125,10 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
 Component* GameObject::addComponentCopy(std::unique_ptr<Component> c) {
     c->created_ = false;
     c->enabledCalled_ = false;
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->started_ = false;
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        b->started_ = false;
+        b->lifeStateChanged();
+    }
     return attach(std::move(c));
 }
 
