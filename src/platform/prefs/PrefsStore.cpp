@@ -312,7 +312,7 @@ struct PrefsStoreOpener {
 
         if (writable) {
             // Not stored in the file: set on every connection, before the first write. In WAL
-            // mode NORMAL commits without a disk sync; sync() checkpoints, which syncs the log.
+            // mode NORMAL commits without a disk sync; sync() syncs the log.
             rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) return sqlFailure(db, rc, "setting synchronous mode");
         }
@@ -782,12 +782,16 @@ bool PrefsStore::sync() {
         noteFailure(lastError_, true);
         return false;
     }
-    // A passive checkpoint never waits for other connections; it syncs the log before it copies
-    // pages, which is what makes the commits so far survive a power loss.
-    int logFrames = 0, copied = 0;
-    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
-        logWarning(strCat("prefs: checkpoint of ", path_, " failed: ", sqlite3_errmsg(db_)));
+    // Every commit since the last checkpoint is in the write-ahead log: one sync of the log makes
+    // them all survive a power loss. (SQLite's own checkpoints copy the log into the file later
+    // and sync both.) Without a log every commit was synced already (synchronous=FULL).
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
+        log->pMethods) {
+        if (const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK)
+            logWarning(strCat("prefs: disk sync of ", path_, "'s log failed (", sqlite3_errstr(rc),
+                              "); what is committed survives a crash of the game, not a power loss"));
+    }
     return true;
 }
 
