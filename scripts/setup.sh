@@ -10,7 +10,9 @@
 #   failure the end of the log is shown.
 # - When another package manager holds the package lock, it waits for it (up to 15 minutes).
 #
-# With --web, also what the browser build and its tests need (scripts/build-web.sh, test-web.sh).
+# With --web, also what the browser build and its tests need (scripts/build-web.sh, test-web.sh);
+# with --bench, what bench/run_all.sh needs besides the build (a virtual X server, for the window
+# start-up figures). Both may be given.
 set -euo pipefail
 
 packages=(
@@ -20,9 +22,13 @@ packages=(
   libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
-if [[ ${1:-} == --web ]]; then
-  packages+=(emscripten dpkg-dev patch tcl googletest fonttools chromium-headless-shell node-ws)
-fi
+for option in "$@"; do
+  case $option in
+    --web) packages+=(emscripten dpkg-dev patch tcl googletest fonttools chromium-headless-shell node-ws) ;;
+    --bench) packages+=(xvfb) ;;
+    *) echo "setup: unknown option $option (--web, --bench)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -113,6 +113,7 @@ public:
     // replaced by build/load/clear.
     dtNavMesh* detourNavMesh() const { return mesh_.get(); }
     const dtNavMeshQuery* detourQuery() const { return query_.get(); }
+    const dtCrowd* detourCrowd() const { return crowd_.get(); }
 
 private:
     friend class NavMeshAgent;

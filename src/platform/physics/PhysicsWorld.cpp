@@ -924,6 +924,7 @@ std::size_t PhysicsWorld::bulletObjectCount() const {
     return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
 }
 long long PhysicsWorld::stepCount() const { return impl_->steps; }
+const btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() const { return impl_->world; }
 
 // ---- registration (from the components' enabled / disabled hooks) --------------------------------
 

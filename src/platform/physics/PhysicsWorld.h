@@ -35,6 +35,8 @@
 #include <memory>
 #include <optional>
 
+class btDiscreteDynamicsWorld;
+
 namespace engine {
 
 class Collider;
@@ -81,6 +83,8 @@ public:
     std::size_t staticColliderCount() const;  // static (and trigger) collision objects
     std::size_t bulletObjectCount() const;    // every collision object Bullet holds
     long long stepCount() const;
+    // Bullet's world, read-only (the frame benchmark copies it into a bare one).
+    const btDiscreteDynamicsWorld& bulletWorld() const;
 
     // ---- System hooks -----------------------------------------------------------------------
     void fixedStep(float fixedDt) override;
