@@ -7,9 +7,12 @@
 // (the driver's own work is outside the timed frame) at a fixed 1/30 s frame. Once the level
 // runs, the bare side copies what the game holds then:
 //   physics    a plain btDiscreteDynamicsWorld with every collision object of the game's world
-//              (the same shapes, flags, masses, collision groups and masks); before each frame
-//              its bodies take the pose, velocities and activation of the game's bodies, and it
-//              takes as many 0.02 s steps as the game's frame did;
+//              (the same shapes, flags, masses, collision groups and masks, the same tuning of
+//              the world and its broadphase, and a pair filter
+//              that skips pairs of two fixed objects, as the game's does); before each frame its
+//              bodies take the pose, velocities and activation of the game's bodies, the
+//              colliders the game moved (people and animals carry some) move the same way, and
+//              it takes as many 0.02 s steps as the game's frame did;
 //   crowd      a dtCrowd on the game's navigation mesh with the same avoidance settings, filters
 //              and agents; each frame it gets the changes the game made (agents joining or
 //              leaving, new parameters, targets), updates by the frame time and copies every
@@ -88,6 +91,12 @@ class BarePhysics {
         btVector3 linear, angular;
         int activation;
     };
+    // A collider without a body that the game moved (people and animals carry them).
+    struct Move {
+        btCollisionObject* object;
+        btTransform pose;
+        int flags, activation;
+    };
 
     BarePhysics() { world_.getPairCache()->setOverlapFilterCallback(&filter_); }
     ~BarePhysics() { clear(); }
@@ -98,6 +107,8 @@ class BarePhysics {
         clear();
         world_.setGravity(game.getGravity());
         world_.setForceUpdateAllAabbs(game.getForceUpdateAllAabbs());
+        if (const auto* dbvt = dynamic_cast<const btDbvtBroadphase*>(game.getBroadphase()))
+            broadphase_.m_prediction = dbvt->m_prediction;
         world_.getSolverInfo() = const_cast<btDiscreteDynamicsWorld&>(game).getSolverInfo();
         const btCollisionObjectArray& objects = game.getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
@@ -135,6 +146,7 @@ class BarePhysics {
                 copy->setRestitution(o->getRestitution());
                 world_.addCollisionObject(copy, group, mask);
                 copy->forceActivationState(o->getActivationState());
+                colliders_.push_back({o, copy, o->getWorldTransform()});
             }
         }
         mirroredCount_ = objects.size();
@@ -144,8 +156,9 @@ class BarePhysics {
     }
 
     // What the game's moving bodies are like now (between frames; untimed).
-    void record(const btDiscreteDynamicsWorld& world, std::vector<BodyState>& out) {
+    void record(const btDiscreteDynamicsWorld& world, std::vector<BodyState>& out, std::vector<Move>& moves) {
         out.clear();
+        moves.clear();
         // Only bodies the game still has (it frees those of destroyed objects).
         present_.clear();
         const btCollisionObjectArray& objects = world.getCollisionObjectArray();
@@ -154,9 +167,22 @@ class BarePhysics {
             if (present_.count(game))
                 out.push_back({copy, game->getWorldTransform(), game->getLinearVelocity(),
                                game->getAngularVelocity(), game->getActivationState()});
+        for (Collider& c : colliders_) {
+            if (!present_.count(c.game)) continue;
+            const btTransform& pose = c.game->getWorldTransform();
+            if (pose.getOrigin() == c.last.getOrigin() && pose.getBasis() == c.last.getBasis()) continue;
+            c.last = pose;
+            moves.push_back({c.copy, pose, c.game->getCollisionFlags(), c.game->getActivationState()});
+        }
     }
 
-    void frame(const std::vector<BodyState>& states, int steps) {
+    void frame(const std::vector<BodyState>& states, const std::vector<Move>& moves, int steps) {
+        for (const Move& m : moves) {
+            m.object->setWorldTransform(m.pose);
+            if (m.object->getCollisionFlags() != m.flags) m.object->setCollisionFlags(m.flags);
+            if (m.object->getActivationState() != m.activation) m.object->forceActivationState(m.activation);
+            world_.updateSingleAabb(m.object);
+        }
         for (const BodyState& s : states) {
             btRigidBody* b = s.body;
             b->setWorldTransform(s.pose);
@@ -180,6 +206,7 @@ class BarePhysics {
             delete o;
         }
         byGame_.clear();
+        colliders_.clear();
         shapes_.clear();
     }
     // The game's shapes: boxes, spheres, capsules and compounds of them.
@@ -232,6 +259,12 @@ class BarePhysics {
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
     std::vector<std::pair<const btRigidBody*, btRigidBody*>> byGame_;
+    struct Collider {
+        const btCollisionObject* game;
+        btCollisionObject* copy;
+        btTransform last;
+    };
+    std::vector<Collider> colliders_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::unordered_set<const btCollisionObject*> present_;
     int mirroredCount_ = 0;
@@ -569,6 +602,7 @@ int main() {
 
     struct Recorded {
         std::vector<BarePhysics::BodyState> bodies;
+        std::vector<BarePhysics::Move> moves;
         int steps = 0;
         std::vector<BareCrowd::Change> crowd;
         float dt = 0.0f;
@@ -584,7 +618,7 @@ int main() {
         for (; frames < kFramesPerChunk && !driver.finished(); ++frames) {
             Recorded& r = chunk[static_cast<size_t>(frames)];
             driver.beforeFrame(e);
-            barePhysics.record(physics->bulletWorld(), r.bodies);
+            barePhysics.record(physics->bulletWorld(), r.bodies, r.moves);
             const long long stepsBefore = physics->stepCount();
             const double t0 = cpuMs();
             e.frame(kDt);
@@ -597,7 +631,7 @@ int main() {
         for (int f = 0; f < frames; ++f) {
             const Recorded& r = chunk[static_cast<size_t>(f)];
             const double t0 = cpuMs();
-            barePhysics.frame(r.bodies, r.steps);
+            barePhysics.frame(r.bodies, r.moves, r.steps);
             const double t1 = cpuMs();
             bareCrowd.frame(r.crowd, r.dt);
             const double t2 = cpuMs();

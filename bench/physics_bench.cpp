@@ -131,7 +131,10 @@ class BareWorld {
 public:
     explicit BareWorld(const City& c) {
         world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        // The same tuning as ours: props' boxes are not refreshed every step, and moving boxes
+        // are stretched ahead by half their size.
         world_.setForceUpdateAllAabbs(false);
+        broadphase_.m_prediction = 1.0f;
         addStatic({{0.0f, -0.5f, 0.0f}, {2.0f * kCityHalf, 1.0f, 2.0f * kCityHalf}});
         for (const Box& b : c.props) addStatic(b);
         for (const Box& b : c.crates) {

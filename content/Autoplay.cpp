@@ -458,6 +458,17 @@ void Autoplay::play(engine::Engine& e) {
         return finish(false, "time out" + unmetTargets());
     }
     if (idle_) return;
+    // A window that loses the focus pauses the game: back at it, the player resumes.
+    if (engine::GameObject* pause = PlayArea::mYScript ? PlayArea::mYScript->PausePage.get() : nullptr;
+        pause && pause->activeInHierarchy()) {
+        releaseStick(e);
+        engine::GameObject* resume = engine::GameObject::find("Resume");
+        if (resume && resume->activeInHierarchy() && now(e) >= nextTap_ && !engine::Tween::isTweening(pause)) {
+            tap(e, resume);
+            nextTap_ = now(e) + 1.0;
+        }
+        return;
+    }
     const PlayScene& s = lastPlayScene();
     const DinoController* dino = s.controller.get();
     if (!dino || !s.dinosaur) return finish(false, "the play scene has no dinosaur");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
@@ -57,8 +58,10 @@ struct Game {
 
 // Plays `level` with a new engine and a new in-memory store in which the level is open. With
 // `jitter` > 0 every frame lasts dt plus up to `jitter` seconds more, drawn from a fixed sequence,
-// as a window's measured frames do.
-Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = kDt, float jitter = 0.0f) {
+// as a window's measured frames do. With `focusLossEvery` > 0 the window loses the focus that
+// often (seconds of real time).
+Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = kDt, float jitter = 0.0f,
+          double focusLossEvery = 0.0) {
     engine::setLogLevel(engine::LogLevel::Error);
     freshProcessState();
     engine::Prefs::installInMemory();
@@ -74,6 +77,8 @@ Game play(int level, bool idle = false, std::uint32_t seed = 5489u, float dt = k
         // Downloads in flight (the configuration documents and their pictures) land before the
         // next frame, so a seed replays the same frames: a person's real time, not the machine's.
         while (engine::net::transferringCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (focusLossEvery > 0.0 && std::fmod(e.unscaledTime(), focusLossEvery) + dt > focusLossEvery)
+            e.input().loseFocus();
         driver.beforeFrame(e);
         lcg = lcg * 1664525u + 1013904223u;
         e.frame(dt + jitter * static_cast<float>(lcg >> 8) / 16777216.0f);
@@ -160,6 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return "Level" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
+
+// A window that loses the focus pauses the game; the driver resumes it as a player would.
+TEST(AutoplayFocusLoss, ResumesAndCompletesWhenTheWindowLosesFocus) {
+    const Game g = play(2, false, 5489u, kDt, 0.0f, /*focusLossEvery*/ 12.0);
+    ASSERT_TRUE(g.result.complete) << g.result.line();
+}
 
 TEST(AutoplayIdle, AnIdleDinosaurFailsTheFirstLevelByTimeOut) {
     // Long frames: nothing moves, and the countdown counts game time whatever the frame.

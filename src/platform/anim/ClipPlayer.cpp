@@ -263,8 +263,7 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
         if (b.written && !scaleChanged && nearlyEqual(b.euler, b.lastEuler) && nearlyEqual(b.offset, b.lastOffset))
             continue;
         Transform& t = o->transform();
-        t.setLocalRotation(b.restRotation * quatFromEuler(b.euler));
-        t.setLocalPosition(b.restPosition + b.offset * rigScale);
+        t.setLocalPose(b.restPosition + b.offset * rigScale, b.restRotation * quatFromEuler(b.euler));
         b.lastEuler = b.euler;
         b.lastOffset = b.offset;
         b.written = true;

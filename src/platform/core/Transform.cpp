@@ -75,6 +75,11 @@ void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
     markDirty();
 }
+void Transform::setLocalPose(const glm::vec3& p, const glm::quat& q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
 void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
     markDirty();
@@ -82,13 +87,23 @@ void Transform::setLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(quatFromEuler(d)); }
 
-const glm::mat4& Transform::localToWorld() const {
-    if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorld() * local : local;
-        dirty_ = false;
+void Transform::refreshWorld() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    if (parent_) {
+        world_ = parent_->localToWorld() * local;  // refreshes the parent
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
     }
+    dirty_ = false;
+}
+
+const glm::mat4& Transform::localToWorld() const {
+    if (dirty_) refreshWorld();
     return world_;
 }
 
@@ -101,7 +116,8 @@ void Transform::setPosition(const glm::vec3& p) {
     }
 }
 glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (dirty_) refreshWorld();
+    return worldRotation_;
 }
 void Transform::setRotation(const glm::quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -109,7 +125,8 @@ void Transform::setRotation(const glm::quat& q) {
 glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& d) { setRotation(quatFromEuler(d)); }
 glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (dirty_) refreshWorld();
+    return worldScale_;
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }

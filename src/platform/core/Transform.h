@@ -32,6 +32,8 @@ public:
     void setLocalPosition(const glm::vec3& p);
     void setLocalRotation(const glm::quat& q);
     void setLocalScale(const glm::vec3& s);
+    // Both at once (one change for the children and the systems instead of two).
+    void setLocalPose(const glm::vec3& position, const glm::quat& rotation);
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 
@@ -87,7 +89,12 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // World pose, made again when dirty: the matrix, and the rotation and scale as the parent
+    // chain composes them (asked for far more often than they change).
+    void refreshWorld() const;
     mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
     mutable bool dirty_ = true;
     std::uint64_t version_ = 1;
 };
