@@ -355,6 +355,26 @@ class BareCrowd {
                 headings_[static_cast<size_t>(i)] = std::atan2(a->vel[0], a->vel[2]);
         }
     }
+    // How far the copy's agents are from the game's, and how many move on each side.
+    std::string compare(const dtCrowd& game) const {
+        dtCrowd& g = const_cast<dtCrowd&>(game);
+        double sum = 0.0;
+        int n = 0, movingGame = 0, movingBare = 0;
+        for (int i = 0; i < game.getAgentCount(); ++i) {
+            const dtCrowdAgent* a = g.getAgent(i);
+            const int b = bareIndex_[static_cast<size_t>(i)];
+            if (!a->active || b < 0) continue;
+            const dtCrowdAgent* c = crowd_->getAgent(b);
+            sum += std::sqrt(dtVdistSqr(a->npos, c->npos));
+            ++n;
+            movingGame += dtVlenSqr(a->vel) > 0.01f ? 1 : 0;
+            movingBare += dtVlenSqr(c->vel) > 0.01f ? 1 : 0;
+        }
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%d agents %.2f m apart on average; moving: %d in the game, %d in the copy", n,
+                      n ? sum / n : 0.0, movingGame, movingBare);
+        return buf;
+    }
     int agents() const {
         int n = 0;
         for (int i = 0; i < crowd_->getAgentCount(); ++i) n += crowd_->getAgent(i)->active ? 1 : 0;
@@ -386,7 +406,14 @@ class BareCrowd {
                     if (b >= 0) crowd_->requestMoveTarget(b, c.ref, c.pos);
                     break;
                 case Change::Kind::Stop:
-                    if (b >= 0) crowd_->resetMoveTarget(b);
+                    // As a game's arrival does: no target, standing still.
+                    if (b >= 0) {
+                        crowd_->resetMoveTarget(b);
+                        dtCrowdAgent* a = crowd_->getEditableAgent(b);
+                        dtVset(a->vel, 0, 0, 0);
+                        dtVset(a->nvel, 0, 0, 0);
+                        dtVset(a->dvel, 0, 0, 0);
+                    }
                     break;
             }
         }
@@ -648,6 +675,7 @@ int main() {
                 "crowd %.3f, animation %.3f)\n",
                 ours.size(), A, percentile(ours, 0.99), B, percentile(bare, 0.99), percentile(barePhys, 0.5),
                 percentile(bareNav, 0.5), percentile(bareAnim, 0.5));
+    if (nav->detourCrowd()) std::printf("crowd: %s\n", bareCrowd.compare(*nav->detourCrowd()).c_str());
     if (driver.finished())
         std::printf("(the level ended during the run: %s)\n", driver.result().line().c_str());
     std::printf("frame ratio %.2f (ours %.3f, bare %.3f)\n", B > 0.0 ? A / B : 0.0, A, B);

@@ -3,13 +3,15 @@
 // Side by side, in one run:
 //   - a 100-agent crowd moved through NavMeshSystem/NavMeshAgent against bare DetourCrowd doing the
 //     same work on the same mesh (same agent and avoidance parameters, same destinations, a new
-//     destination for every agent every 10 s as the game's wanderers do), interleaved in rounds so
-//     that both see the same machine load;
+//     destination for every agent every 10 s as the game's wanderers do; the bare side also does
+//     the arrival, braking and headings our layer does, so both crowds move alike: the run prints
+//     how far apart the two sides' agents end up), interleaved in rounds so that both see the
+//     same machine load;
 //   - the build and the load of the mesh of a city-like 366 m road grid with blocks.
 // The Google Benchmark cases run first (filter them with --benchmark_filter); the summary lines
 // come last, the ratio line very last:
 //   navmesh build A ms, load B ms
-//   nav ratio R (ours A, bare B)          A and B in ms per crowd update
+//   crowd ratio R (ours A, bare B)        A and B in ms per crowd update
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -24,7 +26,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -152,6 +156,12 @@ public:
         city_.nav->update(kDt);
     }
 
+    std::vector<glm::vec3> positions() const {
+        std::vector<glm::vec3> out;
+        for (const NavMeshAgent* a : agents_) out.push_back(a->transform().position());
+        return out;
+    }
+
 private:
     City& city_;
     std::vector<NavMeshAgent*> agents_;
@@ -159,7 +169,11 @@ private:
     int frame_ = 0;
 };
 
-// The same crowd on bare DetourCrowd: same parameters, same destinations, positions copied out.
+// The same crowd on bare DetourCrowd, doing for each agent what a game does with it (and what our
+// layer does): the same parameters and destinations (snapped to the mesh), arrival (the target
+// let go and the agent stopped where its path ends) and braking for it (a lower top speed when
+// the end is near), and its position and heading (turning at most 120 degrees a second) copied
+// out every frame.
 class BareCrowd {
 public:
     explicit BareCrowd(City& c) : city_(c), crowd_(dtAllocCrowd()) {
@@ -173,24 +187,21 @@ public:
             p.adaptiveDepth = kLevels[i][2];
             crowd_->setObstacleAvoidanceParams(i, &p);
         }
-        crowd_->getEditableFilter(0)->setIncludeFlags(0xffff);
-        dtCrowdAgentParams ap{};
-        ap.radius = kRadius;
-        ap.height = kHeight;
-        ap.maxAcceleration = kAccel;
-        ap.maxSpeed = kSpeed;
-        ap.collisionQueryRange = kRadius * 12.0f;
-        ap.pathOptimizationRange = kRadius * 30.0f;
-        ap.separationWeight = 2.0f;
-        ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE;
-        ap.obstacleAvoidanceType = 3;
-        ap.queryFilterType = 0;
+        crowd_->getEditableFilter(0)->setIncludeFlags(static_cast<unsigned short>(kNavAllAreas));
+        crowd_->getEditableFilter(0)->setExcludeFlags(0);
+        agents_.resize(kAgents);
         for (int i = 0; i < kAgents; ++i) {
-            ids_.push_back(crowd_->addAgent(&c.starts[static_cast<size_t>(i)].x, &ap));
+            Agent& a = agents_[static_cast<size_t>(i)];
+            const glm::vec3& start = c.starts[static_cast<size_t>(i)];
+            dtPolyRef ref = 0;
+            float on[3];
+            if (!snap(start, ref, on)) std::abort();
+            dtCrowdAgentParams ap = params(a);
+            a.id = crowd_->addAgent(on, &ap);
             request(i, c.goals[static_cast<size_t>(i)]);
         }
         positions_.resize(kAgents);
+        headings_.resize(kAgents, 0.0f);
         next_ = kAgents;
     }
     void frame() {
@@ -198,28 +209,106 @@ public:
             request(i, city_.goals[next_++ % city_.goals.size()]);
         ++frame_;
         crowd_->update(kDt, nullptr);
-        for (int i = 0; i < kAgents; ++i) {
-            const float* p = crowd_->getAgent(ids_[static_cast<size_t>(i)])->npos;
-            positions_[static_cast<size_t>(i)] = {p[0], p[1], p[2]};
-        }
+        for (int i = 0; i < kAgents; ++i) follow(i);
         benchmark::DoNotOptimize(positions_.data());
+        benchmark::DoNotOptimize(headings_.data());
     }
+    const std::vector<glm::vec3>& positions() const { return positions_; }
 
 private:
-    void request(int i, const glm::vec3& goal) {
+    struct Agent {
+        int id = -1;
+        bool moving = false;  // has a destination and has not arrived
+        float brakeCap = std::numeric_limits<float>::infinity();
+    };
+    static constexpr float kArriveDistance = 0.05f;
+
+    dtCrowdAgentParams params(const Agent& a) const {
+        dtCrowdAgentParams ap{};
+        const float speed = std::min(kSpeed, a.brakeCap);
+        ap.radius = kRadius;
+        ap.height = kHeight;
+        ap.maxAcceleration = kAccel;
+        ap.maxSpeed = speed;
+        ap.collisionQueryRange = kRadius * 12.0f;
+        ap.pathOptimizationRange = kRadius * 30.0f;
+        ap.separationWeight = 2.0f;
+        ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         (speed > 0.0f ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+        ap.obstacleAvoidanceType = 3;
+        ap.queryFilterType = 0;
+        return ap;
+    }
+    bool snap(const glm::vec3& p, dtPolyRef& ref, float on[3]) const {
         const float ext[3] = {2, 4, 2};
+        ref = 0;
+        if (dtStatusFailed(city_.nav->detourQuery()->findNearestPoly(&p.x, ext, crowd_->getFilter(0), &ref, on)) || !ref)
+            return false;
+        return std::abs(on[0] - p.x) <= ext[0] && std::abs(on[1] - p.y) <= ext[1] && std::abs(on[2] - p.z) <= ext[2];
+    }
+    // A new top speed only when it differs by more than 1 % (or starts or stops capping).
+    void setBrake(Agent& a, float cap) {
+        const float was = std::min(kSpeed, a.brakeCap);
+        a.brakeCap = cap;
+        const float now = std::min(kSpeed, cap);
+        if (std::abs(now - was) > 0.01f * std::max(was, 0.1f) || (now == kSpeed) != (was == kSpeed)) {
+            const dtCrowdAgentParams ap = params(a);
+            crowd_->updateAgentParameters(a.id, &ap);
+        }
+    }
+    void request(int i, const glm::vec3& goal) {
+        Agent& a = agents_[static_cast<size_t>(i)];
         dtPolyRef ref = 0;
         float p[3];
-        if (dtStatusSucceed(city_.nav->detourQuery()->findNearestPoly(&goal.x, ext, crowd_->getFilter(0), &ref, p)) && ref)
-            crowd_->requestMoveTarget(ids_[static_cast<size_t>(i)], ref, p);
+        if (!snap(goal, ref, p)) {
+            a.moving = false;
+            crowd_->resetMoveTarget(a.id);
+            return;
+        }
+        a.moving = true;
+        setBrake(a, std::numeric_limits<float>::infinity());
+        crowd_->requestMoveTarget(a.id, ref, p);
+    }
+    void follow(int i) {
+        Agent& a = agents_[static_cast<size_t>(i)];
+        const dtCrowdAgent* ag = crowd_->getAgent(a.id);
+        if (a.moving && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0 &&
+            (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+            float remaining = 0.0f;
+            const float* prev = ag->npos;
+            for (int k = 0; k < ag->ncorners; ++k) {
+                remaining += dtVdist(prev, &ag->cornerVerts[k * 3]);
+                prev = &ag->cornerVerts[k * 3];
+            }
+            if (remaining <= kArriveDistance) {
+                a.moving = false;
+                crowd_->resetMoveTarget(a.id);
+                dtCrowdAgent* e = crowd_->getEditableAgent(a.id);
+                dtVset(e->vel, 0, 0, 0);
+                dtVset(e->nvel, 0, 0, 0);
+                dtVset(e->dvel, 0, 0, 0);
+                setBrake(a, std::numeric_limits<float>::infinity());
+            } else {
+                setBrake(a, std::sqrt(2.0f * kAccel * remaining));
+            }
+        }
+        positions_[static_cast<size_t>(i)] = {ag->npos[0], ag->npos[1], ag->npos[2]};
+        const float vx = ag->vel[0], vz = ag->vel[2];
+        if (vx * vx + vz * vz > 0.01f) {
+            float& yaw = headings_[static_cast<size_t>(i)];
+            const float diff = std::remainder(std::atan2(vx, vz) - yaw, 2.0f * glm::pi<float>());
+            const float maxStep = glm::radians(120.0f) * kDt;
+            yaw += std::clamp(diff, -maxStep, maxStep);
+        }
     }
     struct Free {
         void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
     };
     City& city_;
     std::unique_ptr<dtCrowd, Free> crowd_;
-    std::vector<int> ids_;
+    std::vector<Agent> agents_;
     std::vector<glm::vec3> positions_;
+    std::vector<float> headings_;
     size_t next_ = 0;
     int frame_ = 0;
 };
@@ -310,7 +399,15 @@ void crowdRatio() {
         }
     }
     const double frames = kRounds * kFramesPerRound;
-    std::printf("nav ratio %.3f (ours %.4f, bare %.4f)\n", oursMs / bareMs, oursMs / frames, bareMs / frames);
+    // Both sides did the same: their agents stand in the same places.
+    const std::vector<glm::vec3> a = ours.positions(), b = bare.positions();
+    float apart = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i) apart = std::max(apart, glm::distance(a[i], b[i]));
+    std::printf("crowd: %d agents; ours through NavMeshAgent and NavMeshSystem, bare on DetourCrowd with the same "
+                "destinations, arrival, braking and headings; after %d frames the agents of the two sides are at "
+                "most %.3f m apart\n",
+                kAgents, kRounds * kFramesPerRound + 120, static_cast<double>(apart));
+    std::printf("crowd ratio %.3f (ours %.4f, bare %.4f)\n", oursMs / bareMs, oursMs / frames, bareMs / frames);
 }
 
 }  // namespace

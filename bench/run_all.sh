@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Release benchmark tree (build-bench, -DCMAKE_BUILD_TYPE=Release) and runs every
+# Installs what the benchmarks need (scripts/setup.sh --bench: Xvfb, for the window start-up
+# figures), builds the Release benchmark tree (build-bench, -DCMAKE_BUILD_TYPE=Release) and runs every
 # bench/*_bench program in it, then prints a summary of each program's result lines: the lines
 # that end its output, "<name> ratio R (ours A, bare B)" or a figure such as
 # "campaign speed X (game s / wall s)".
@@ -14,6 +15,9 @@ set -u -o pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-bench"
 logs="$build/bench-logs"
+
+# What the benchmarks need besides the build (a virtual X server for the window figures).
+"$root/scripts/setup.sh" --bench || { echo "run_all: installing the benchmarks' packages failed" >&2; exit 1; }
 
 # Configuring is cheap and picks up bench files added since the last run.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDINOSTOMP_BENCH=ON >/dev/null ||

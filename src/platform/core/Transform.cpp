@@ -61,6 +61,8 @@ glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
+std::uint64_t Transform::changeCount() { return gVersionClock; }
+
 void Transform::markDirty() {
     version_ = ++gVersionClock;
     dirty_ = true;
@@ -113,6 +115,14 @@ void Transform::setPosition(const glm::vec3& p) {
         setLocalPosition(glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)));
     } else {
         setLocalPosition(p);
+    }
+}
+void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    if (parent_) {
+        setLocalPose(glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)),
+                     glm::inverse(parent_->rotation()) * q);
+    } else {
+        setLocalPose(p, q);
     }
 }
 glm::quat Transform::rotation() const {

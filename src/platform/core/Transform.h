@@ -42,6 +42,8 @@ public:
     void setPosition(const glm::vec3& p);
     glm::quat rotation() const;
     void setRotation(const glm::quat& q);
+    // Both at once, in world space (one change for the children and the systems instead of two).
+    void setPositionAndRotation(const glm::vec3& p, const glm::quat& q);
     glm::vec3 eulerAngles() const;  // degrees, each in [0, 360)
     void setEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const;
@@ -80,6 +82,8 @@ public:
     // Increases whenever this transform's world pose may have changed (its own or an ancestor's
     // change). Systems that mirror transforms (physics, rendering) compare it to what they saw.
     std::uint64_t version() const { return version_; }
+    // Increases whenever any transform's version does: unchanged means no transform changed.
+    static std::uint64_t changeCount();
 
 private:
     void markDirty();

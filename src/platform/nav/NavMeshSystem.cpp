@@ -466,7 +466,8 @@ void NavMeshSystem::syncAgent(NavMeshAgent& a, float dt) {
     }
     Transform& t = a.transform();
     const glm::vec3 pos = toVec(ag->npos);
-    t.setPosition(pos);
+    bool turned = false;
+    glm::quat rotation;
     if (a.updateRotation_) {
         const glm::vec2 v(ag->vel[0], ag->vel[2]);
         if (glm::dot(v, v) > kTurnMinSpeed * kTurnMinSpeed) {
@@ -477,8 +478,15 @@ void NavMeshSystem::syncAgent(NavMeshAgent& a, float dt) {
             diff = std::remainder(diff, 2.0f * glm::pi<float>());
             const float maxStep = glm::radians(a.angularSpeed_) * dt;
             const float yaw = current + std::clamp(diff, -maxStep, maxStep);
-            t.setRotation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
+            rotation = glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f));
+            turned = true;
         }
+    }
+    // One change of the transform (its children follow once).
+    if (turned) {
+        t.setPositionAndRotation(pos, rotation);
+    } else {
+        t.setPosition(pos);
     }
     a.writtenPosition_ = pos;
     a.writtenVersion_ = t.version();

@@ -294,6 +294,9 @@ struct PhysicsWorld::Impl {
     PairTable pairs;
     std::vector<ContactEvent> events;
     std::vector<ColliderEntry*> reassign;
+    std::vector<ColliderEntry*> movedNow;  // statics moved in this sync
+    std::uint64_t polledClock = 0;         // Transform::changeCount() at the last look at the statics
+    size_t polledCount = 0;
     long long steps = 0;
 
     Impl() {
@@ -631,13 +634,16 @@ struct PhysicsWorld::Impl {
                 b.seenVersion = t.version();
             }
         }
-        bool anyMoved = false;
         // Layers of static colliders are looked at a slice per step (and whenever one moves):
         // reading every prop's layer every step would double the cost of this loop.
-        const size_t n = polls.size();
+        // No transform changed since the last look (a second ray cast in a frame): nothing to see.
+        const std::uint64_t clock = Transform::changeCount();
+        const size_t n = clock == polledClock && polls.size() == polledCount ? 0 : polls.size();
+        polledClock = clock;
+        polledCount = polls.size();
         const size_t sweepBegin = n ? layerSweep % n : 0;
         const size_t sweepEnd = sweepBegin + std::min(n, kLayerSweepPerStep);
-        layerSweep = sweepEnd;
+        if (n) layerSweep = sweepEnd;
         for (size_t i = 0; i < n; ++i) {
             if (i + kPrefetchAhead < n) prefetchVersion(polls[i + kPrefetchAhead].go);
             StaticPoll& poll = polls[i];
@@ -667,9 +673,9 @@ struct PhysicsWorld::Impl {
             }
             world.updateSingleAabb(e->object.get());
             e->moved = true;
-            anyMoved = true;
+            movedNow.push_back(e);
         }
-        if (anyMoved) {
+        if (!movedNow.empty()) {
             // Bodies resting against a collider that game code moved must notice.
             btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
             for (int i = 0; i < pairs.size(); ++i) {
@@ -679,7 +685,8 @@ struct PhysicsWorld::Impl {
                 if (a0->moved && a1->type == Actor::Type::Body) wakeBody(*static_cast<BodyEntry*>(a1));
                 if (a1->moved && a0->type == Actor::Type::Body) wakeBody(*static_cast<BodyEntry*>(a0));
             }
-            for (ColliderEntry* e : statics) e->moved = false;
+            for (ColliderEntry* e : movedNow) e->moved = false;
+            movedNow.clear();
         }
         if (!reassign.empty()) {
             for (ColliderEntry* e : reassign) unassign(*e);
