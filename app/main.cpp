@@ -48,6 +48,7 @@
 #include <utility>
 #include <vector>
 
+#include "HeapCount.h"
 #include "content/Autoplay.h"
 #include "content/GameSettingKeys.h"
 #include "content/GameSetup.h"
@@ -112,6 +113,9 @@ constexpr const char* kOpenChoices =
 //                                            button that can be pressed, from the start of main
 //   timings: scene NAME loaded in T ms       every scene load
 //   timings: heap H MB in play               the allocator's bytes in use 3 s into a play scene
+//   timings: game heap G MB in play          of them, those taken through operator new (the
+//                                            game's own; the software OpenGL driver's textures
+//                                            and buffers, taken with malloc, are not in it)
 //   timings: peak resident R MB              at exit
 class Timings : public engine::System {
   public:
@@ -146,6 +150,9 @@ class Timings : public engine::System {
             const struct mallinfo2 mi = mallinfo2();
 #endif
             std::printf("timings: heap %.1f MB in play\n", static_cast<double>(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0));
+#ifndef __EMSCRIPTEN__
+            std::printf("timings: game heap %.1f MB in play\n", cxxHeapMegabytes());
+#endif
             std::fflush(stdout);
         }
     }

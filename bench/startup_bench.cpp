@@ -9,8 +9,14 @@
 //       pictures made, the navigation mesh read from its cache, warmed beforehand in a child
 //       process), then again (median of 5 later loads).
 //   heap MB A (window) B (offscreen) C (headless)
-//       the allocator's bytes in use 3 s into level 3, in each mode; and the headless run's peak
-//       resident size.
+//       the allocator's bytes in use 3 s into level 3, in each mode. With the software OpenGL
+//       driver (llvmpipe) this counts the driver's textures and buffers too, which a GPU keeps
+//       in its own memory, so also:
+//   game heap MB A (window) B (offscreen) C (headless)
+//       of those, the bytes the program holds through operator new (the game's own heap: the
+//       driver, written in C, takes its memory with malloc);
+//   peak resident MB A (headless)
+//       the headless run's peak resident size.
 // Each run gets a fresh XDG_DATA_HOME under the build tree (the level previews and caches are
 // made by a first, untimed run in it).
 #include <fcntl.h>
@@ -195,18 +201,22 @@ int main() {
     const double startWindow = display.name.empty() ? -1.0 : startMs(windowed);
     const double startOffscreen = startMs(offscreen);
 
+    struct Heap {
+        double all = -1.0, game = -1.0;
+    };
     auto heapMb = [&](std::vector<std::string> args, const std::vector<std::string>& env, double* peak) {
         args.insert(args.begin(), program);
         args.insert(args.end(), {"--timings", "--level", "3", "--keep-progress"});
-        auto r = runProgram(args, env, peak ? "" : "timings: heap", 90.0);
-        if (!r) return -1.0;
+        auto r = runProgram(args, env, peak ? "" : "timings: game heap", 90.0);
+        if (!r) return Heap{};
         if (peak) *peak = numberAfter(r->lines, "timings: peak resident ").value_or(-1.0);
-        return numberAfter(r->lines, "timings: heap ").value_or(-1.0);
+        return Heap{numberAfter(r->lines, "timings: heap ").value_or(-1.0),
+                    numberAfter(r->lines, "timings: game heap ").value_or(-1.0)};
     };
-    const double heapWindow = display.name.empty() ? -1.0 : heapMb({}, windowed, nullptr);
-    const double heapOffscreen = heapMb({}, offscreen, nullptr);
+    const Heap heapWindow = display.name.empty() ? Heap{} : heapMb({"--windowed"}, windowed, nullptr);
+    const Heap heapOffscreen = heapMb({}, offscreen, nullptr);
     double peakHeadless = -1.0;
-    const double heapHeadless = heapMb({"--headless", "--seconds", "25"}, {xdg}, &peakHeadless);
+    const Heap heapHeadless = heapMb({"--headless", "--seconds", "25"}, {xdg}, &peakHeadless);
 
     // Scene loads in this process; the navigation cache warmed by a child first.
     setenv("XDG_DATA_HOME", data.c_str(), 1);
@@ -220,10 +230,12 @@ int main() {
     std::vector<double> later;
     for (int i = 0; i < 5; ++i) later.push_back(timeLoad());
 
-    std::printf("headless peak resident %s MB\n", fmt(peakHeadless).c_str());
     std::printf("start ms %s (window) %s (offscreen)\n", fmt(startWindow).c_str(), fmt(startOffscreen).c_str());
     std::printf("scene load ms %s (first) %s (cached)\n", fmt(first).c_str(), fmt(median(later)).c_str());
-    std::printf("heap MB %s (window) %s (offscreen) %s (headless)\n", fmt(heapWindow).c_str(), fmt(heapOffscreen).c_str(),
-                fmt(heapHeadless).c_str());
+    std::printf("heap MB %s (window) %s (offscreen) %s (headless)\n", fmt(heapWindow.all).c_str(),
+                fmt(heapOffscreen.all).c_str(), fmt(heapHeadless.all).c_str());
+    std::printf("game heap MB %s (window) %s (offscreen) %s (headless)\n", fmt(heapWindow.game).c_str(),
+                fmt(heapOffscreen.game).c_str(), fmt(heapHeadless.game).c_str());
+    std::printf("peak resident MB %s (headless)\n", fmt(peakHeadless).c_str());
     return 0;
 }

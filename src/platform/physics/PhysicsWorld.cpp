@@ -610,7 +610,9 @@ struct PhysicsWorld::Impl {
     }
 
     // Pushes to Bullet what game code changed since the last sync.
-    void sync() {
+    // `beforeStep`: the sync of a fixed step, which also sweeps the statics' layers; a ray cast's
+    // sync may skip the statics when no transform changed since the last look.
+    void sync(bool beforeStep) {
         syncStructure();
         reassign.clear();
         for (size_t i = 0, n = bodies.size(); i < n; ++i) {
@@ -636,9 +638,10 @@ struct PhysicsWorld::Impl {
         }
         // Layers of static colliders are looked at a slice per step (and whenever one moves):
         // reading every prop's layer every step would double the cost of this loop.
-        // No transform changed since the last look (a second ray cast in a frame): nothing to see.
+        // A ray cast after no transform changed since the last look (a second one in a frame):
+        // nothing to see.
         const std::uint64_t clock = Transform::changeCount();
-        const size_t n = clock == polledClock && polls.size() == polledCount ? 0 : polls.size();
+        const size_t n = !beforeStep && clock == polledClock && polls.size() == polledCount ? 0 : polls.size();
         polledClock = clock;
         polledCount = polls.size();
         const size_t sweepBegin = n ? layerSweep % n : 0;
@@ -809,7 +812,7 @@ struct PhysicsWorld::Impl {
     }
 
     void step(float dt) {
-        sync();
+        sync(true);
         world.stepSimulation(dt, 0);
         ++steps;
         if (world.teleportedThisStep) {
@@ -864,7 +867,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
     const float len = glm::length(direction);
     if (!(maxDistance > 0.0f) || !(len > 1e-8f) || !std::isfinite(len)) return std::nullopt;
     Impl& w = *impl_;
-    w.sync();
+    w.sync(false);
     const float dist = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = toBt(origin), to = toBt(origin + direction / len * dist);
     LayerRayCallback cb(from, to, layerMask);
