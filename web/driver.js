@@ -65,19 +65,24 @@ const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', 
   '.data': 'application/octet-stream' };
 const kPageFiles = ['index.html', 'index.js', 'index.wasm', 'index.data'];
 
-function serve(dir) {
-  const cache = new Map();
+// Compressed before the server starts, as a web server keeps them: a first visit must not wait
+// for the compression.
+function pageFiles(dir) {
+  const files = new Map();
+  for (const name of kPageFiles) {
+    const raw = fs.readFileSync(path.join(dir, name));
+    files.set(name, { raw, gz: zlib.gzipSync(raw, { level: 9 }) });
+  }
+  return files;
+}
+
+function serve(files) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '') || 'index.html';
-    if (!kPageFiles.includes(name)) {
+    const entry = files.get(name);
+    if (!entry) {
       res.writeHead(404).end();
       return;
-    }
-    let entry = cache.get(name);
-    if (!entry) {
-      const raw = fs.readFileSync(path.join(dir, name));
-      entry = { raw, gz: zlib.gzipSync(raw, { level: 9 }) };
-      cache.set(name, entry);
     }
     const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
     const headers = { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
@@ -85,15 +90,6 @@ function serve(dir) {
     res.writeHead(200, headers).end(gzip ? entry.gz : entry.raw);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function downloadSizes(dir) {
-  const sizes = {};
-  for (const f of kPageFiles) {
-    const raw = fs.readFileSync(path.join(dir, f));
-    sizes[f] = { raw: raw.length, gzip: zlib.gzipSync(raw, { level: 9 }).length };
-  }
-  return sizes;
 }
 
 // ---- Chromium and the DevTools protocol --------------------------------------------------------
@@ -562,9 +558,8 @@ async function downloads(page, base) {
   }
 }
 
-async function bench(page, base) {
-  const sizes = downloadSizes(args.dir);
-  const total = Object.values(sizes).reduce((n, s) => n + s.gzip, 0);
+async function bench(page, base, files) {
+  const total = [...files.values()].reduce((n, f) => n + f.gz.length, 0);
   // Each visit comes from an empty tab, as a player opening the link would: no game page is still
   // running beside the new one.
   const visit = async () => {
@@ -583,18 +578,19 @@ async function bench(page, base) {
   for (let i = 0; i < 3; i++) starts.push(await visit());
   starts.sort((a, b) => a - b);
   console.log(`  first visit: interactive after ${Math.round(first)} ms; return visits ${starts.map(Math.round).join(', ')} ms`);
-  for (const [f, s] of Object.entries(sizes)) console.log(`  ${f}: ${(s.raw / 1e6).toFixed(2)} MB, ${(s.gzip / 1e6).toFixed(2)} MB compressed`);
+  for (const [name, f] of files) console.log(`  ${name}: ${(f.raw.length / 1e6).toFixed(2)} MB, ${(f.gz.length / 1e6).toFixed(2)} MB compressed`);
   console.log(`web download MB ${(total / 1e6).toFixed(2)}, start ms ${Math.round(first)} (first visit)`);
   console.log(`web download MB ${(total / 1e6).toFixed(2)}, start ms ${Math.round(starts[1])} (return visit, median of 3)`);
 }
 
 (async () => {
-  const server = await serve(args.dir);
+  const files = pageFiles(args.dir);
+  const server = await serve(files);
   const base = `http://127.0.0.1:${server.address().port}`;
   const cdp = await launchBrowser();
   // Every check runs even when one before it failed; a failed check is named with its reason.
   const checks = [];
-  if (args.bench) checks.push(['size and start', (page) => bench(page, base)]);
+  if (args.bench) checks.push(['size and start', (page) => bench(page, base, files)]);
   if (args.menu) checks.push(['menu and turn', (page) => menuShots(page, base)]);
   if (args.saves) checks.push(['saves across a reload', (page) => savesSurviveReload(page, base)]);
   if (args.store) checks.push(['a full or refused storage', (page) => storeProblems(page, base)]);

@@ -5,8 +5,8 @@
 //   a switch set to 0 or false is left out; a name may repeat (?tap=A&tap=B).
 // - Settings: the text stored in the page's local storage under "dinostomp.settings" becomes the
 //   program's settings file ($XDG_CONFIG_HOME/dinostomp/settings.json); flags still win over it.
-// - Saved files: /data (the program's XDG_DATA_HOME) is kept in IndexedDB. It is read in before
-//   main() runs; Module.dsPersist(path) writes one file back at once (the program calls it
+// - Saved files: /data (the program's XDG_DATA_HOME) is kept in IndexedDB. It is read while the
+//   program downloads and put in place before main() runs; Module.dsPersist(path) writes one file back at once (the program calls it
 //   whenever SQLite syncs a file, src/platform/web/BrowserStorage.h); a file renamed there is
 //   renamed in IndexedDB too.
 // - The canvas fills the window at the device's pixel ratio (SDL follows its CSS size); sound
@@ -189,13 +189,15 @@
   });
   window.addEventListener('pagehide', keepCaches);
 
+  // Reads every saved file; done(files, db): files as [path, bytes] pairs, db the opened store
+  // (null when it cannot be used: nothing is written to a store that was not read in whole).
   function readStore(done) {
     var req;
     try {
       req = indexedDB.open('dinostomp', 1);
     } catch (e) {
       notice('Progress cannot be kept in this window: ' + why(e) + '. You can play; nothing will be saved.');
-      return done();
+      return done([], null);
     }
     req.onupgradeneeded = function () {
       req.result.createObjectStore('files');
@@ -205,7 +207,7 @@
     };
     req.onerror = function () {
       notice('Progress cannot be kept in this window: ' + why(req.error) + '. You can play; nothing will be saved.');
-      done();
+      done([], null);
     };
     req.onsuccess = function () {
       var opened = req.result;
@@ -214,34 +216,49 @@
         db = null;
         notice('Another tab changed the saved progress: reload the page.');
       };
-      var files = 0;
+      var files = [];
       var tx = opened.transaction('files', 'readonly');
       tx.objectStore('files').openCursor().onsuccess = function (e) {
         var cursor = e.target.result;
         if (!cursor) return;
         var path = String(cursor.key);
-        if (path.indexOf(kRoot + '/') === 0) {
-          FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-          FS.writeFile(path, cursor.value);
-          if (path.indexOf(kCaches + '/') === 0) {
-            var st = FS.stat(path);
-            cacheTimes[path] = st.mtime.getTime() + ':' + st.size;
-          }
-          files++;
-        }
+        if (path.indexOf(kRoot + '/') === 0) files.push([path, cursor.value]);
         cursor.continue();
       };
       tx.oncomplete = function () {
-        db = opened;  // only a store that was read in whole is ever written to
-        console.log('dinostomp: ' + files + ' saved file(s) read from the browser');
-        done();
+        done(files, opened);
       };
       tx.onabort = function () {
         notice('Saved progress could not be read: ' + why(tx.error) + '. You can play; nothing will be saved, and what was saved is kept.');
         opened.close();
-        done();
+        done([], null);
       };
     };
+  }
+
+  // The saved files are read while the program itself downloads, and put in place before main().
+  var saved = { read: false, files: [], db: null, then: null };
+  readStore(function (files, opened) {
+    saved.read = true;
+    saved.files = files;
+    saved.db = opened;
+    if (saved.then) saved.then();
+  });
+  function putSavedFiles() {
+    saved.files.forEach(function (f) {
+      var path = f[0];
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, f[1]);
+      if (path.indexOf(kCaches + '/') === 0) {
+        var st = FS.stat(path);
+        cacheTimes[path] = st.mtime.getTime() + ':' + st.size;
+      }
+    });
+    if (saved.db) {
+      db = saved.db;
+      console.log('dinostomp: ' + saved.files.length + ' saved file(s) read from the browser');
+    }
+    saved.files = [];
   }
 
   // ---- before main() ---------------------------------------------------------------------------
@@ -266,10 +283,15 @@
     } catch (e) {
       console.warn('dinostomp: the page settings in local storage cannot be read (' + e.name + ')');
     }
-    addRunDependency('dinostomp-saves');
-    readStore(function () {
-      removeRunDependency('dinostomp-saves');
-    });
+    if (saved.read) {
+      putSavedFiles();
+    } else {
+      addRunDependency('dinostomp-saves');
+      saved.then = function () {
+        putSavedFiles();
+        removeRunDependency('dinostomp-saves');
+      };
+    }
   });
 
   // ---- what the browser test asks (src/platform/web/PageHooks.cpp) -------------------------------
