@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -57,6 +58,17 @@ std::unique_ptr<Window> offscreenWindow(int w, int h, std::string* why) {
 // only while the screen is drawn, into the cache and into the texture the page already shows.
 TEST(MenuScreenshotTest, LevelPicturesArePaintedWhenAPageAsksAfterTheMenuIsUp) {
     [[maybe_unused]] DriverAllocations driver;
+    // A cache of its own (the other picture test, run at the same time, paints into the shared one).
+    std::string data = ::testing::TempDir() + "menu-previews-XXXXXX";
+    ASSERT_NE(::mkdtemp(data.data()), nullptr);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup{data};
     std::error_code ec;
     std::filesystem::remove_all(content::levelPreviewDir(), ec);
     std::string why;
