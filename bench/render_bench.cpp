@@ -6,22 +6,31 @@
 // For each view, our renderer (the play scene's RenderSystem with the GL backend: culling,
 // static cells, batching, the shadow map, every camera, the sky, sprites, the post pass) is timed
 // against a bare OpenGL program in the same binary that draws exactly the same geometry: what our
-// renderer handed to its backend in one frame of that view, recorded, then drawn from one vertex
-// buffer, one index buffer and one instance buffer with the same shaders and uniforms, no engine
-// and no culling work. The UI is left out of both; the ratio is the renderer's own overhead.
-// Frame time is the wall time of one frame's drawing plus glFinish (llvmpipe rasterises on its
-// own threads); medians of several runs.
+// renderer handed to its backend in a cycle of frames of that view, recorded, then drawn from one
+// vertex buffer, one index buffer and one instance buffer with the same shaders and uniforms, no
+// engine and no culling work. What our backend keeps between frames the bare program keeps too,
+// exactly when the recording says ours did: the still casters' shadow map (drawn afresh only on
+// a frame that says so, copied into the frame's map every frame, the moving casters over it) and
+// a kept camera's picture (the corner map: drawn into its own target every Nth frame, copied into
+// the 3D picture every frame). A steady frame is a mean over one cycle of the corner map; the
+// frame that draws every kept picture afresh is timed on its own. The UI is left out of both; the
+// ratio is the renderer's own overhead. Frame time is the wall time of one frame's drawing plus
+// glFinish (llvmpipe rasterises on its own threads); medians of several runs. The view is frozen,
+// but what moves in play is touched before every frame so that it is drawn as in play (on its
+// own, a moving shadow caster).
 //
 // Then the whole game frame (simulation, UI and drawing) is timed in each view at render scales
-// 1.0, 0.85 and 0.7 and printed as frames per second, with the triangle and draw-call counts.
+// 1.0, 0.85 and 0.7 and printed as frames per second, and the adaptive render scale is run as the
+// window's loop runs it and the scale it settles on printed with its frame rate.
 //
 // LP_NUM_THREADS defaults to 2 here (the target phones have two fast cores); run it pinned:
 //   taskset -c 0,1 ./build/render_bench
 // The last line printed is
 //   draw ratio R (ours A ms, bare B ms)
-// with A and B the means of the two views' medians, R = A / B. For looking into costs, the
+// with A and B the means of the views' steady frames, R = A / B. For looking into costs, the
 // environment may switch shadows (DS_SHADOWS=0/1), the shadow map's size (DS_SHADOW_SIZE), FXAA
-// (DS_AA=0/1) and the render scale (DS_SCALE) of the draw timing, or keep one view (DS_ONLY=text).
+// (DS_AA=0/1), the render scale (DS_SCALE) of the draw timing and the map cameras (DS_NOMAP=1),
+// keep one view (DS_ONLY=text), or list the biggest draws of each pass (DS_TOP=1).
 #include <GL/glcorearb.h>
 #include <SDL.h>
 

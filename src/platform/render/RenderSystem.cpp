@@ -93,6 +93,13 @@ std::uint64_t cellKey(const glm::vec3& centre, int layer, float cellSize) {
            32ull * (2ull * static_cast<std::uint64_t>(kHalf)) * static_cast<std::uint64_t>(cx + kHalf);
 }
 
+// Objects whose bounding radius is less than this fraction of their distance along the view are
+// not drawn by perspective cameras: a few pixels across at most on a phone's screen.
+constexpr float kTinyOnScreen = 1.0f / 400.0f;
+// Shadow casters smaller than kSmallCasterRadius (metres) cast only within kSmallCasterDistance
+// of the main camera.
+constexpr float kSmallCasterRadius = 0.6f, kSmallCasterDistance = 35.0f;
+
 // The key bit of cells that hold flat pieces, and how much further their sort key puts them.
 constexpr std::uint64_t kFlatCell = 1ull << 62;
 constexpr float kFlatLast = 1000.0f;
@@ -382,7 +389,9 @@ void RenderSystem::drawPass(const Camera& cam, const glm::ivec4& vp, PassParams:
         const glm::vec4 s = r->worldSphere();
         const glm::vec3 c(s);
         const float along = glm::dot(c - camPos, fwd);
-        if (along - s.w > layerFar[layer] || frustum.sphereOutside(c, s.w)) {
+        // Perspective views skip what would be a few pixels across (far people, posts, litter).
+        const bool tiny = !cam.orthographic && s.w < along * kTinyOnScreen;
+        if (along - s.w > layerFar[layer] || tiny || frustum.sphereOutside(c, s.w)) {
             ++stats_.culled;
             continue;
         }
@@ -570,6 +579,8 @@ void RenderSystem::drawShadowMap(const Camera& cam) {
         if (!r.castShadows || !(mask & (1u << static_cast<unsigned>(r.gameObject()->layer())))) continue;
         const glm::vec4 sp = r.worldSphere();
         if (frustum.sphereOutside(glm::vec3(sp), sp.w) || isFlat(r)) continue;
+        // Small casters (people's limbs, posts) shadow only near the camera, where one sees it.
+        if (sp.w < kSmallCasterRadius && glm::distance(glm::vec3(sp), camPos) > kSmallCasterDistance) continue;
         auto& list = r.stillFrames_ >= kStillFrames ? stillScratch_ : casterScratch_;
         list.emplace_back(r.mesh.get(), InstanceData(r.transform().localToWorld(), r.color));
         if (&list == &stillScratch_)

@@ -2,7 +2,8 @@
 // Draws every enabled camera in depth order at the end of each frame, then the UI draw list.
 //
 // Per camera: objects whose layer is outside the culling mask, beyond the layer's cull distance
-// or outside the view frustum are skipped; the rest are grouped by mesh into instanced batches,
+// or outside the view frustum are skipped, and so are, for perspective cameras, objects so small
+// for their distance that they would be a few pixels across; the rest are grouped by mesh into instanced batches,
 // drawn roughly near to far so that hidden pixels are rejected by the depth test before shading.
 //
 // Static batching: a mesh renderer whose object has not moved (and whose mesh, tint, layer and
@@ -18,7 +19,8 @@
 // a perspective camera) are drawn into one shadow map along the light; it covers the slice of
 // that camera's view within RenderSettings::shadowDistance and follows it, stepping in whole
 // steps of an eighth of its width so that shadow edges do not crawl. Flat meshes (less than
-// kFlatHeight tall) cast none. The still casters (the cells) are drawn into a map the backend
+// kFlatHeight tall) cast none, and small ones (people's limbs, posts) only near the camera. The
+// still casters (the cells) are drawn into a map the backend
 // keeps and are drawn again only when the map has moved a step or a cell has changed; every
 // frame the moving casters are drawn over a copy of it.
 //

@@ -272,6 +272,36 @@ TEST_F(RenderSystemTest, TheStillCastersShadowMapIsDrawnAgainOnlyWhenItMovesASte
     }
 }
 
+TEST_F(RenderSystemTest, TinyFarObjectsAreSkippedAndSmallCastersShadowOnlyNearby) {
+    rs->setOcclusionCulling(false);
+    auto pebble = std::make_shared<const Mesh>(makeBox({0.4f, 0.4f, 0.4f}));  // radius about 0.35 m
+    struct Case {
+        const char* what;
+        std::shared_ptr<const Mesh> mesh;
+        float distance;
+        bool orthographic;
+        long long drawn, shadowTriangles;
+    } cases[] = {
+        {"small, near: drawn and shadowed", pebble, 20.0f, false, 1, 12},
+        {"small, beyond the small casters' range: drawn, no shadow", pebble, 40.0f, false, 1, 0},
+        {"small, far: a few pixels, skipped", pebble, 200.0f, false, 0, 0},
+        {"small, far, on a map camera: drawn", pebble, 200.0f, true, 1, 0},
+        {"a house, far: drawn", box, 200.0f, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = prop({0, 0, c.distance}, 0, c.mesh);
+        cam->orthographic = c.orthographic;
+        cam->orthographicSize = 300.0f;
+        e.frame(1.0f / 60.0f);
+        EXPECT_EQ(counts().lastFrame().instances, c.drawn) << c.what;
+        if (!c.orthographic) {
+            EXPECT_EQ(counts().lastFrame().shadowTriangles, c.shadowTriangles) << c.what;
+        }
+        GameObject::destroy(o);
+        e.frame(1.0f / 60.0f);
+    }
+}
+
 TEST(RenderSystemSwapTest, ANewRenderSystemDrawsWhatAnOldOneHadBatched) {
     Engine e;
     auto first = std::make_unique<RenderSystem>();
