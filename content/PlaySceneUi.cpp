@@ -1,10 +1,12 @@
 #include "content/PlaySceneUi.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 #include "camera/FollowDinoCam.h"
 #include "content/FindByName.h"
+#include "content/StartScene.h"
 #include "content/TargetPictures.h"
 #include "level/GamePlayScript.h"
 #include "level/LevelFailPage.h"
@@ -161,11 +163,59 @@ void stretchedFrame(GameObject* parent, float thickness, glm::vec4 color) {
     }
 }
 
-// A full-screen page root that dims and blocks what lies below, with a framed panel.
-GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 panelSize,
-                     GameObject** panelOut) {
+// Where a page's panel of `panel` canvas units (frame included) stands on a canvas of `canvas`
+// units, as an offset of its centre from the canvas's centre (y up): centred when that keeps it
+// clear of the medium banner in the top-left corner, else moved right of the banner or down below
+// it, whichever moves it less. `rightReserve` units at the right edge are kept free as well (the
+// more-games card beside the complete page).
+glm::vec2 panelOffsetClearOfBanner(glm::vec2 canvas, glm::vec2 panel, float rightReserve) {
+    constexpr float kGap = 12.0f;
+    const glm::vec2 half = panel * 0.5f, centre = canvas * 0.5f;
+    const float freeLeft = services::kMediumBannerRight + kGap;
+    const float freeTop = services::kMediumBannerBottom + kGap;
+    const float rightLimit = canvas.x - std::max(rightReserve, 0.0f) - kGap;
+    const float left = centre.x - half.x, top = centre.y - half.y;
+    if (left >= freeLeft || top >= freeTop) return {0.0f, 0.0f};
+    const float dx = freeLeft - left;
+    const bool rightFits = centre.x + dx + half.x <= rightLimit;
+    const float dy = freeTop - top;
+    const bool downFits = centre.y + dy + half.y <= canvas.y - kGap && centre.x + half.x <= rightLimit;
+    if (downFits && (!rightFits || dy < dx)) return {0.0f, -dy};
+    // Too wide for the room right of the banner: as far right as the right edge allows.
+    return {rightFits ? dx : std::max(0.0f, rightLimit - centre.x - half.x), 0.0f};
+}
+
+// Moves a page (its root, which holds the panel centred) so that the panel keeps clear of the
+// medium banner the page is shown with, on every screen shape; the dim backdrop, a child, stays
+// on the whole screen. Runs late every frame, as the screen may turn while the page is up.
+class PanelClearOfBanner : public Cloneable<PanelClearOfBanner, Behaviour> {
+  public:
+    glm::vec2 panel{0.0f};
+    float rightReserve = 0.0f;
+    Ref<GameObject> dim;
+
+    void apply() {
+        Canvas* canvas = nullptr;
+        for (Transform* t = transform().parent(); t && !canvas; t = t->parent())
+            canvas = t->gameObject()->getComponent<Canvas>();
+        if (!canvas) return;
+        const glm::vec2 offset = panelOffsetClearOfBanner(canvas->size(), panel, rightReserve);
+        gameObject()->getComponent<UiElement>()->setAnchoredPosition(offset);
+        if (GameObject* d = dim.get()) d->getComponent<UiElement>()->setAnchoredPosition(-offset);
+    }
+
+  protected:
+    void onEnabled() override { apply(); }
+    void onLateUpdate() override { apply(); }
+};
+
+// A full-screen page root that dims and blocks what lies below, with a framed panel. A page shown
+// with the medium banner keeps its panel clear of it (and of `rightReserve` units at the right).
+GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 panelSize, GameObject** panelOut,
+                     bool withMediumBanner = false, float rightReserve = 0.0f) {
     GameObject* root = makeStretchedUiObject(canvas, name);
-    root->addComponent<Image>()->color = kDim;
+    GameObject* dim = makeStretchedUiObject(root, "Dim");
+    dim->addComponent<Image>()->color = kDim;
     image(root, "PanelEdge",
           rounded(static_cast<int>(panelSize.x) + 12, static_cast<int>(panelSize.y) + 12, 30), {0, 0},
           panelSize + glm::vec2(12.0f), kPanelEdge);
@@ -173,6 +223,12 @@ GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 pane
         image(root, "Panel", rounded(static_cast<int>(panelSize.x), static_cast<int>(panelSize.y), 26),
               {0, 0}, panelSize, kPanel)
             ->gameObject();
+    if (withMediumBanner) {
+        auto* clear = root->addComponent<PanelClearOfBanner>();
+        clear->panel = panelSize + glm::vec2(12.0f);
+        clear->rightReserve = rightReserve;
+        clear->dim = dim;
+    }
     return root;
 }
 
@@ -303,8 +359,9 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     button(canvas, "MoreGamesHud", "", {-14, -238}, {100, 100}, kQuiet,
            [hud](GameObject*) { hud->moregames(); }, hud, Icon::Cart, {1, 1});
 
-    // The mission list: slides up from the bottom edge (closed: 18 units of it show). Narrow
-    // enough to clear the joystick's ring at 4:3 as well.
+    // The mission list: slides up from the bottom edge. Closed, its top 18 units show: a plain lip
+    // under the "Missions" tab, with a grip, the missions starting below it. Narrow enough to clear
+    // the joystick's ring at 4:3 as well.
     GameObject* list = element(canvas, "MissionList", {0.5f, 0}, {0.5f, 1},
                                {0, GamePlayScript::kMissionListClosedY}, {620, 150});
     list->addComponent<Image>(rounded(620, 150, 22))->color = kHudBack;
@@ -317,9 +374,13 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     tab->getComponent<Button>()->addOnClick(hud, [hud, listRef](GameObject*) { hud->Mission_btn(listRef); });
     area->Text_TargetDone = label(tab, "TargetDone", "Missions", 28, {0, 0}, {230, 60},
                                   TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
+    for (float side : {-1.0f, 1.0f})
+        image(list, side < 0 ? "GripL" : "GripR", rounded(120, 6, 3), {side * 200.0f, -9.0f}, {120, 6},
+              glm::vec4(kSoft.r, kSoft.g, kSoft.b, 0.35f), {0.5f, 1})
+            ->raycastTarget = false;
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0) ? -292.0f : 8.0f;
-        const float y = (i < 2) ? -40.0f : -104.0f;
+        const float y = (i < 2) ? -52.0f : -112.0f;
         Image* slot = image(list, "MissionSlot" + std::to_string(i), {}, {x, y}, {52, 52}, kWhite, {0.5f, 1},
                             {0, 0.5f});
         Text* t = label(slot->gameObject(), "Text", "", 22, {10, 0}, {236, 60}, TextAnchor::MiddleLeft,
@@ -357,7 +418,7 @@ void buildPausePage(PlaySceneUi& ui, GameObject* canvas) {
     PlayArea* area = ui.playArea;
     GamePlayScript* hud = ui.hud;
     GameObject* panel = nullptr;
-    GameObject* root = pageRoot(canvas, "PausePage", {560, 560}, &panel);
+    GameObject* root = pageRoot(canvas, "PausePage", {560, 560}, &panel, true);
     ui.pausePage = root;
     label(root, "PauseTitle", "Paused", 58, {0, 205}, {500, 80}, TextAnchor::MiddleCenter, kGold,
           FontStyle::Bold);
@@ -440,14 +501,15 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
 
 void buildCompletePage(PlaySceneUi& ui, GameObject* canvas) {
     GameObject* panel = nullptr;
-    GameObject* root = pageRoot(canvas, "LevelCompletePage", {820, 620}, &panel);
+    // Narrow enough to fit between the medium banner and the more-games card at 16:10.
+    GameObject* root = pageRoot(canvas, "LevelCompletePage", {736, 620}, &panel, true, kMoreGamesCardReserve);
     Levelcompletepage* page = root->addComponent<Levelcompletepage>();
     ui.completePage = page;
     ui.completePageObj = root;
     ui.playArea->LevelCompletePage = root;
     auto dispatch = [page](GameObject* b) { page->ButtonClicks(b); };
 
-    page->movefrom_obj.push_back(label(root, "CompleteTitle", "Level Complete!", 58, {0, 240}, {760, 80},
+    page->movefrom_obj.push_back(label(root, "CompleteTitle", "Level Complete!", 58, {0, 240}, {680, 80},
                                        TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
                                      ->gameObject());
     page->LevelScore = label(root, "LevelScore", "", 34, {0, 140}, {560, 52}, TextAnchor::MiddleLeft);
@@ -464,24 +526,24 @@ void buildCompletePage(PlaySceneUi& ui, GameObject* canvas) {
         page->scalefrom_obj.push_back(o);
 
     page->fromLeft_obj.push_back(button(
-        root, "WatchVideo", "+500", {-250, -140}, {230, 76}, kVideo,
+        root, "WatchVideo", "+500", {-200, -140}, {230, 76}, kVideo,
         [page](GameObject*) { page->WatchVideo(); }, page, Icon::Video));
     page->fromRight_obj.push_back(button(
-        root, "ShareBtn", "Share", {20, -140}, {200, 76}, kCalm, [page](GameObject*) { page->Share(); }, page,
+        root, "ShareBtn", "Share", {60, -140}, {200, 76}, kCalm, [page](GameObject*) { page->Share(); }, page,
         Icon::Share));
     page->fromRight_obj.push_back(button(
-        root, "MoreGames", "", {240, -140}, {110, 76}, kQuiet, [page](GameObject*) { page->moregames(); },
+        root, "MoreGames", "", {260, -140}, {110, 76}, kQuiet, [page](GameObject*) { page->moregames(); },
         page, Icon::Cart));
     page->fromDown_obj.push_back(
-        button(root, "charaselect", "Dinosaurs", {-200, -245}, {320, 86}, kCalm, dispatch, page, Icon::Menu));
+        button(root, "charaselect", "Dinosaurs", {-165, -245}, {300, 86}, kCalm, dispatch, page, Icon::Menu));
     page->fromDown_obj.push_back(
-        button(root, "Nextlevel", "Next", {200, -245}, {320, 86}, kGo, dispatch, page, Icon::Play));
+        button(root, "Nextlevel", "Next", {165, -245}, {300, 86}, kGo, dispatch, page, Icon::Play));
     root->setActive(false);
 }
 
 void buildFailPage(PlaySceneUi& ui, GameObject* canvas) {
     GameObject* panel = nullptr;
-    GameObject* root = pageRoot(canvas, "LevelFailPage", {760, 540}, &panel);
+    GameObject* root = pageRoot(canvas, "LevelFailPage", {760, 540}, &panel, true);
     LevelFailPage* page = root->addComponent<LevelFailPage>();
     ui.failPage = page;
     ui.failPageObj = root;

@@ -100,7 +100,7 @@ GameObject* closeButton(GameObject* parent, const std::string& name, glm::vec2 a
 
 // A dark rounded card with a gold rim (the card object itself is the rim).
 GameObject* card(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-    const glm::vec2 outer = size + glm::vec2(8.0f);
+    const glm::vec2 outer = size + glm::vec2(8.0f);  // see kMoreGamesCardFrame
     GameObject* c = engine::makeImage(parent, name,
                                       SpriteFactory::roundedRect(static_cast<int>(outer.x), static_cast<int>(outer.y), 38),
                                       anchor, pos, outer, kGold);
@@ -162,7 +162,8 @@ void buildMoreGamesPanel(GameObject* services) {
     auto* mg = services->addComponent<LCMoreGames>();
     GameObject* layer = Overlay::layer(OverlayLayer::Banner);
     // Beside the level-complete page, in the room its frame leaves at the right edge.
-    GameObject* panel = card(layer, "LCMoreGames", {1.0f, 0.5f}, {-6, -20}, {152, 206});
+    GameObject* panel = card(layer, "LCMoreGames", {1.0f, 0.5f}, {-kMoreGamesCardMargin, -20},
+                             {kMoreGamesCardWidth, kMoreGamesCardHeight});
     label(panel, "MoreGamesTitle", "More games", 22, {0, 80}, {146, 34}, kGold, engine::FontStyle::Bold);
     engine::Ref<LCMoreGames> ref(mg);
     for (int i = 0; i < LCMoreGames::kSlots; ++i) {

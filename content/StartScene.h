@@ -6,6 +6,14 @@
 // while the orchestrator's start sequence decides between the welcome gift and the menu.
 namespace content {
 
+// The level-complete page's more-games card, canvas units: its face, and its frame's distance
+// from the right edge of the screen. The page keeps its panel left of kMoreGamesCardReserve.
+inline constexpr float kMoreGamesCardWidth = 152.0f;
+inline constexpr float kMoreGamesCardHeight = 206.0f;
+inline constexpr float kMoreGamesCardMargin = 6.0f;
+inline constexpr float kMoreGamesCardFrame = 8.0f;  // the gold frame around the face, both sides
+inline constexpr float kMoreGamesCardReserve = kMoreGamesCardMargin + kMoreGamesCardWidth + kMoreGamesCardFrame;
+
 void buildStartScene();
 
 }  // namespace content

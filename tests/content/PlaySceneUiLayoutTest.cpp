@@ -1,14 +1,16 @@
 // The play scene's screens on screens of every shape (16:10, the 1280 x 800 they are laid out
 // for, 16:9, 4:3, ultra-wide and portrait): every button and label of the HUD and of each page lies whole on
 // screen once its entry animation is over, buttons are big enough for a thumb and do not overlap, one-line
-// labels fit their boxes, no text runs into a button, nothing lies under the banner the screen is shown with
-// (the small strip at the top centre, or the medium rectangle top left on the pause, complete and
-// fail pages), and the corner map's camera draws inside its frame.
+// labels fit their boxes, no text runs into a button, nothing (panels included) lies under the banner the
+// screen is shown with (the small strip at the top centre, or the medium rectangle top left on the pause,
+// complete and fail pages) nor under the more-games card beside the complete page, and the corner map's
+// camera draws inside its frame.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "content/StartScene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -61,11 +63,23 @@ TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
         const std::pair<Ref<GameObject>, UiRect> pages[] = {
             {f.ui.pausePage, medium},   {f.ui.timeUpPopUp, strip}, {f.ui.completePageObj, medium},
             {f.ui.failPageObj, medium}, {f.ui.legendMap, strip},   {f.ui.helpPopUp, strip}};
+        // The more-games card at the right edge beside the complete page.
+        const float k = f.ui.pageCanvas->getComponent<Canvas>()->scaleFactor();
+        const glm::vec2 card =
+            glm::vec2(content::kMoreGamesCardWidth, content::kMoreGamesCardHeight) + content::kMoreGamesCardFrame;
+        const UiRect moreGames{s.w - (content::kMoreGamesCardMargin + card.x) * k,
+                               s.h * 0.5f - (20.0f + card.y * 0.5f) * k, card.x * k, card.y * k};
         for (const auto& [page, banner] : pages) {
             page->setActive(true);
             f.run(2.5f);
-            expectFits(page.get(), s, page->name() + " " + size);
-            ui_layout::expectClearOf(page.get(), banner, page->name() + " " + size);
+            const std::string what = page->name() + " " + size;
+            expectFits(page.get(), s, what);
+            ui_layout::expectClearOf(page.get(), banner, what);
+            ui_layout::expectPanelsClearOf(page.get(), banner, what, s);
+            if (page == f.ui.completePageObj) {
+                ui_layout::expectClearOf(page.get(), moreGames, what + " (more-games card)");
+                ui_layout::expectPanelsClearOf(page.get(), moreGames, what + " (more-games card)", s);
+            }
             page->setActive(false);
         }
         f.ui.briefingPage->setActive(true);

@@ -1,8 +1,8 @@
 #pragma once
 // Layout checks shared by the screen-shape tests: every button and label under a root lies whole
 // on screen, buttons are big enough for a thumb and do not overlap, one-line labels fit their
-// boxes, no label's text runs into a button, and nothing a player reads or presses lies under the
-// small banner at the top centre.
+// boxes, no label's text runs into a button, and nothing a player reads or presses, nor a page's
+// panel, lies under the banner a screen is shown with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "platform/services/StandInAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextEngine.h"
 #include "platform/ui/UiElement.h"
@@ -107,6 +108,21 @@ inline UiRect openBanner(services::BannerFormat format) {
 inline void expectClearOf(GameObject* root, const UiRect& banner, const std::string& what) {
     for (const auto& [o, r] : shownRects(root))
         EXPECT_FALSE(overlap(r, banner)) << what << ": " << o->name() << " lies under the banner";
+}
+
+// No panel under `root` (any picture: frames, backs, buttons) lies under `banner` (screen
+// pixels); what spans the whole screen's width or height (the dim behind a page, the full map's
+// border bars) may.
+inline void expectPanelsClearOf(GameObject* root, const UiRect& banner, const std::string& what,
+                                const ScreenSize& s) {
+    std::vector<GameObject*> objects;
+    collect(root->transform(), objects);
+    for (GameObject* o : objects) {
+        if (!o->getComponent<Image>()) continue;
+        const UiRect r = uiScreenRect(*o);
+        if (r.empty() || r.width >= s.w - 1 || r.height >= s.h - 1) continue;
+        EXPECT_FALSE(overlap(r, banner)) << what << ": the panel " << o->name() << " lies under the banner";
+    }
 }
 
 // Checks what is on screen under `root`; `what` names the screen in failures.

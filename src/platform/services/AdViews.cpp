@@ -303,10 +303,10 @@ void openBannerView(StandInAdNetwork& net, BannerFormat format) {
         badge->transform().find("Text")->gameObject()->getComponent<Text>()->fontSize = 17;
         badge->transform().find("Text")->gameObject()->getComponent<UiElement>()->size = {44.0f, 24.0f};
     } else {
-        // The medium rectangle in the top-left corner, narrow enough to stay clear of the pages
-        // centred on the screen (the pause page starts 355 units from the left).
-        const glm::vec2 size{330.0f, 280.0f};
-        GameObject* b = card(layer, name, {0.0f, 1.0f}, {14.0f, -14.0f}, size, kCard, 20.0f);
+        // The medium rectangle in the top-left corner (see kMediumBannerInset).
+        const glm::vec2 size{kMediumBannerWidth, kMediumBannerHeight};
+        GameObject* b = card(layer, name, {0.0f, 1.0f}, {kMediumBannerInset, -kMediumBannerInset}, size, kCard,
+                             20.0f);
         b->addComponent<Button>()->addOnClick([onClick](GameObject*) { onClick(); });
         makeImage(b, "BannerPicture", housePicture(n + 6), {0.5f, 1.0f}, {0.0f, -8.0f}, {314.0f, 176.0f});
         adBadge(b, {0.0f, 1.0f}, {16.0f, -16.0f});

@@ -45,6 +45,13 @@ inline constexpr float kStandardBannerWidth = 440.0f;
 inline constexpr float kStandardBannerHeight = 72.0f;
 inline constexpr float kStandardBannerTop = 8.0f;
 inline constexpr float kStandardBannerBottom = kStandardBannerTop + kStandardBannerHeight;
+// The medium rectangle, in canvas units: kMediumBannerInset from the top and left edges. Pages
+// shown with it keep their panels out of it (they move right, or down on a tall screen).
+inline constexpr float kMediumBannerWidth = 330.0f;
+inline constexpr float kMediumBannerHeight = 280.0f;
+inline constexpr float kMediumBannerInset = 14.0f;
+inline constexpr float kMediumBannerRight = kMediumBannerInset + kMediumBannerWidth;
+inline constexpr float kMediumBannerBottom = kMediumBannerInset + kMediumBannerHeight;
 
 const char* adFormatName(AdFormat f);
 const char* adEventName(AdEvent e);
