@@ -130,9 +130,9 @@ const Spec kSpecs[kDinoModelCount] = {
      4.0f,
      1.9f,
      1.7f,
-     0.9f,
-     62,
-     {0.5f, 0.5f, 1.0f},
+     1.6f,
+     32,
+     {0.62f, 0.6f, 1.15f},
      3.6f,
      c(116, 142, 78),
      c(212, 210, 160),
@@ -631,8 +631,10 @@ std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
                skinPaint(s, aTorso0, aTorso1), 12);
         if (s.features & kPlates)
             for (int i = 0; i < 9; ++i) {
+                // Small at the shoulders, tallest over the hips: the follow camera sees the
+                // raised head over the front of the row.
                 const float t = static_cast<float>(i) / 8.0f;
-                const float hgt = T * (0.35f + 0.55f * std::sin(t * 3.1416f));
+                const float hgt = T * (0.2f + 0.6f * std::sin(std::pow(t, 1.6f) * 3.1416f));
                 const float side = i % 2 ? 1.0f : -1.0f;
                 plate(b, {side * 0.12f, T * (0.52f + hump * std::sin(t * 3.1416f)), L * (0.42f - 0.84f * t)},
                       hgt, hgt * 0.85f, 0.0f, s.accent, blend(s.accent, kTooth, 0.35f));

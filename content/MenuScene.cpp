@@ -9,6 +9,7 @@
 #include "content/FindByName.h"
 #include "content/MenuLevelPreviews.h"
 #include "content/Models.h"
+#include "content/UiStyle.h"
 #include "menu/DailyReward.h"
 #include "menu/DailyReward_Scroll.h"
 #include "menu/DinoData.h"
@@ -57,19 +58,7 @@ MenuSceneObjects gLast;
 // the pages' titles start below it.
 constexpr float kBannerClear = 104.0f;
 
-// ---- look -------------------------------------------------------------------------------------
-const glm::vec4 kDim{0.02f, 0.03f, 0.06f, 0.70f};
-const glm::vec4 kPanel{0.09f, 0.13f, 0.22f, 0.96f};
-const glm::vec4 kPanelEdge{0.98f, 0.76f, 0.18f, 1.0f};
-const glm::vec4 kBar{0.05f, 0.07f, 0.12f, 0.78f};
-const glm::vec4 kGo{0.22f, 0.68f, 0.30f, 1.0f};
-const glm::vec4 kWarn{0.85f, 0.42f, 0.12f, 1.0f};
-const glm::vec4 kCalm{0.20f, 0.45f, 0.80f, 1.0f};
-const glm::vec4 kQuiet{0.30f, 0.33f, 0.42f, 1.0f};
-const glm::vec4 kVideo{0.62f, 0.25f, 0.75f, 1.0f};
-const glm::vec4 kWhite{1.0f};
-const glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
-const glm::vec4 kSoft{0.86f, 0.89f, 0.95f, 1.0f};
+using namespace ui_style;  // NOLINT: the shared palette
 const glm::vec4 kShutter{0.07f, 0.09f, 0.15f, 1.0f};
 
 Sprite rounded(glm::vec2 size, int r = 18) {
@@ -153,12 +142,6 @@ void captionBelow(GameObject* b, const std::string& text) {
     t->wrap = false;
 }
 
-// A framed panel centred in `parent`.
-GameObject* panel(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
-    image(parent, name + "Edge", rounded(size + glm::vec2(12.0f), 30), {0.5f, 0.5f}, pos,
-          size + glm::vec2(12.0f), kPanelEdge);
-    return image(parent, name, rounded(size, 26), {0.5f, 0.5f}, pos, size, kPanel)->gameObject();
-}
 
 // Shows the stored balance each time it becomes visible.
 class CoinLabel : public Cloneable<CoinLabel, Behaviour> {
@@ -470,7 +453,7 @@ void buildModePage(GameObject* canvas, MenuScript* menu) {
     coinBox(p);
     label(p, "ModeTitle", "Choose a mode", 56, {0.5f, 1}, {0, -kBannerClear}, {800, 80},
           TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
-    GameObject* card = panel(p, "MissionCard", {-230, -20}, {520, 420});
+    GameObject* card = framedPanel(p, "MissionCard", {-230, -20}, {520, 420});
     button(card, "Evironment_Btn", "Missions", {0.5f, 0}, {0, 36}, {400, 110}, kGo, click, menu, Icon::Play,
            48);
     label(card, "MissionModeTitle", "Mission mode", 44, {0.5f, 1}, {0, -30}, {480, 60},
@@ -483,7 +466,7 @@ void buildModePage(GameObject* canvas, MenuScript* menu) {
           30, {0.5f, 1}, {0, -110}, {480, 160}, TextAnchor::UpperCenter, kSoft);
 
     // The video-for-weapon offer.
-    GameObject* offer = panel(p, "WeaponCard", {310, -20}, {440, 420});
+    GameObject* offer = framedPanel(p, "WeaponCard", {310, -20}, {440, 420});
     auto* weapon = offer->addComponent<WatchToUnlockWeapon>();
     weapon->GunNum = 1;
     weapon->TotalViews = 3;
@@ -512,7 +495,7 @@ void buildEnvironmentPage(GameObject* canvas, MenuScript* menu) {
     coinBox(p);
     label(p, "EnvTitle", "Choose a place", 56, {0.5f, 1}, {0, -kBannerClear}, {800, 80},
           TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
-    GameObject* card = panel(p, "CityCard", {0, -44}, {640, 470});
+    GameObject* card = framedPanel(p, "CityCard", {0, -44}, {640, 470});
     Image* pic = image(card, "CityPicture", levelPreviewSprite(1), {0.5f, 1}, {0, -24}, {560, 240});
     pic->preserveAspect = false;
     pic->raycastTarget = false;
@@ -549,7 +532,7 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
     lp->ClickButtons[2] = lock;
     lp->scalefrom_obj.push_back(frame);
 
-    GameObject* info = panel(p, "MissionPanel", {250, 44}, {464, 308});
+    GameObject* info = framedPanel(p, "MissionPanel", {250, 44}, {464, 308});
     label(info, "MissionsTitle", "Targets", 36, {0.5f, 1}, {0, -14}, {460, 50}, TextAnchor::MiddleCenter,
           kGold, FontStyle::Bold);
     for (int i = 0; i < 4; ++i) {
@@ -610,7 +593,7 @@ void buildSettingsPage(GameObject* canvas, MenuScript* menu) {
     backButton(p, menu);
     label(p, "SettingsTitle", "Settings", 56, {0.5f, 1}, {0, -kBannerClear}, {800, 80},
           TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
-    GameObject* box = panel(p, "SettingsPanel", {0, -20}, {560, 360});
+    GameObject* box = framedPanel(p, "SettingsPanel", {0, -20}, {560, 360});
     auto* sound = box->addComponent<Sound_RS>();
     GameObject* soundBtn = button(
         box, "SoundBtn", "Sound on", {0.5f, 0.5f}, {0, 70}, {400, 100}, kCalm,
@@ -634,7 +617,7 @@ void buildExitPanel(GameObject* canvas, MenuScript* menu) {
     // On the canvas, which is always there: it hides the question when it is created.
     auto* exit = canvas->addComponent<ExitPopUp>();
     exit->ExitInNoNet = p;
-    exit->PopUp = panel(p, "ExitBox", {0, 0}, {620, 340});
+    exit->PopUp = framedPanel(p, "ExitBox", {0, 0}, {620, 340});
     label(p, "ExitText", "Leave the game?", 54, {0.5f, 0.5f}, {0, 80}, {560, 80}, TextAnchor::MiddleCenter,
           kGold, FontStyle::Bold);
     exit->YesBtn = button(p, "ExitYes_Btn", "Yes", {0.5f, 0.5f}, {-150, -60}, {240, 100}, kWarn, click, menu);
@@ -673,7 +656,7 @@ void buildDinoListPage(GameObject* canvas, MenuScript* menu) {
     auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
     GameObject* p = dimPage(canvas, "DinoList_Ui");
     menu->popUps.push_back(p);
-    panel(p, "DinoListPanel", {0, -40}, {640, 600});
+    framedPanel(p, "DinoListPanel", {0, -40}, {640, 600});
     label(p, "DinoListTitle", "All dinosaurs", 48, {0.5f, 0.5f}, {-40, 215}, {460, 70},
           TextAnchor::MiddleCenter, kGold, FontStyle::Bold)
         ->wrap = false;
@@ -735,7 +718,7 @@ void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
     GameObject* p = dimPage(canvas, "DailyReward_Ui");
     menu->popUps.push_back(p);
     auto* page = p->addComponent<DailyRewardPage>();
-    panel(p, "DailyPanel", {0, 0}, {1180, 640});
+    framedPanel(p, "DailyPanel", {0, 0}, {1180, 640});
     label(p, "DailyTitle", "Daily reward", 58, {0.5f, 0.5f}, {0, 256}, {700, 80}, TextAnchor::MiddleCenter,
           kGold, FontStyle::Bold)
         ->wrap = false;
@@ -887,7 +870,7 @@ WelcomeGiftPage* buildWelcomeGiftPage() {
     auto* gift = root->addComponent<WelcomeGiftPage>();
     GameObject* pop = element(root, "PopUp", {0.5f, 0.5f}, {0, 0}, {760, 560});
     gift->PopUp = pop;
-    panel(pop, "GiftPanel", {0, 0}, {760, 560});
+    framedPanel(pop, "GiftPanel", {0, 0}, {760, 560});
     image(pop, "GiftIcon", SpriteFactory::icon(Icon::Gift), {0.5f, 0.5f}, {0, 168}, {130, 130}, kGold)
         ->raycastTarget = false;
     label(pop, "GiftTitle", "Welcome to Dinostomp!", 52, {0.5f, 0.5f}, {0, 62}, {700, 70},

@@ -8,6 +8,7 @@
 #include "content/FindByName.h"
 #include "content/StartScene.h"
 #include "content/TargetPictures.h"
+#include "content/UiStyle.h"
 #include "level/GamePlayScript.h"
 #include "level/LevelFailPage.h"
 #include "level/LevelMissionpage.h"
@@ -41,19 +42,7 @@ using namespace engine;
 namespace content {
 namespace {
 
-// ---- look -------------------------------------------------------------------------------------
-const glm::vec4 kDim{0.02f, 0.03f, 0.06f, 0.62f};
-const glm::vec4 kPanel{0.09f, 0.13f, 0.22f, 0.96f};
-const glm::vec4 kPanelEdge{0.98f, 0.76f, 0.18f, 1.0f};
-const glm::vec4 kHudBack{0.05f, 0.07f, 0.12f, 0.72f};
-const glm::vec4 kGo{0.22f, 0.68f, 0.30f, 1.0f};
-const glm::vec4 kWarn{0.85f, 0.42f, 0.12f, 1.0f};
-const glm::vec4 kCalm{0.20f, 0.45f, 0.80f, 1.0f};
-const glm::vec4 kQuiet{0.38f, 0.40f, 0.48f, 1.0f};
-const glm::vec4 kVideo{0.62f, 0.25f, 0.75f, 1.0f};
-const glm::vec4 kWhite{1.0f};
-const glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
-const glm::vec4 kSoft{0.86f, 0.89f, 0.95f, 1.0f};
+using namespace ui_style;  // NOLINT: the shared palette
 
 // Layers the map cameras draw (see content/Models.h): the corner map leaves out small props and
 // trees, the full map people and animals too.
@@ -167,7 +156,7 @@ void stretchedFrame(GameObject* parent, float thickness, glm::vec4 color) {
 // units, as an offset of its centre from the canvas's centre (y up): centred when that keeps it
 // clear of the medium banner in the top-left corner, else moved right of the banner or down below
 // it, whichever moves it less. `rightReserve` units at the right edge are kept free as well (the
-// more-games card beside the complete page).
+// more-games card beside the complete page, the follow card beside the fail page).
 glm::vec2 panelOffsetClearOfBanner(glm::vec2 canvas, glm::vec2 panel, float rightReserve) {
     constexpr float kGap = 12.0f;
     const glm::vec2 half = panel * 0.5f, centre = canvas * 0.5f;
@@ -175,7 +164,7 @@ glm::vec2 panelOffsetClearOfBanner(glm::vec2 canvas, glm::vec2 panel, float righ
     const float freeTop = services::kMediumBannerBottom + kGap;
     const float rightLimit = canvas.x - std::max(rightReserve, 0.0f) - kGap;
     const float left = centre.x - half.x, top = centre.y - half.y;
-    if (left >= freeLeft || top >= freeTop) return {0.0f, 0.0f};
+    if ((left >= freeLeft || top >= freeTop) && centre.x + half.x <= rightLimit) return {0.0f, 0.0f};
     const float dx = freeLeft - left;
     const bool rightFits = centre.x + dx + half.x <= rightLimit;
     const float dy = freeTop - top;
@@ -216,16 +205,10 @@ GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 pane
     GameObject* root = makeStretchedUiObject(canvas, name);
     GameObject* dim = makeStretchedUiObject(root, "Dim");
     dim->addComponent<Image>()->color = kDim;
-    image(root, "PanelEdge",
-          rounded(static_cast<int>(panelSize.x) + 12, static_cast<int>(panelSize.y) + 12, 30), {0, 0},
-          panelSize + glm::vec2(12.0f), kPanelEdge);
-    *panelOut =
-        image(root, "Panel", rounded(static_cast<int>(panelSize.x), static_cast<int>(panelSize.y), 26),
-              {0, 0}, panelSize, kPanel)
-            ->gameObject();
+    *panelOut = framedPanel(root, "Panel", {0, 0}, panelSize);
     if (withMediumBanner) {
         auto* clear = root->addComponent<PanelClearOfBanner>();
-        clear->panel = panelSize + glm::vec2(12.0f);
+        clear->panel = panelSize + glm::vec2(2.0f * kPanelFrame);
         clear->rightReserve = rightReserve;
         clear->dim = dim;
     }
@@ -336,18 +319,18 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     // fly to the damage counter.
     const float countersY = -(services::kStandardBannerBottom + 10.0f);
     GameObject* targetBack = element(canvas, "TargetBack", {0.405f, 1}, {0.5f, 1}, {0, countersY}, {260, 64});
-    targetBack->addComponent<Image>(rounded(260, 64, 20))->color = kHudBack;
+    targetBack->addComponent<Image>(rounded(260, 64, 20))->color = kBar;
     area->Text_TargetCount = label(targetBack, "TargetCount", "Target   0 / 0", 30, {0, 0}, {250, 60},
                                    TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
     GameObject* damageBack = element(canvas, "DamageBack", {0.615f, 1}, {0.5f, 1}, {0, countersY}, {260, 64});
-    damageBack->addComponent<Image>(rounded(260, 64, 20))->color = kHudBack;
+    damageBack->addComponent<Image>(rounded(260, 64, 20))->color = kBar;
     Text* damage = label(damageBack, "ScoreInGame", "Damage   0", 30, {0, 0}, {250, 60},
                          TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     ui.damageLabel = damage->gameObject();
 
     // Countdown, top right beside the pause button.
     GameObject* timerBack = element(canvas, "TimerBack", {1, 1}, {1, 1}, {-130, -14}, {200, 72});
-    timerBack->addComponent<Image>(rounded(200, 72, 22))->color = kHudBack;
+    timerBack->addComponent<Image>(rounded(200, 72, 22))->color = kBar;
     image(timerBack, "Clock", SpriteFactory::ring(40, 6), {18, 0}, {34, 34}, kSoft, {0, 0.5f}, {0, 0.5f});
     ui.timer->TimerTxt = label(timerBack, "TimerTxt", "00 : 00", 38, {20, 0}, {140, 66},
                                TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
@@ -364,7 +347,7 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     // the joystick's ring at 4:3 as well.
     GameObject* list = element(canvas, "MissionList", {0.5f, 0}, {0.5f, 1},
                                {0, GamePlayScript::kMissionListClosedY}, {620, 150});
-    list->addComponent<Image>(rounded(620, 150, 22))->color = kHudBack;
+    list->addComponent<Image>(rounded(620, 150, 22))->color = kBar;
     ui.missionList = list;
     GameObject* tab =
         button(list, "MissionTab", "", {0, 0}, {240, 64}, kPanel, {}, nullptr, std::nullopt, {0.5f, 1});
@@ -482,8 +465,7 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
     // panel.
     GameObject* help = makeStretchedUiObject(root, "HelpPanel");
     help->addComponent<Image>()->color = kDim;
-    image(help, "HelpBoxEdge", rounded(892, 432, 30), {0, 0}, {892, 432}, kPanelEdge);
-    image(help, "HelpBox", rounded(880, 420, 26), {0, 0}, {880, 420}, glm::vec4(0.05f, 0.08f, 0.14f, 1.0f));
+    framedPanel(help, "HelpBox", {0, 0}, {880, 420})->getComponent<Image>()->color = {0.05f, 0.08f, 0.14f, 1.0f};
     label(help, "HelpTitle", "How to play", 44, {0, 150}, {700, 60}, TextAnchor::MiddleCenter, kGold,
           FontStyle::Bold);
     label(help, "HelpText",
@@ -501,8 +483,8 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
 
 void buildCompletePage(PlaySceneUi& ui, GameObject* canvas) {
     GameObject* panel = nullptr;
-    // Narrow enough to fit between the medium banner and the more-games card at 16:10.
-    GameObject* root = pageRoot(canvas, "LevelCompletePage", {736, 620}, &panel, true, kMoreGamesCardReserve);
+    // Narrow enough to fit between the medium banner and the more-games card at 16:10 and 4:3.
+    GameObject* root = pageRoot(canvas, "LevelCompletePage", {728, 620}, &panel, true, kMoreGamesCardReserve);
     Levelcompletepage* page = root->addComponent<Levelcompletepage>();
     ui.completePage = page;
     ui.completePageObj = root;
@@ -543,30 +525,31 @@ void buildCompletePage(PlaySceneUi& ui, GameObject* canvas) {
 
 void buildFailPage(PlaySceneUi& ui, GameObject* canvas) {
     GameObject* panel = nullptr;
-    GameObject* root = pageRoot(canvas, "LevelFailPage", {760, 540}, &panel, true);
+    // Narrow enough to fit between the medium banner and the follow card at 16:10.
+    GameObject* root = pageRoot(canvas, "LevelFailPage", {596, 540}, &panel, true, kFollowCardReserve);
     LevelFailPage* page = root->addComponent<LevelFailPage>();
     ui.failPage = page;
     ui.failPageObj = root;
     ui.playArea->LevelFailPage = root;
     auto dispatch = [page](GameObject* b) { page->ButtonClicks(b); };
 
-    page->movefrom_obj.push_back(label(root, "FailTitle", "Level Failed", 58, {0, 200}, {700, 80},
+    page->movefrom_obj.push_back(label(root, "FailTitle", "Level Failed", 58, {0, 200}, {540, 80},
                                        TextAnchor::MiddleCenter, kWarn, FontStyle::Bold)
                                      ->gameObject());
     page->scalefrom_obj.push_back(label(root, "FailText",
                                         "The clock ran out.\nThe city still stands... for now.", 32, {0, 85},
-                                        {660, 110})
+                                        {560, 110})
                                       ->gameObject());
     page->fromLeft_obj.push_back(button(
-        root, "WatchVideo", "+500 coins", {-170, -40}, {300, 76}, kVideo,
+        root, "WatchVideo", "+500 coins", {-140, -40}, {264, 76}, kVideo,
         [page](GameObject*) { page->WatchVideo(); }, page, Icon::Video));
     page->fromRight_obj.push_back(button(
-        root, "MoreGames", "More games", {170, -40}, {300, 76}, kQuiet,
+        root, "MoreGames", "More games", {140, -40}, {264, 76}, kQuiet,
         [page](GameObject*) { page->moregames(); }, page, Icon::Cart));
     page->fromDown_obj.push_back(
-        button(root, "Retrylevel", "Retry", {-170, -175}, {300, 86}, kGo, dispatch, page, Icon::Retry));
+        button(root, "Retrylevel", "Retry", {-140, -175}, {264, 86}, kGo, dispatch, page, Icon::Retry));
     page->fromDown_obj.push_back(
-        button(root, "Home", "Home", {170, -175}, {300, 86}, kCalm, dispatch, page, Icon::Home));
+        button(root, "Home", "Home", {140, -175}, {264, 86}, kCalm, dispatch, page, Icon::Home));
     root->setActive(false);
 }
 

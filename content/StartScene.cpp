@@ -181,7 +181,8 @@ void buildMoreGamesPanel(GameObject* services) {
 void buildSocialPanel(GameObject* services) {
     auto* social = services->addComponent<SocialBtnsController>();
     GameObject* layer = Overlay::layer(OverlayLayer::Banner);
-    GameObject* panel = card(layer, "SocialBtns", {1.0f, 0.5f}, {-24, -40}, {270, 200});
+    GameObject* panel =
+        card(layer, "SocialBtns", {1.0f, 0.5f}, {-kFollowCardMargin, -40}, {kFollowCardWidth, kFollowCardHeight});
     label(panel, "SocialTitle", "Follow us", 30, {0, 62}, {250, 44}, kGold, engine::FontStyle::Bold);
     engine::Ref<SocialBtnsController> ref(social);
     struct Row {
@@ -213,7 +214,8 @@ void buildSocialPanel(GameObject* services) {
                           kGold)
             ->getComponent<engine::Image>()
             ->raycastTarget = false;
-        *r.coins = label(b, "Coins", "0", 26, {26, -34}, {80, 34}, kGold, engine::FontStyle::Bold);
+        // Beside the coin under the button.
+        *r.coins = label(b, "Coins", "0", 26, {26, -68}, {80, 34}, kGold, engine::FontStyle::Bold);
         *r.btn = b;
     }
     social->FBRewardCoins = social->YoutubeRewardCoins = social->TwitterRewardCoins = social->InstagramRewardCoins =

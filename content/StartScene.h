@@ -13,6 +13,11 @@ inline constexpr float kMoreGamesCardHeight = 206.0f;
 inline constexpr float kMoreGamesCardMargin = 6.0f;
 inline constexpr float kMoreGamesCardFrame = 8.0f;  // the gold frame around the face, both sides
 inline constexpr float kMoreGamesCardReserve = kMoreGamesCardMargin + kMoreGamesCardWidth + kMoreGamesCardFrame;
+// The fail page's "Follow us" card, the same way.
+inline constexpr float kFollowCardWidth = 270.0f;
+inline constexpr float kFollowCardHeight = 200.0f;
+inline constexpr float kFollowCardMargin = 24.0f;
+inline constexpr float kFollowCardReserve = kFollowCardMargin + kFollowCardWidth + kMoreGamesCardFrame;
 
 void buildStartScene();
 

@@ -3,7 +3,7 @@
 // screen once its entry animation is over, buttons are big enough for a thumb and do not overlap, one-line
 // labels fit their boxes, no text runs into a button, nothing (panels included) lies under the banner the
 // screen is shown with (the small strip at the top centre, or the medium rectangle top left on the pause,
-// complete and fail pages) nor under the more-games card beside the complete page, and the corner map's
+// complete and fail pages) nor under the cards beside the complete and fail pages, and the corner map's
 // camera draws inside its frame.
 #include <gtest/gtest.h>
 
@@ -63,12 +63,17 @@ TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
         const std::pair<Ref<GameObject>, UiRect> pages[] = {
             {f.ui.pausePage, medium},   {f.ui.timeUpPopUp, strip}, {f.ui.completePageObj, medium},
             {f.ui.failPageObj, medium}, {f.ui.legendMap, strip},   {f.ui.helpPopUp, strip}};
-        // The more-games card at the right edge beside the complete page.
+        // The cards at the right edge beside the complete page (more games) and the fail page
+        // (follow us), their centres 20 and 40 units below the middle of the screen.
         const float k = f.ui.pageCanvas->getComponent<Canvas>()->scaleFactor();
-        const glm::vec2 card =
-            glm::vec2(content::kMoreGamesCardWidth, content::kMoreGamesCardHeight) + content::kMoreGamesCardFrame;
-        const UiRect moreGames{s.w - (content::kMoreGamesCardMargin + card.x) * k,
-                               s.h * 0.5f - (20.0f + card.y * 0.5f) * k, card.x * k, card.y * k};
+        auto rightCard = [&](glm::vec2 face, float margin, float below) {
+            const glm::vec2 c = (face + content::kMoreGamesCardFrame) * k;
+            return UiRect{s.w - margin * k - c.x, s.h * 0.5f - below * k - c.y * 0.5f, c.x, c.y};
+        };
+        const UiRect moreGames = rightCard({content::kMoreGamesCardWidth, content::kMoreGamesCardHeight},
+                                           content::kMoreGamesCardMargin, 20.0f);
+        const UiRect follow =
+            rightCard({content::kFollowCardWidth, content::kFollowCardHeight}, content::kFollowCardMargin, 40.0f);
         for (const auto& [page, banner] : pages) {
             page->setActive(true);
             f.run(2.5f);
@@ -76,9 +81,12 @@ TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
             expectFits(page.get(), s, what);
             ui_layout::expectClearOf(page.get(), banner, what);
             ui_layout::expectPanelsClearOf(page.get(), banner, what, s);
-            if (page == f.ui.completePageObj) {
-                ui_layout::expectClearOf(page.get(), moreGames, what + " (more-games card)");
-                ui_layout::expectPanelsClearOf(page.get(), moreGames, what + " (more-games card)", s);
+            const UiRect* card = page == f.ui.completePageObj ? &moreGames
+                                 : page == f.ui.failPageObj   ? &follow
+                                                              : nullptr;
+            if (card) {
+                ui_layout::expectClearOf(page.get(), *card, what + " (card at the right)");
+                ui_layout::expectPanelsClearOf(page.get(), *card, what + " (card at the right)", s);
             }
             page->setActive(false);
         }
