@@ -102,19 +102,24 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
     auto* btn = b->addComponent<Button>();
     if (onClick) btn->addOnClick(owner, std::move(onClick));
     const float iconSize = size.y * 0.6f;
-    float textLeft = 0.0f;
+    // The caption takes the room right of the icon, shrinking to fit a narrow button.
+    constexpr float kPad = 12.0f;
+    float textLeft = kPad;
     if (icon) {
         image(b, "Icon", SpriteFactory::icon(*icon), {caption.empty() ? 0.0f : size.y * 0.55f, 0.0f},
               {iconSize, iconSize}, kWhite, caption.empty() ? glm::vec2(0.5f) : glm::vec2(0.0f, 0.5f),
               caption.empty() ? glm::vec2(0.5f) : glm::vec2(0.5f, 0.5f))
             ->raycastTarget = false;
-        textLeft = caption.empty() ? 0.0f : size.y * 0.5f;
+        if (!caption.empty()) textLeft = size.y * 0.55f + iconSize * 0.5f + 6.0f;
     }
     if (!caption.empty()) {
-        Text* t = label(b, "Text", caption, static_cast<int>(std::min(size.y * 0.42f, 34.0f)),
-                        {textLeft * 0.5f, 0.0f}, {size.x - textLeft - 16.0f, size.y},
-                        TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
+        const int fontSize = static_cast<int>(std::min(size.y * 0.42f, 34.0f));
+        Text* t = label(b, "Text", caption, fontSize, {(textLeft - kPad) * 0.5f, 0.0f},
+                        {size.x - textLeft - kPad, size.y}, TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
         t->wrap = false;
+        t->bestFit = true;
+        t->maxSize = fontSize;
+        t->minSize = fontSize * 3 / 4;
     }
     return b;
 }
