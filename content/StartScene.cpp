@@ -215,7 +215,7 @@ void buildSocialPanel(GameObject* services) {
             ->getComponent<engine::Image>()
             ->raycastTarget = false;
         // Beside the coin under the button.
-        *r.coins = label(b, "Coins", "0", 26, {26, -68}, {80, 34}, kGold, engine::FontStyle::Bold);
+        *r.coins = label(b, "Coins", "0", 26, {26, -51}, {80, 34}, kGold, engine::FontStyle::Bold);
         *r.btn = b;
     }
     social->FBRewardCoins = social->YoutubeRewardCoins = social->TwitterRewardCoins = social->InstagramRewardCoins =
