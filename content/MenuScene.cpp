@@ -27,6 +27,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Camera.h"
@@ -390,6 +391,17 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
         if (Transform* b = p->transform().find(name)) captionBelow(b->gameObject(), text);
 }
 
+// Puts `o` with its centre `fromBottom` units above the bottom edge on a screen of the design's
+// height, rising with taller screens so that on a portrait screen it stays under the turntable
+// instead of at the far bottom.
+void nearTheStage(GameObject* o, float fromBottom) {
+    constexpr float kRise = 0.41f;  // of every unit a screen is taller than the design's
+    auto* el = o->getComponent<UiElement>();
+    el->setAnchors({0.5f, kRise}, {0.5f, kRise});
+    el->pivot = {0.5f, 0.5f};
+    el->setAnchoredPosition({0.0f, fromBottom - kRise * static_cast<float>(kDesignScreenHeight)});
+}
+
 void buildDinoPage(GameObject* canvas, MenuScript* menu) {
     auto click = [menu](GameObject* b) { menu->BUttonClick(b); };
     GameObject* p = page(canvas, "Upgrade_Ui");
@@ -443,6 +455,8 @@ void buildDinoPage(GameObject* canvas, MenuScript* menu) {
         button(p, "DinoPlay", "Choose", {0.5f, 0}, {0, 40}, {340, 110}, kGo, click, menu, Icon::Play);
     up->fromDown_obj.push_back(up->ClickButtons[2]);
     up->fromDown_obj.push_back(up->ClickButtons[3]);
+    for (GameObject* o : {tag, share}) nearTheStage(o, 170 + 38);
+    for (int i : {2, 3}) nearTheStage(up->ClickButtons[static_cast<size_t>(i)].get(), 40 + 55);
 }
 
 void buildModePage(GameObject* canvas, MenuScript* menu) {
