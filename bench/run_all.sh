@@ -47,7 +47,7 @@ for src in "${sources[@]}"; do
     (cd "$build" && "./$name" "$@") 2>&1 | tee "$logs/$name.log"
     rc=${PIPESTATUS[0]}
     # The result lines are the last lines of the output.
-    mapfile -t ratios < <(awk '/ ratio |^campaign speed |^start ms |^scene load ms |^heap MB |^game heap MB |^peak resident MB |^web download / { block = block $0 "\n"; next } { block = "" } END { printf "%s", block }' \
+    mapfile -t ratios < <(awk '/ ratio |^campaign speed |^start ms |^scene load ms |^heap MB |^game heap MB |^peak resident MB |^menu interactive |^start to menu ms |^web download / { block = block $0 "\n"; next } { block = "" } END { printf "%s", block }' \
         "$logs/$name.log")
     if ((${#ratios[@]} == 0)); then
         summary+=("$name: no result line (exit $rc; last line: $(tail -n 1 "$logs/$name.log"))")

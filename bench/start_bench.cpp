@@ -4,13 +4,18 @@
 //   loopback  the same documents served over HTTP from a loopback server
 //   missing   a server that answers 404 to everything (the start waits its 8 s)
 // and the memory the advert pictures hold once they have all arrived (the menu advert and the
-// promoted games), as counters "picture_bytes" and "pictures".
+// promoted games), as counters "picture_bytes" and "pictures". The last line is
+//   start to menu ms A (files) B (loopback) C (missing)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ads/AdManager.h"
 #include "ads/LCMoreGames.h"
@@ -100,6 +105,23 @@ BENCHMARK(BM_StartToMenu)
 
 }  // namespace
 
+// Prints as usual and keeps each source's milliseconds (the benchmark's argument) for the last line.
+class StartReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const std::string& args = run.run_name.args;  // "files0_loopback1_missing2:N"
+            const size_t colon = args.rfind(':');
+            if (colon == std::string::npos) continue;
+            const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            ms[std::atoi(args.c_str() + colon + 1)] = run.GetAdjustedRealTime() / perUnit * 1e3;
+        }
+    }
+    std::map<int, double> ms;
+};
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -107,8 +129,15 @@ int main(int argc, char** argv) {
     gServer = new testnet::LoopbackServer();
     gServer->server().set_mount_point("/config", DS_CONFIG_ROOT "/config");
     if (!gServer->start()) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    StartReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     delete gServer;
-    return 0;
+    auto ms = [&](int source) {
+        const auto it = reporter.ms.find(source);
+        return it == reporter.ms.end() ? std::string("n/a") : std::to_string(static_cast<int>(it->second + 0.5));
+    };
+    std::printf("start to menu ms %s (files) %s (loopback) %s (missing)\n", ms(0).c_str(), ms(1).c_str(),
+                ms(2).c_str());
+    return reporter.ms.empty() ? 1 : 0;
 }

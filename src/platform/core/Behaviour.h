@@ -110,7 +110,7 @@ private:
     }
     // The engine's per-frame loops read the flags and the vtable pointer of every behaviour, and
     // its hook usually reads its own first fields: all of that is in the object's first cache
-    // line when the object starts one (see operator new) and the base stays small (the method
+    // line, which the object starts (see operator new), and the base stays small (the method
     // table, rarely read, is held by a pointer).
     bool started_ = false;
     unsigned char unusedHooks_ = 0;
@@ -119,8 +119,10 @@ private:
     std::unique_ptr<MethodTable> methods_;
 
 public:
-    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{64}); }
-    static void operator delete(void* p) { ::operator delete(p, std::align_val_t{64}); }
+    // From pools of cache-line-aligned blocks, one per size: behaviours made one after another
+    // lie next to each other, and the frame loops walk them much as they would an array.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 };
 
 }  // namespace engine
