@@ -35,11 +35,6 @@ UpgardePage::UpgardePage() {
     method("unlockDelay", &UpgardePage::unlockDelay);
 }
 
-void UpgardePage::onCreated() {
-    // A player coming back to the page finds the dinosaur they chose standing there, not the first.
-    DinoCount = std::clamp(engine::Prefs::getInt(MyGameprefs::SelectedDino), 0, kLastDino);
-}
-
 UpgardePage::~UpgardePage() {
     if (mee == this) mee = nullptr;
 }

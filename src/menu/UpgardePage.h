@@ -35,9 +35,7 @@ class UpgardePage : public engine::Cloneable<UpgardePage, engine::Behaviour> {
     std::vector<int> Dino_prices;
     std::vector<std::string> DinoNames;
     engine::Ref<engine::Text> CoinsTxt;
-    // The dinosaur shown: the chosen one ("SelectedDinoG") when the page is made, then kept while
-    // the page is hidden.
-    int DinoCount = 0;
+    int DinoCount = 0;  // the dinosaur shown; kept while the page is hidden
     // [0] previous, [1] next, [2] buy, [3] select, [4] price tag (holds DinoPrice_txt).
     std::array<engine::Ref<engine::GameObject>, 5> ClickButtons;
     engine::Ref<engine::GameObject> shareBtn;  // the share badge, for dinosaur 1
@@ -56,7 +54,6 @@ class UpgardePage : public engine::Cloneable<UpgardePage, engine::Behaviour> {
     static constexpr float kShareUnlockDelay = 1.5f;
 
   protected:
-    void onCreated() override;
     void onEnabled() override;
 
   private:

@@ -247,20 +247,6 @@ TEST(DinoPage, ChoosingStoresTheDinosaurShownAndThePageReopensOnIt) {
     EXPECT_FALSE(f.interactable("NextDino"));  // the last one
 }
 
-// A player who chose a dinosaur on an earlier visit finds it on the page, not the first one, and
-// going on ("DinoPlay", as the scripted walk to a level does) keeps it.
-TEST(DinoPage, ALaterVisitOpensOnTheChosenDinosaur) {
-    MenuFlow f([] { engine::Prefs::setInt(MyGameprefs::SelectedDino, 12); });
-    f.go("MenuPlay");
-    ASSERT_EQ(f.pageName(), "Upgrade_Ui");
-    EXPECT_EQ(UpgardePage::mee->DinoCount, 12);
-    EXPECT_EQ(f.text("DinoName"), dinoDataTable()[12].name);
-    EXPECT_TRUE(f.menu().Dinosaurs[12]->activeSelf());
-    EXPECT_FALSE(f.menu().Dinosaurs[0]->activeSelf());
-    f.go("DinoPlay");
-    EXPECT_EQ(engine::Prefs::getInt(MyGameprefs::SelectedDino), 12);
-}
-
 TEST(LevelPage, ShowsOpenAndLockedLevelsAndStaysWithinOneToTwenty) {
     MenuFlow f([] { engine::Prefs::setInt(MyGameprefs::UnLckLevels1, 5); });
     walkToLevelPage(f);
