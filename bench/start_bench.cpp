@@ -7,6 +7,7 @@
 // promoted games), as counters "picture_bytes" and "pictures". The last line is
 //   start to menu ms A (files) B (loopback) C (missing)
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -108,6 +109,8 @@ BENCHMARK(BM_StartToMenu)
 // Prints as usual and keeps each source's milliseconds (the benchmark's argument) for the last line.
 class StartReporter : public benchmark::ConsoleReporter {
 public:
+    // Colour only on a terminal, so the last line of a piped run carries no escape codes.
+    StartReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
