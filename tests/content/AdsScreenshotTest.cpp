@@ -32,6 +32,7 @@
 #include "platform/services/StandInAdNetwork.h"
 #include "platform/settings/Settings.h"
 #include "state/MyGameprefs.h"
+#include "tests/support/OffscreenWindow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -79,16 +80,9 @@ TEST(AdsScreenshotTest, AdvertsAndPopUpsLookFinishedOnEveryShape) {
     const glm::ivec2 sizes[] = {{1280, 800}, {1024, 768}, {720, 1280}};
     for (const glm::ivec2 size : sizes) {
         SCOPED_TRACE(size.x);
-        WindowOptions o;
-        o.width = size.x;
-        o.height = size.y;
-        o.offscreen = true;
-        o.vsync = false;
-        o.resizable = false;
         std::string why;
-        std::unique_ptr<Window> window = Window::open(o, &why);
+        std::unique_ptr<Window> window = test_support::openOffscreenWindow(size.x, size.y, &why);
         if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
-        window->makeCurrent();
         Prefs::installInMemory();
         Prefs::setString("IsGotWelcomeGift", "true");
         Prefs::setInt(MyGameprefs::UnLckLevels1, 3);

@@ -20,6 +20,7 @@
 #include "platform/render/MeshShapes.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "tests/support/OffscreenWindow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -56,27 +57,18 @@ struct View {
 
 TEST(CityScreenshotTest, TheCityReadsAsACityFromTheFollowCamera) {
     [[maybe_unused]] DriverAllocations driver;
-    WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.offscreen = true;
-    o.vsync = false;
-    o.resizable = false;
     std::string why;
-    std::unique_ptr<Window> window = Window::open(o, &why);
+    std::unique_ptr<Window> window = test_support::openOffscreenWindow(kWidth, kHeight, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
-    window->makeCurrent();
 
     setLogLevel(LogLevel::Error);
     Engine e;
     e.addSystem<PhysicsWorld>();
     e.addSystem<NavMeshSystem>();
     e.addSystem<AnimationSystem>();
-    auto& rs = e.addSystem<RenderSystem>();
-    auto backend = GlRenderBackend::create(&Window::glProc, &why);
-    ASSERT_TRUE(backend) << why;
-    rs.setBackend(std::move(backend));
-    e.setScreenSize(kWidth, kHeight);
+    RenderSystem* renderer = test_support::addGlRenderer(e, kWidth, kHeight, &why);
+    ASSERT_TRUE(renderer) << why;
+    RenderSystem& rs = *renderer;
 
     content::CityBuildOptions options;
     options.useNavCache = false;
@@ -142,25 +134,16 @@ TEST(CityScreenshotTest, TheCityReadsAsACityFromTheFollowCamera) {
 // The sixteen dinosaurs side by side, three-quarter view: each must read as a dinosaur of its own.
 TEST(CityScreenshotTest, SixteenDistinctDinosaurs) {
     [[maybe_unused]] DriverAllocations driver;
-    WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.offscreen = true;
-    o.vsync = false;
-    o.resizable = false;
     std::string why;
-    std::unique_ptr<Window> window = Window::open(o, &why);
+    std::unique_ptr<Window> window = test_support::openOffscreenWindow(kWidth, kHeight, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
-    window->makeCurrent();
 
     setLogLevel(LogLevel::Error);
     Engine e;
     e.addSystem<AnimationSystem>();
-    auto& rs = e.addSystem<RenderSystem>();
-    auto backend = GlRenderBackend::create(&Window::glProc, &why);
-    ASSERT_TRUE(backend) << why;
-    rs.setBackend(std::move(backend));
-    e.setScreenSize(kWidth, kHeight);
+    RenderSystem* renderer = test_support::addGlRenderer(e, kWidth, kHeight, &why);
+    ASSERT_TRUE(renderer) << why;
+    RenderSystem& rs = *renderer;
 
     GameObject* ground = GameObject::create("Ground");
     content::addMesh(ground, std::make_shared<const Mesh>(makePlane(400, 400, content::rgb(110, 150, 80))));
@@ -190,29 +173,20 @@ TEST(CityScreenshotTest, SixteenDistinctDinosaurs) {
 // (about a quarter of the frame at most). Pictures: city_follow_<n>.png.
 TEST(CityScreenshotTest, EveryDinosaurFromTheFollowCamera) {
     [[maybe_unused]] DriverAllocations driver;
-    WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.offscreen = true;
-    o.vsync = false;
-    o.resizable = false;
     std::string why;
-    std::unique_ptr<Window> window = Window::open(o, &why);
+    std::unique_ptr<Window> window = test_support::openOffscreenWindow(kWidth, kHeight, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
-    window->makeCurrent();
 
     setLogLevel(LogLevel::Error);
     Engine e;
     e.addSystem<AnimationSystem>();
-    auto& rs = e.addSystem<RenderSystem>();
-    auto backend = GlRenderBackend::create(&Window::glProc, &why);
-    ASSERT_TRUE(backend) << why;
-    rs.setBackend(std::move(backend));
+    RenderSystem* renderer = test_support::addGlRenderer(e, kWidth, kHeight, &why);
+    ASSERT_TRUE(renderer) << why;
+    RenderSystem& rs = *renderer;
     rs.settings().fog = true;
     rs.settings().fogColor = content::rgb(168, 204, 232);
     rs.settings().fogStartDistance = 140.0f;
     rs.settings().fogEndDistance = 460.0f;
-    e.setScreenSize(kWidth, kHeight);
 
     GameObject* ground = GameObject::create("Ground");
     content::MeshBuilder field;
@@ -266,25 +240,16 @@ TEST(CityScreenshotTest, EveryDinosaurFromTheFollowCamera) {
 // cars, the bus, the tanker and the four boats).
 TEST(CityScreenshotTest, PeopleAnimalsAndVehiclesUpClose) {
     [[maybe_unused]] DriverAllocations driver;
-    WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.offscreen = true;
-    o.vsync = false;
-    o.resizable = false;
     std::string why;
-    std::unique_ptr<Window> window = Window::open(o, &why);
+    std::unique_ptr<Window> window = test_support::openOffscreenWindow(kWidth, kHeight, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
-    window->makeCurrent();
 
     setLogLevel(LogLevel::Error);
     Engine e;
     e.addSystem<AnimationSystem>();
-    auto& rs = e.addSystem<RenderSystem>();
-    auto backend = GlRenderBackend::create(&Window::glProc, &why);
-    ASSERT_TRUE(backend) << why;
-    rs.setBackend(std::move(backend));
-    e.setScreenSize(kWidth, kHeight);
+    RenderSystem* renderer = test_support::addGlRenderer(e, kWidth, kHeight, &why);
+    ASSERT_TRUE(renderer) << why;
+    RenderSystem& rs = *renderer;
     GameObject* ground = GameObject::create("Ground");
     content::addMesh(ground, std::make_shared<const Mesh>(makePlane(400, 400, content::rgb(110, 150, 80))));
     GameObject* camObj = GameObject::create("Cam");

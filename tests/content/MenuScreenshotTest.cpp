@@ -17,6 +17,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/menu/MenuFlow.h"
+#include "tests/support/OffscreenWindow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -41,19 +42,6 @@ struct Size {
     int w, h;
 };
 
-// A GL offscreen window of size w x h, or null (the test is then skipped).
-std::unique_ptr<Window> offscreenWindow(int w, int h, std::string* why) {
-    WindowOptions o;
-    o.width = w;
-    o.height = h;
-    o.offscreen = true;
-    o.vsync = false;
-    o.resizable = false;
-    std::unique_ptr<Window> window = Window::open(o, why);
-    if (window) window->makeCurrent();
-    return window;
-}
-
 // The menu is up before any level picture exists; a picture is painted when a page asks for it,
 // only while the screen is drawn, into the cache and into the texture the page already shows.
 TEST(MenuScreenshotTest, LevelPicturesArePaintedWhenAPageAsksAfterTheMenuIsUp) {
@@ -72,7 +60,7 @@ TEST(MenuScreenshotTest, LevelPicturesArePaintedWhenAPageAsksAfterTheMenuIsUp) {
     std::error_code ec;
     std::filesystem::remove_all(content::levelPreviewDir(), ec);
     std::string why;
-    std::unique_ptr<Window> window = offscreenWindow(1280, 800, &why);
+    std::unique_ptr<Window> window = test_support::openOffscreenWindow(1280, 800, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
     menu_test::MenuFlow f([] { Prefs::setInt(MyGameprefs::UnLckLevels1, 3); }, /*giftClaimed*/ true, 1280,
                           800);
@@ -115,7 +103,7 @@ TEST(MenuScreenshotTest, EveryPageAtEveryScreenShape) {
         const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
         SCOPED_TRACE(size);
         std::string why;
-        std::unique_ptr<Window> window = offscreenWindow(s.w, s.h, &why);
+        std::unique_ptr<Window> window = test_support::openOffscreenWindow(s.w, s.h, &why);
         if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
         {
             menu_test::MenuFlow f(

@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "services/RatePage.h"
 #include "services/SharePage.h"
+#include "tests/support/OffscreenWindow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -98,16 +99,9 @@ TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
     };
     const glm::ivec2 sizes[] = {{1280, 800}, {1024, 768}, {720, 1280}};
     for (const glm::ivec2 size : sizes) {
-        WindowOptions o;
-        o.width = size.x;
-        o.height = size.y;
-        o.offscreen = true;
-        o.vsync = false;
-        o.resizable = false;
         std::string why;
-        std::unique_ptr<Window> window = Window::open(o, &why);
+        std::unique_ptr<Window> window = test_support::openOffscreenWindow(size.x, size.y, &why);
         if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
-        window->makeCurrent();
         Prefs::installInMemory();
         client.resetRun();
         {

@@ -16,6 +16,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "tests/support/DemoCity.h"
+#include "tests/support/OffscreenWindow.h"
 
 using namespace engine;
 using test_support::buildDemoCity;
@@ -28,13 +29,7 @@ namespace {
 class OffscreenDrawTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        WindowOptions o;
-        o.width = 320;
-        o.height = 200;
-        o.offscreen = true;
-        o.vsync = false;
-        o.resizable = false;
-        window_ = Window::open(o, &why_).release();
+        window_ = test_support::openOffscreenWindow(320, 200, &why_).release();
     }
     static void TearDownTestSuite() {
         delete window_;
