@@ -25,7 +25,6 @@
 #include "platform/core/Log.h"
 #include "platform/net/Downloads.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/services/Answer.h"
@@ -34,20 +33,9 @@
 #include "state/MyGameprefs.h"
 #include "tests/support/OffscreenWindow.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 using namespace engine;
 
 namespace {
-
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
 
 // Frames until `done` holds (at most `seconds`), letting downloads land.
 bool runUntil(Engine& e, const std::function<bool()>& done, float seconds) {
@@ -72,7 +60,7 @@ void shoot(RenderSystem& rs, const char* name, glm::ivec2 size) {
 }  // namespace
 
 TEST(AdsScreenshotTest, AdvertsAndPopUpsLookFinishedOnEveryShape) {
-    [[maybe_unused]] DriverAllocations driver;
+    [[maybe_unused]] test_support::DriverAllocations driver;
     setLogLevel(LogLevel::Error);
     content::declareGameSettings();
     services::setPlayerPresent(true);  // the adverts wait for a tap
@@ -90,11 +78,9 @@ TEST(AdsScreenshotTest, AdvertsAndPopUpsLookFinishedOnEveryShape) {
         {
             Engine e;
             content::setUpGame(e, {.audio = false, .drawing = true, .navCache = false});
-            auto& rs = *e.system<RenderSystem>();
-            auto backend = GlRenderBackend::create(&Window::glProc, &why);
-            ASSERT_TRUE(backend) << why;
-            rs.setBackend(std::move(backend));
-            e.setScreenSize(size.x, size.y);
+            RenderSystem* renderer = test_support::addGlRenderer(e, size.x, size.y, &why);
+            ASSERT_TRUE(renderer) << why;
+            RenderSystem& rs = *renderer;
             e.loadSceneNow(content::kStartScene);
 
             // The menu advert over the menu, its close button grown in (after the player has

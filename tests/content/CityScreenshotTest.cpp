@@ -16,32 +16,14 @@
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GlRenderBackend.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "tests/support/OffscreenWindow.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 using namespace engine;
 
 namespace {
-
-// The GL driver keeps a few allocations to the end of the process; they are not ours, so the
-// leak checker of the sanitizer build is told to look away while a test talks to the driver.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
 
 constexpr int kWidth = 1280, kHeight = 800;
 
@@ -56,7 +38,7 @@ struct View {
 }  // namespace
 
 TEST(CityScreenshotTest, TheCityReadsAsACityFromTheFollowCamera) {
-    [[maybe_unused]] DriverAllocations driver;
+    [[maybe_unused]] test_support::DriverAllocations driver;
     std::string why;
     std::unique_ptr<Window> window = test_support::openOffscreenWindow(kWidth, kHeight, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
@@ -133,7 +115,7 @@ TEST(CityScreenshotTest, TheCityReadsAsACityFromTheFollowCamera) {
 
 // The sixteen dinosaurs side by side, three-quarter view: each must read as a dinosaur of its own.
 TEST(CityScreenshotTest, SixteenDistinctDinosaurs) {
-    [[maybe_unused]] DriverAllocations driver;
+    [[maybe_unused]] test_support::DriverAllocations driver;
     std::string why;
     std::unique_ptr<Window> window = test_support::openOffscreenWindow(kWidth, kHeight, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
@@ -172,7 +154,7 @@ TEST(CityScreenshotTest, SixteenDistinctDinosaurs) {
 // dinosaur reads from behind (it fills a real part of the frame) without walling the view off
 // (about a quarter of the frame at most). Pictures: city_follow_<n>.png.
 TEST(CityScreenshotTest, EveryDinosaurFromTheFollowCamera) {
-    [[maybe_unused]] DriverAllocations driver;
+    [[maybe_unused]] test_support::DriverAllocations driver;
     std::string why;
     std::unique_ptr<Window> window = test_support::openOffscreenWindow(kWidth, kHeight, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;
@@ -239,7 +221,7 @@ TEST(CityScreenshotTest, EveryDinosaurFromTheFollowCamera) {
 // city_people.png (eight people walking, the seven animal kinds) and city_vehicles.png (the six
 // cars, the bus, the tanker and the four boats).
 TEST(CityScreenshotTest, PeopleAnimalsAndVehiclesUpClose) {
-    [[maybe_unused]] DriverAllocations driver;
+    [[maybe_unused]] test_support::DriverAllocations driver;
     std::string why;
     std::unique_ptr<Window> window = test_support::openOffscreenWindow(kWidth, kHeight, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3: " << why;

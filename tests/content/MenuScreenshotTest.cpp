@@ -12,31 +12,15 @@
 #include "content/MenuLevelPreviews.h"
 #include "platform/app/Window.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/menu/MenuFlow.h"
 #include "tests/support/OffscreenWindow.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 using namespace engine;
 
 namespace {
-
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
 
 struct Size {
     int w, h;
@@ -45,7 +29,7 @@ struct Size {
 // The menu is up before any level picture exists; a picture is painted when a page asks for it,
 // only while the screen is drawn, into the cache and into the texture the page already shows.
 TEST(MenuScreenshotTest, LevelPicturesArePaintedWhenAPageAsksAfterTheMenuIsUp) {
-    [[maybe_unused]] DriverAllocations driver;
+    [[maybe_unused]] test_support::DriverAllocations driver;
     // A cache of its own (the other picture test, run at the same time, paints into the shared one).
     std::string data = ::testing::TempDir() + "menu-previews-XXXXXX";
     ASSERT_NE(::mkdtemp(data.data()), nullptr);
@@ -65,10 +49,9 @@ TEST(MenuScreenshotTest, LevelPicturesArePaintedWhenAPageAsksAfterTheMenuIsUp) {
     menu_test::MenuFlow f([] { Prefs::setInt(MyGameprefs::UnLckLevels1, 3); }, /*giftClaimed*/ true, 1280,
                           800);
     ASSERT_EQ(f.pageName(), "Menu_Ui");
-    auto& rs = *f.e.system<RenderSystem>();
-    auto backend = GlRenderBackend::create(&Window::glProc, &why);
-    ASSERT_TRUE(backend) << why;
-    rs.setBackend(std::move(backend));
+    RenderSystem* renderer = test_support::addGlRenderer(f.e, 1280, 800, &why);
+    ASSERT_TRUE(renderer) << why;
+    RenderSystem& rs = *renderer;
     // The menu ran its frames undrawn: nothing was painted, though the city page asked for level 1.
     EXPECT_FALSE(content::levelPreviewReady(1));
 
@@ -97,7 +80,7 @@ TEST(MenuScreenshotTest, LevelPicturesArePaintedWhenAPageAsksAfterTheMenuIsUp) {
 }
 
 TEST(MenuScreenshotTest, EveryPageAtEveryScreenShape) {
-    [[maybe_unused]] DriverAllocations driver;
+    [[maybe_unused]] test_support::DriverAllocations driver;
     for (const Size s :
          {Size{1280, 800}, Size{1280, 720}, Size{1024, 768}, Size{2560, 1080}, Size{720, 1280}}) {
         const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
@@ -112,10 +95,9 @@ TEST(MenuScreenshotTest, EveryPageAtEveryScreenShape) {
                     Prefs::setInt(MyGameprefs::UnLckLevels1, 3);
                 },
                 /*giftClaimed*/ true, s.w, s.h);
-            auto& rs = *f.e.system<RenderSystem>();
-            auto backend = GlRenderBackend::create(&Window::glProc, &why);
-            ASSERT_TRUE(backend) << why;
-            rs.setBackend(std::move(backend));
+            RenderSystem* renderer = test_support::addGlRenderer(f.e, s.w, s.h, &why);
+            ASSERT_TRUE(renderer) << why;
+            RenderSystem& rs = *renderer;
             auto shoot = [&](const std::string& page) {
                 rs.setDrawingEnabled(true);
                 f.e.system<UiSystem>()->setPainting(true);

@@ -14,7 +14,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/services/Answer.h"
@@ -25,25 +24,10 @@
 #include "services/SharePage.h"
 #include "tests/support/OffscreenWindow.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 using namespace engine;
 using engine::services::GameServicesClient;
 
 namespace {
-
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
 
 struct ShownScreen {
     const char* name;
@@ -61,7 +45,7 @@ void closeAll() {
 }  // namespace
 
 TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
-    [[maybe_unused]] DriverAllocations driver;
+    [[maybe_unused]] test_support::DriverAllocations driver;
     setLogLevel(LogLevel::Error);
     content::declareGameSettings();
     // The prompt waits for the player.
@@ -107,11 +91,9 @@ TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
         {
             Engine e;
             content::setUpGame(e, {.audio = false, .drawing = true, .navCache = false});
-            auto& rs = *e.system<RenderSystem>();
-            auto backend = GlRenderBackend::create(&Window::glProc, &why);
-            ASSERT_TRUE(backend) << why;
-            rs.setBackend(std::move(backend));
-            e.setScreenSize(size.x, size.y);
+            RenderSystem* renderer = test_support::addGlRenderer(e, size.x, size.y, &why);
+            ASSERT_TRUE(renderer) << why;
+            RenderSystem& rs = *renderer;
             e.loadSceneNow(content::kStartScene);
             e.runFor(1.5f);
             closeAll();

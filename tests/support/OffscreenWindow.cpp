@@ -21,10 +21,11 @@ std::unique_ptr<engine::Window> openOffscreenWindow(int w, int h, std::string* w
 engine::RenderSystem* addGlRenderer(engine::Engine& e, int w, int h, std::string* why) {
     auto backend = engine::GlRenderBackend::create(&engine::Window::glProc, why);
     if (!backend) return nullptr;
-    auto& rs = e.addSystem<engine::RenderSystem>();
-    rs.setBackend(std::move(backend));
+    engine::RenderSystem* rs = e.system<engine::RenderSystem>();
+    if (!rs) rs = &e.addSystem<engine::RenderSystem>();
+    rs->setBackend(std::move(backend));
     e.setScreenSize(w, h);
-    return &rs;
+    return rs;
 }
 
 }  // namespace test_support
