@@ -19,6 +19,10 @@
 //   --seed N       seeds the game's random source (the same seed plays the same game)
 //   --fixed-dt S   every frame lasts S seconds of game time instead of the measured time
 //                  (headless autoplay uses 1/30 s unless told otherwise)
+//   --frame-times LO-HI | FILE
+//                  headless autoplay: uneven frames, each drawn between LO and HI ms (from the seed), or
+//                  the frame times in FILE (ms, one a line, repeated), as --frame-log writes them
+//   --frame-log FILE  in a window: writes every frame's measured time (ms, one a line) to FILE
 //   --tap NAME[@S] the scripted player presses the on-screen button NAME (repeatable, in order)
 //   --answer A     who answers the stand-ins' prompts and videos: accept, cancel, watch, skip
 //   --print-prefs  prints the preference store as key=value lines when the run ends
@@ -41,10 +45,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -90,6 +96,10 @@ struct Args {
     bool timings = false;
     std::optional<int> level;
     std::optional<float> fixedDt;
+    // --frame-times: either a range in ms or the frames read from a file.
+    std::optional<std::pair<float, float>> frameRange;
+    std::vector<float> frameList;
+    std::optional<std::string> frameLog;
     std::uint32_t seed = 5489u;
     float after = 2.0f;
     float seconds = 3.0f;
@@ -170,6 +180,7 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: dinostomp [--headless [--seconds S]] [--autoplay] [--level N] [--seed N] [--fixed-dt S]\n"
+        "                 [--frame-times LO-HI|FILE] [--frame-log FILE]\n"
         "                 [--screenshot FILE.png [--after S]] [--size WxH] [--check-png FILE.png]\n"
         "                 [--highest-level] [--events] [--keep-progress] [--manual-start] [--windowed]\n"
         "                 [--timings] [--set KEY=VALUE]...\n"
@@ -194,6 +205,9 @@ void help() {
         "                         in your store is played on a throw-away copy)\n"
         "  --seed N               seed of the game's random source, 0 to 4294967295\n"
         "  --fixed-dt S           every frame lasts S seconds of game time, 0.001 to 0.1\n"
+        "  --frame-times LO-HI|FILE  with --headless --autoplay: uneven frames, each between LO and HI ms\n"
+        "                         (drawn from the seed), or the times in FILE (ms, one a line, repeated)\n"
+        "  --frame-log FILE       in a window: write every frame's measured time (ms, one a line) to FILE\n"
         "  --windowed             stay in a window (the first run otherwise goes full screen; the same as\n"
         "                         --set window.fullscreen=off)\n\n"
         "Scripted player:\n"
@@ -254,6 +268,35 @@ std::nullopt_t badValue(const char* flag, const char* range, const char* got) {
     return std::nullopt;
 }
 
+// "LO-HI" in milliseconds (each 1 to 1000), else a file of frame times in ms, one a line.
+bool parseFrameTimes(const char* v, Args& a) {
+    const std::string s = v;
+    if (const auto dash = s.find('-'); dash != std::string::npos && dash > 0 && !std::filesystem::exists(s)) {
+        float lo = 0.0f, hi = 0.0f;
+        if (!parseFloat(s.substr(0, dash).c_str(), lo, 1.0f, 1000.0f) ||
+            !parseFloat(s.substr(dash + 1).c_str(), hi, lo, 1000.0f)) {
+            badValue("--frame-times", "LO-HI, milliseconds from 1 to 1000 with LO <= HI", v);
+            return false;
+        }
+        a.frameRange = std::make_pair(lo, hi);
+        return true;
+    }
+    std::FILE* f = std::fopen(v, "r");
+    if (!f) {
+        badValue("--frame-times", "LO-HI (ms) or a readable file of frame times", v);
+        return false;
+    }
+    float ms = 0.0f;
+    while (std::fscanf(f, "%f", &ms) == 1)
+        if (ms > 0.0f && ms <= 1000.0f) a.frameList.push_back(ms);
+    std::fclose(f);
+    if (a.frameList.empty()) {
+        badValue("--frame-times", "a file with frame times in ms (1 to 1000), one a line", v);
+        return false;
+    }
+    return true;
+}
+
 std::optional<Args> parse(int argc, char** argv) {
     Args a;
     for (int i = 1; i < argc; ++i) {
@@ -300,6 +343,12 @@ std::optional<Args> parse(int argc, char** argv) {
             if (!(v = value()) || !parseFloat(v, f, 0.001f, 0.1f))
                 return badValue("--fixed-dt", "seconds from 0.001 to 0.1", v);
             a.fixedDt = f;
+        } else if (arg == "--frame-times") {
+            if (!(v = value())) return badValue("--frame-times", "LO-HI (ms) or a file of frame times", nullptr);
+            if (!parseFrameTimes(v, a)) return std::nullopt;
+        } else if (arg == "--frame-log") {
+            if (!(v = value())) return badValue("--frame-log", "a file name", nullptr);
+            a.frameLog = v;
         } else if (arg == "--after") {
             if (!(v = value()) || !parseFloat(v, a.after, 0.0f, 3600.0f))
                 return badValue("--after", "seconds from 0 to 3600", v);
@@ -488,6 +537,10 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
         double finishedAt = -1.0;
         // The 3D picture's resolution follows the frame rate (the UI stays sharp).
         engine::RenderScaleController scaler;
+        std::FILE* frameLog = nullptr;  // --frame-log
+        ~State() {
+            if (frameLog) std::fclose(frameLog);
+        }
     };
     auto state = std::make_shared<State>();
     engine::RunHooks hooks;
@@ -512,8 +565,13 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
         driver.beforeFrame(e);
         return true;
     };
+    if (args.frameLog) {
+        state->frameLog = std::fopen(args.frameLog->c_str(), "w");
+        if (!state->frameLog) std::fprintf(stderr, "dinostomp: --frame-log: cannot write %s\n", args.frameLog->c_str());
+    }
     hooks.afterFrame = [state](engine::Engine& e, float measured) {
         e.system<engine::RenderSystem>()->settings().renderScale = state->scaler.update(measured);
+        if (state->frameLog) std::fprintf(state->frameLog, "%.2f\n", static_cast<double>(measured) * 1000.0);
     };
     std::string why;
     if (engine::runWindowed(e, windowOptions(args), hooks, 0.0, nullptr, &why) != 0) {
@@ -563,19 +621,45 @@ int runScreenshot(engine::Engine& e, const Args& args, Driver& driver) {
     return driver.script && driver.script->failed() ? 1 : 0;
 }
 
+// --frame-times: each headless frame's length in turn; empty when the frames are even.
+std::function<float()> unevenFrames(const Args& args) {
+    if (!args.frameList.empty())
+        return [list = args.frameList, i = size_t{0}]() mutable { return list[i++ % list.size()] / 1000.0f; };
+    if (!args.frameRange) return {};
+    // A generator of its own: the game's random source plays the same game for the seed.
+    return [range = *args.frameRange, state = args.seed]() mutable {
+        state = state * 1664525u + 1013904223u;
+        const float u = static_cast<float>(state >> 8) / 16777216.0f;
+        return (range.first + (range.second - range.first) * u) / 1000.0f;
+    };
+}
+
+std::string frameDescription(const Args& args, float dt) {
+    if (!args.frameList.empty()) return engine::strCat(args.frameList.size(), " frame times replayed");
+    if (args.frameRange)
+        return engine::strCat("frames of ", args.frameRange->first, " to ", args.frameRange->second, " ms");
+    char b[48];
+    std::snprintf(b, sizeof b, "frames of %.1f ms", static_cast<double>(dt) * 1000.0);
+    return b;
+}
+
 int runHeadlessAutoplay(engine::Engine& e, const Args& args, Driver& driver) {
     const float dt = args.fixedDt.value_or(1.0f / 30.0f);
-    std::printf("dinostomp: headless autoplay of level %d (frames of %.1f ms, nothing drawn)\n",
-                driver.autoplay->result().level, static_cast<double>(dt) * 1000.0);
+    std::printf("dinostomp: headless autoplay of level %d (%s, nothing drawn)\n", driver.autoplay->result().level,
+                frameDescription(args, dt).c_str());
     std::fflush(stdout);
     constexpr double kMaxGameSeconds = 1200.0;  // longer than any level with every continue
     // Taps given with --tap are pressed too, also after the level has ended (e.g. "Nextlevel").
     const auto tapsLeft = [&driver] { return driver.script && !driver.script->done(); };
     engine::RunHooks hooks;
     hooks.fixedDt = dt;
+    hooks.nextDt = unevenFrames(args);
     hooks.beforeFrame = [&driver, tapsLeft](engine::Engine& e) {
         if ((driver.autoplay->finished() && !tapsLeft()) || e.unscaledTime() >= kMaxGameSeconds || driver.quit())
             return false;
+        // Downloads in flight (the configuration documents, read from files) land before the next
+        // frame, so that a seed replays the same game whatever else the machine is doing.
+        while (engine::net::transferringCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         driver.beforeFrame(e);
         return true;
     };
@@ -660,7 +744,6 @@ int main(int argc, char** argv) {
                                      : reach == "offline" ? engine::net::ReachabilityMode::Offline
                                                           : engine::net::ReachabilityMode::Auto);
     if (args->answer) settings.set("answer", *args->answer);
-
     engine::Prefs::install(engine::PrefsStore::open(engine::PrefsStore::defaultPath()));
     content::checkStoredProgress();
     if (args->highestLevel) {

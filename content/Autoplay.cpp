@@ -433,6 +433,33 @@ void Autoplay::continuing(engine::Engine& e) {
     continueNextTap_ = now(e) + 0.3;
 }
 
+void Autoplay::watchProgress(engine::Engine& e) {
+    DinoCollider* score = DinoCollider::myScript;
+    const PlayScene& s = lastPlayScene();
+    if (!score || !s.dinosaur) return;
+    long long sum = score->ScoreInGame;
+    for (const TargetKindInfo& row : kTargetKinds) sum += score->counter(row.kind);
+    const double t = e.time();
+    if (sum != lastScore_) {
+        lastScore_ = sum;
+        lastScoreTime_ = lastStallLog_ = t;
+        return;
+    }
+    if (t - lastStallLog_ < kStallLogAfter) return;
+    lastStallLog_ = t;
+    const glm::vec3 p = s.dinosaur->transform().position();
+    std::string aim = "nothing";
+    if (const engine::GameObject* o = target_.get()) {
+        const glm::vec3 q = o->transform().position();
+        aim = engine::strCat(o->tag(), " '", o->name(), "' at (", q.x, ", ", q.y, ", ", q.z, "), ",
+                             glm::distance(flat(p), flat(q)), " m, ", path_.size(), " corners left");
+    }
+    engine::logWarning(engine::strCat("autoplay: level ", result_.level, ": no point for ",
+                                      static_cast<int>(t - lastScoreTime_), " s", unmetTargets(), "; dinosaur at (",
+                                      p.x, ", ", p.y, ", ", p.z, ") heading for ", aim, "; ", shunned_.size(),
+                                      " shunned, stuck ", stuckCount_, " times"));
+}
+
 void Autoplay::play(engine::Engine& e) {
     if (DinoCollider::Is_LeveComplete) {
         const CityTaskScript* tasks = CityTaskScript::myScript;
@@ -475,6 +502,11 @@ void Autoplay::play(engine::Engine& e) {
     const engine::Transform& tr = s.dinosaur->transform();
     const glm::vec3 pos = tr.position();
     const double t = e.time();
+    watchProgress(e);
+    // Below the ground nothing can be reached again: say so now rather than at the time-out.
+    if (pos.y < kFallenBelow)
+        return finish(false, engine::strCat("the dinosaur fell through the ground at (", pos.x, ", ", pos.z, ")",
+                                            unmetTargets()));
 
     // Progress check: a dinosaur pushing for two seconds without getting anywhere is stuck.
     if (t - lastProgressTime_ >= 2.0) {

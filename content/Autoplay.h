@@ -117,6 +117,13 @@ class Autoplay {
     engine::Ref<engine::GameObject> chased_;
     double chaseStart_ = 0.0;
     float closest_ = 0.0f;
+    // Score (damage plus every counter) at the last change, and when: a level that scores
+    // nothing for a while is logged (where the dinosaur is, what it heads for).
+    void watchProgress(engine::Engine& e);
+    long long lastScore_ = -1;
+    double lastScoreTime_ = 0.0, lastStallLog_ = 0.0;
+    static constexpr double kStallLogAfter = 15.0;  // game seconds without a point
+    static constexpr float kFallenBelow = -10.0f;   // metres: under the ground's top (y = 0)
     static constexpr double kGiveUpChase = 12.0;  // seconds without getting 3 m closer
     static constexpr float kReachAbove = 4.0f;    // metres above the dinosaur's feet (its body's top)
 };

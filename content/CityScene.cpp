@@ -256,11 +256,15 @@ void Builder::readBasics() {
 }
 
 void Builder::buildGround() {
-    // One big static box under everything: the ground the dinosaur walks on, top at y = 0.
+    // One big static box under everything: the ground the dinosaur walks on, top at y = 0. It is
+    // deep: a body squeezed down into it (wedged between two walls, whose boxes stand on y = 0)
+    // is always pushed back up, where a thin slab would let it out through its underside once it
+    // sank past the middle, and the dinosaur would fall out of the world.
+    constexpr float kDepth = 60.0f;
     const glm::vec2 c = (out.boundsMin + out.boundsMax) * 0.5f;
     const glm::vec2 size = out.boundsMax - out.boundsMin + glm::vec2(400.0f);
-    GameObject* g = makeObject("Ground", &staticRoot->transform(), {c.x, -1.0f, c.y});
-    g->addComponent<engine::BoxCollider>(glm::vec3(size.x, 2.0f, size.y));
+    GameObject* g = makeObject("Ground", &staticRoot->transform(), {c.x, -kDepth * 0.5f, c.y});
+    g->addComponent<engine::BoxCollider>(glm::vec3(size.x, kDepth, size.y));
 
     each("surfaces", "surface", [&](const json& s) {
         const glm::vec2 mn = v2(s.at("min")), mx = v2(s.at("max"));

@@ -166,6 +166,21 @@ INSTANTIATE_TEST_SUITE_P(
         return "Level" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
 
+// A window on a loaded machine: frames of 90 to 120 ms (the engine takes at most 100 ms of each).
+// Every level completes, and the dinosaur ends on the ground (once, turning on the spot in a gap
+// between two buildings narrower than its body, it was squeezed down through the ground and fell
+// out of the world; the program's test Program.AutoplayLoadedWindowLevel19 replays such runs).
+class AutoplayLoadedWindow : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutoplayLoadedWindow, CompletesWithLongUnevenFrames) {
+    const Game g = play(GetParam(), false, 5489u, 0.09f, 0.03f);
+    ASSERT_TRUE(g.result.complete) << g.result.line();
+    EXPECT_GT(g.dinosaurAt.y, -1.0f) << "the dinosaur stays on the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayLoadedWindow, ::testing::Range(1, 21),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
 // A window that loses the focus pauses the game; the driver resumes it as a player would.
 TEST(AutoplayFocusLoss, ResumesAndCompletesWhenTheWindowLosesFocus) {
     const Game g = play(2, false, 5489u, kDt, 0.0f, /*focusLossEvery*/ 12.0);

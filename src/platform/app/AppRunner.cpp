@@ -105,13 +105,21 @@ RunStats runHeadless(Engine& engine, float seconds, const RunHooks& hooks) {
         seconds >= 0.0f ? std::max(1LL, std::llround(static_cast<double>(seconds) / static_cast<double>(dt)))
                         : -1;
     RunStats s;
-    while (limit < 0 || s.frames < limit) {
+    double played = 0.0;
+    // Uneven frames end by game time (at least one frame); even ones by their count.
+    auto more = [&] {
+        if (seconds < 0.0f) return true;
+        return hooks.nextDt ? s.frames == 0 || played < static_cast<double>(seconds) : s.frames < limit;
+    };
+    while (more()) {
         if (hooks.beforeFrame && !hooks.beforeFrame(engine)) break;
-        engine.frame(dt);
+        const float frameDt = hooks.nextDt ? hooks.nextDt() : dt;
+        engine.frame(frameDt);
+        played += frameDt;
         ++s.frames;
     }
-    s.seconds = static_cast<double>(s.frames) * dt;
-    s.averageFrameMs = dt * 1000.0;
+    s.seconds = played;
+    s.averageFrameMs = s.frames ? played * 1000.0 / static_cast<double>(s.frames) : dt * 1000.0;
     return s;
 }
 

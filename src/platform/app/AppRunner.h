@@ -28,6 +28,9 @@ struct RunHooks {
     std::function<void(Engine&, float measuredSeconds)> afterFrame;
     // Frame time in seconds; 0: the measured interval in a window, 1/60 s elsewhere.
     float fixedDt = 0.0f;
+    // Headless only: the length of each frame in turn (a window's measured frames replayed, or
+    // uneven ones drawn at random); when set it wins over fixedDt.
+    std::function<float()> nextDt;
 };
 
 // Runs frames in a window until it is closed, beforeFrame says stop, or `maxSeconds` of real time
