@@ -255,10 +255,11 @@ class StageFraming : public Cloneable<StageFraming, Behaviour> {
         const float tanHalf = std::tan(glm::radians(cam->fieldOfView * 0.5f));
         const float aspect = std::max(cam->aspect(), 0.3f);
         // The dinosaur fills 40% of the height, about the middle (the titles are above, the price
-        // and the buttons below), and
-        // at most 60% of the width.
+        // and the buttons below), and at most 60% of the width, or 90% on a tall screen, where
+        // the width is the narrow side and nothing stands beside it.
+        const float widthShare = aspect < 1.0f ? 0.90f : 0.60f;
         const float byHeight = height * 0.5f / (tanHalf * 0.40f) + reach;
-        const float byWidth = reach / (tanHalf * aspect * 0.60f) + reach;
+        const float byWidth = reach / (tanHalf * aspect * widthShare) + reach;
         const float dist = std::max(byHeight, byWidth);
         const glm::vec3 aim{0.0f, height * 0.5f, 0.0f};
         // From the lit side (the light travels toward -x, +z), a little above.
@@ -277,10 +278,14 @@ class StageFraming : public Cloneable<StageFraming, Behaviour> {
 };
 
 void buildStage(MenuSceneObjects& s, MenuScript* menu) {
-    // The play scene's sun and sky without its fog (the stage is small); quality settings stay.
+    // The play scene's sun and sky; quality settings stay. A haze to the horizon of the sky hides
+    // the far edge of the ground (its stair-steps against the sky on a tall screen), well beyond
+    // the podium.
     RenderSettings& rs = RenderSettings::current();
-    rs.fog = false;
+    rs.fog = true;
     rs.fogColor = {0.66f, 0.80f, 0.91f, 1.0f};  // the horizon of the sky
+    rs.fogStartDistance = 70.0f;
+    rs.fogEndDistance = 190.0f;  // the ground reaches 200 from the podium every way
 
     GameObject* stage = GameObject::create("MenuStage");
     s.stage = stage;
@@ -340,6 +345,10 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
     sub->wrap = false;
     mp->fromLeft_obj.push_back(sub->gameObject());
     mp->CoinsTxt = coinBox(p);
+    // Lower on a tall screen, clear of the buttons in the corners.
+    ShapeLayout* shape = shapeLayout(canvas);
+    shape->add(titleGroup, {{0.5f, 1}, {0, -kBannerClear - 70}});
+    shape->add(sub->gameObject(), {{0.5f, 1}, {0, -kBannerClear - 182}, {860, 50}});
 
     // Top left: leave, settings, daily reward.
     mp->fromLeft_obj.push_back(
@@ -355,6 +364,9 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
         },
         menu, Icon::Gift);
     mp->fromLeft_obj.push_back(daily);
+    // On a tall screen the small banner leaves room for two buttons left of it: the daily
+    // reward goes under the coins.
+    shape->add(daily, {{1, 1}, {-24, -124}});
     // A red dot while a reward waits.
     GameObject* dot = element(daily, "DailyBadge", {1, 1}, {6, 6}, {30, 30});
     dot->addComponent<Image>(SpriteFactory::circle(30))->color = glm::vec4(0.9f, 0.15f, 0.1f, 1.0f);
@@ -362,8 +374,11 @@ void buildTitlePage(GameObject* canvas, MenuScript* menu) {
     daily->addComponent<DailyRewardBadge>()->Badge = dot;
 
     // Bottom: play in the middle; the game services left, offers right.
-    mp->scalefrom_obj.push_back(
-        button(p, "MenuPlay", "PLAY", {0.5f, 0}, {0, 40}, {380, 120}, kGo, click, menu, Icon::Play, 54));
+    GameObject* play =
+        button(p, "MenuPlay", "PLAY", {0.5f, 0}, {0, 40}, {380, 120}, kGo, click, menu, Icon::Play, 54);
+    mp->scalefrom_obj.push_back(play);
+    // A portrait screen is too narrow for Play between the corner buttons: it stands above them.
+    shape->add(play, {{0.5f, 0}, {0, 196}});
     GameObject* ach = button(p, "AchBtn", "", {0, 0}, {24, 40}, {96, 96}, kCalm, {}, nullptr, Icon::Check);
     ach->addComponent<ShowAchHandler>();
     mp->fromDown_obj.push_back(ach);
@@ -428,6 +443,8 @@ void buildDinoPage(GameObject* canvas, MenuScript* menu) {
                              TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     up->DinoName_txt->wrap = false;
     up->movefrom_obj.push_back(nameBar);
+    // Below the corner buttons on a tall screen, where it is wider than the room beside them.
+    shapeLayout(canvas)->add(nameBar, {{0.5f, 1}, {0, -kBannerClear - 36}});
 
     up->ClickButtons[0] = arrowButton(p, "PrevDino", ArrowDirection::Left, {0, 0.5f}, {40, 0}, click, menu);
     up->ClickButtons[1] = arrowButton(p, "NextDino", ArrowDirection::Right, {1, 0.5f}, {-40, 0}, click, menu);
@@ -468,6 +485,9 @@ void buildModePage(GameObject* canvas, MenuScript* menu) {
     label(p, "ModeTitle", "Choose a mode", 56, {0.5f, 1}, {0, -kBannerClear}, {800, 80},
           TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     GameObject* card = framedPanel(p, "MissionCard", {-230, -20}, {520, 420});
+    // Side by side on a wide screen, one above the other on a tall one.
+    ShapeLayout* shape = shapeLayout(canvas);
+    shape->addPanel(card, {0, 232});
     button(card, "Evironment_Btn", "Missions", {0.5f, 0}, {0, 36}, {400, 110}, kGo, click, menu, Icon::Play,
            48);
     label(card, "MissionModeTitle", "Mission mode", 44, {0.5f, 1}, {0, -30}, {480, 60},
@@ -481,6 +501,7 @@ void buildModePage(GameObject* canvas, MenuScript* menu) {
 
     // The video-for-weapon offer.
     GameObject* offer = framedPanel(p, "WeaponCard", {310, -20}, {440, 420});
+    shape->addPanel(offer, {0, -232});
     auto* weapon = offer->addComponent<WatchToUnlockWeapon>();
     weapon->GunNum = 1;
     weapon->TotalViews = 3;
@@ -545,6 +566,9 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
                               glm::vec4(0.05f, 0.06f, 0.1f, 0.8f), click, menu, Icon::Lock);
     lp->ClickButtons[2] = lock;
     lp->scalefrom_obj.push_back(frame);
+    // The picture above the targets on a tall screen, the arrows beside the picture.
+    ShapeLayout* shape = shapeLayout(canvas);
+    shape->add(frame, {{0.5f, 0.5f}, {0, 250}});
 
     GameObject* info = framedPanel(p, "MissionPanel", {250, 44}, {464, 308});
     label(info, "MissionsTitle", "Targets", 36, {0.5f, 1}, {0, -14}, {460, 50}, TextAnchor::MiddleCenter,
@@ -561,6 +585,7 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
                                   TextAnchor::MiddleCenter, kSoft, FontStyle::Bold);
     menu->Levelreward_txt->wrap = false;
     lp->scalefrom_obj.push_back(info);
+    shape->addPanel(info, {0, -110});
 
     lp->ClickButtons[0] = arrowButton(p, "prevLevel", ArrowDirection::Left, {0, 0.5f}, {24, 20}, click, menu);
     lp->ClickButtons[1] =
@@ -568,6 +593,8 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
     lp->ClickButtons[3] =
         button(p, "LevelPlay", "Play", {0.5f, 0}, {0, 40}, {340, 110}, kGo, click, menu, Icon::Play, 48);
     lp->fromDown_obj.push_back(lp->ClickButtons[3]);
+    shape->add(lp->ClickButtons[0].get(), {{0, 0.5f}, {24, 250}});
+    shape->add(lp->ClickButtons[1].get(), {{1, 0.5f}, {-24, 250}});
 
     // The strip of the twenty levels, dragged sideways; a level's button shows it on the page.
     constexpr float kCell = 76.0f, kGap = 10.0f, kViewW = 960.0f;
@@ -599,6 +626,16 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
     scroll->TouchTexture = view;
     scroll->Minlimit = 8.0f;
     scroll->Maxlimit = kViewW - stripW - 8.0f;
+    // Narrower on a tall screen.
+    const glm::vec2 wide{kViewW, kCell + 8.0f}, tall{852.0f, kCell + 8.0f};
+    shape->add(view, {{0.5f, 0}, {0, 164}, tall});
+    Ref<LevelScroll> scrollRef(scroll);
+    Ref<GameObject> viewRef(view);
+    shape->onShape.emplace_back([scrollRef, viewRef, stripW, wide, tall](bool portrait) {
+        const glm::vec2 size = portrait ? tall : wide;
+        if (LevelScroll* sc = scrollRef.get()) sc->Maxlimit = size.x - stripW - 8.0f;
+        if (GameObject* v = viewRef.get()) v->getComponent<Image>()->sprite = rounded(size, 20);
+    });
 }
 
 void buildSettingsPage(GameObject* canvas, MenuScript* menu) {
@@ -732,11 +769,12 @@ void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
     GameObject* p = dimPage(canvas, "DailyReward_Ui");
     menu->popUps.push_back(p);
     auto* page = p->addComponent<DailyRewardPage>();
-    framedPanel(p, "DailyPanel", {0, 0}, {1180, 640});
+    GameObject* panel = framedPanel(p, "DailyPanel", {0, 0}, {1180, 640});
     label(p, "DailyTitle", "Daily reward", 58, {0.5f, 0.5f}, {0, 256}, {700, 80}, TextAnchor::MiddleCenter,
           kGold, FontStyle::Bold)
         ->wrap = false;
-    button(p, "CloseOBj", "", {0.5f, 0.5f}, {536, 266}, {84, 84}, kQuiet, click, menu, Icon::Close);
+    GameObject* close =
+        button(p, "CloseOBj", "", {0.5f, 0.5f}, {536, 266}, {84, 84}, kQuiet, click, menu, Icon::Close);
 
     // The seven days in a strip dragged sideways inside its window.
     constexpr float kCardW = 190.0f, kCardH = 240.0f, kGap = 20.0f, kViewW = 1100.0f;
@@ -794,6 +832,23 @@ void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
     page->StatusTxt = label(p, "DailyStatus", "", 32, {0.5f, 0.5f}, {0, -150}, {1000, 50},
                             TextAnchor::MiddleCenter, kWhite);
     page->StatusTxt->wrap = false;
+
+    // A tall screen shows four days at a time in a narrower panel.
+    ShapeLayout* shape = shapeLayout(canvas);
+    constexpr float kTallViewW = 800.0f;
+    shape->add(close, {{0.5f, 0.5f}, {386, 266}});
+    shape->add(view, {{0.5f, 0.5f}, {0, 50}, {kTallViewW, kCardH + 20.0f}});
+    shape->add(page->StatusTxt->gameObject(), {{0.5f, 0.5f}, {0, -150}, {820, 50}});
+    Ref<GameObject> panelRef(panel);
+    Ref<DailyReward_Scroll> scrollRef(scroll);
+    const float stripW = 7 * kCardW + 6 * kGap;
+    const glm::vec2 wide{1180, 640}, tall{860, 640};
+    const float wideView = kViewW, tallView = kTallViewW;
+    shape->onShape.emplace_back([panelRef, scrollRef, stripW, wide, tall, wideView, tallView](bool portrait) {
+        if (GameObject* pn = panelRef.get()) sizeFramedPanel(pn, portrait ? tall : wide);
+        if (DailyReward_Scroll* sc = scrollRef.get())
+            sc->Maxlimit = (portrait ? tallView : wideView) - stripW - 10.0f;
+    });
     // One of the two shows at a time: claim, then (once claimed) the video that doubles it.
     page->ClaimBtn = button(
         p, "ClaimDailyBtn", "Claim", {0.5f, 0.5f}, {0, -245}, {340, 100}, kGo,
@@ -846,7 +901,7 @@ MenuSceneObjects buildMenuScene() {
     buildStage(s, menu);
 
     GameObject* canvas = makeCanvas("MenuCanvas", kMenuSortOrder);
-    canvas->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
+    fitBothShapes(canvas);
     s.canvas = canvas;
     buildTitlePage(canvas, menu);
     buildDinoPage(canvas, menu);
@@ -856,7 +911,7 @@ MenuSceneObjects buildMenuScene() {
     buildSettingsPage(canvas, menu);
 
     GameObject* popUps = makeCanvas("MenuPopUpCanvas", kMenuPopUpSortOrder);
-    popUps->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
+    fitBothShapes(popUps);
     s.popUpCanvas = popUps;
     buildDailyRewardPage(popUps, menu);
     buildDinoListPage(popUps, menu);
@@ -867,6 +922,7 @@ MenuSceneObjects buildMenuScene() {
         list->getComponent<Upgrade_Scroll>()->Camera_Popup = menu->exitPanel;
     if (GameObject* daily = s.find("DailyReward_Ui"))
         daily->getComponent<DailyRewardPage>()->Badge = s.find("DailyBadge");
+    for (GameObject* c : {canvas, popUps}) shapeLayout(c)->apply();
     gLast = s;
     return s;
 }
@@ -878,7 +934,7 @@ const MenuSceneObjects& lastMenuScene() {
 WelcomeGiftPage* buildWelcomeGiftPage() {
     Engine::BuildScope scope(Engine::current());
     GameObject* canvas = makeCanvas("WelcomeGiftCanvas", kMenuPopUpSortOrder);
-    canvas->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
+    fitBothShapes(canvas);
     GameObject* root = makeStretchedUiObject(canvas, "WelcomeGiftPage");
     root->addComponent<Image>()->color = glm::vec4(0.06f, 0.09f, 0.16f, 1.0f);
     auto* gift = root->addComponent<WelcomeGiftPage>();

@@ -9,6 +9,7 @@
 #include "camera/SwipeHandler.h"
 #include "content/DinoModels.h"
 #include "content/Models.h"
+#include "content/UiStyle.h"
 #include "dino/DinoController.h"
 #include "dino/JumpButton.h"
 #include "level/GamePlayScript.h"
@@ -131,6 +132,7 @@ GameObject* buildCamera(PlayScene& s, GameObject* dino) {
     follow->keepOutOf = model;
     follow->keepOutBounds = info.bounds;
     follow->clearanceTargetRadius = std::clamp(info.hipHeight * 0.6f, 0.8f, 2.5f);
+    follow->tallScreenTiltDegrees = 12.0f;
     s.follow = follow;
     s.controller->MyCameraa = camObj;
     (void)dino;
@@ -138,7 +140,7 @@ GameObject* buildCamera(PlayScene& s, GameObject* dino) {
 }
 
 // Keeps a round screen-space button round and in its corner on every screen shape: one scale,
-// the smaller of the two screen ratios to the 1280 x 800 design (the screen-fit helpers stretch
+// the smaller of the two screen ratios to the HUD's design (the screen-fit helpers stretch
 // each axis by its own ratio, which makes a circle an oval at 4:3 and ultra-wide).
 class RoundCornerButtonFit : public engine::Cloneable<RoundCornerButtonFit, engine::Behaviour> {
 public:
@@ -152,7 +154,9 @@ protected:
         laidOutW_ = w;
         laidOutH_ = h;
         const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-        const float k = std::min(fw / engine::designScreen().x, fh / engine::designScreen().y);
+        // The HUD's design for the screen's shape (a tall screen has one of its own).
+        const glm::vec2 design = fh > fw ? content::ui_style::kPortraitDesign : engine::designScreen();
+        const float k = std::min(fw / design.x, fh / design.y);
         transform().setPosition({1.0f - (size + edge) * k / fw, edge * k / fh, transform().position().z});
         if (back) back->pixelInset = {0.0f, 0.0f, size * k, size * k};
         if (icon) {
@@ -168,6 +172,7 @@ private:
 
 void buildControls(PlayScene& s) {
     GameObject* canvas = engine::OnScreenControls::makeCanvas(50);
+    content::ui_style::fitBothShapes(canvas);  // the HUD's scale on every screen shape
     s.controlsCanvas = canvas;
     s.joystick = engine::OnScreenControls::addJoystick(canvas);
 

@@ -161,15 +161,20 @@ void stretchedFrame(GameObject* parent, float thickness, glm::vec4 color) {
 // units, as an offset of its centre from the canvas's centre (y up): centred when that keeps it
 // clear of the medium banner in the top-left corner, else moved right of the banner or down below
 // it, whichever moves it less. `rightReserve` units at the right edge are kept free as well (the
-// more-games card beside the complete page, the follow card beside the fail page).
-glm::vec2 panelOffsetClearOfBanner(glm::vec2 canvas, glm::vec2 panel, float rightReserve) {
+// more-games card beside the complete page, the follow card beside the fail page). The banner and
+// the cards are measured in units of their own canvas, `outside` of the page's units each.
+glm::vec2 panelOffsetClearOfBanner(glm::vec2 canvas, glm::vec2 panel, float rightReserve, float outside) {
     constexpr float kGap = 12.0f;
     const glm::vec2 half = panel * 0.5f, centre = canvas * 0.5f;
-    const float freeLeft = services::kMediumBannerRight + kGap;
-    const float freeTop = services::kMediumBannerBottom + kGap;
-    const float rightLimit = canvas.x - std::max(rightReserve, 0.0f) - kGap;
+    const float freeLeft = services::kMediumBannerRight * outside + kGap;
+    const float freeTop = services::kMediumBannerBottom * outside + kGap;
+    const float rightLimit = canvas.x - std::max(rightReserve, 0.0f) * outside - kGap;
     const float left = centre.x - half.x, top = centre.y - half.y;
     if ((left >= freeLeft || top >= freeTop) && centre.x + half.x <= rightLimit) return {0.0f, 0.0f};
+    // Below the banner but into the room kept at the right (a narrow, tall screen): moved left
+    // as far as that takes, if the left edge allows.
+    const float intoReserve = centre.x + half.x - rightLimit;
+    if (top >= freeTop && intoReserve > 0.0f && left - intoReserve >= kGap) return {-intoReserve, 0.0f};
     const float dx = freeLeft - left;
     const bool rightFits = centre.x + dx + half.x <= rightLimit;
     const float dy = freeTop - top;
@@ -193,7 +198,13 @@ class PanelClearOfBanner : public Cloneable<PanelClearOfBanner, Behaviour> {
         for (Transform* t = transform().parent(); t && !canvas; t = t->parent())
             canvas = t->gameObject()->getComponent<Canvas>();
         if (!canvas) return;
-        const glm::vec2 offset = panelOffsetClearOfBanner(canvas->size(), panel, rightReserve);
+        // The banners and the cards beside the pages are drawn on the overlay's canvases, which
+        // fit the design screen whole whatever the screen's shape.
+        const glm::vec2 screen{static_cast<float>(Engine::current().screenWidth()),
+                               static_cast<float>(Engine::current().screenHeight())};
+        const float overlay = std::min(screen.x / designScreen().x, screen.y / designScreen().y);
+        const glm::vec2 offset =
+            panelOffsetClearOfBanner(canvas->size(), panel, rightReserve, overlay / canvas->scaleFactor());
         gameObject()->getComponent<UiElement>()->setAnchoredPosition(offset);
         if (GameObject* d = dim.get()) d->getComponent<UiElement>()->setAnchoredPosition(-offset);
     }
@@ -339,6 +350,14 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     image(timerBack, "Clock", SpriteFactory::ring(40, 6), {18, 0}, {34, 34}, kSoft, {0, 0.5f}, {0, 0.5f});
     ui.timer->TimerTxt = label(timerBack, "TimerTxt", "00 : 00", 38, {20, 0}, {140, 66},
                                TextAnchor::MiddleCenter, kWhite, FontStyle::Bold);
+    // A tall screen has no room beside the banner: the countdown stands below it and the
+    // counters below the countdown, together in the middle of the room between the corner map
+    // and the buttons at the right.
+    ShapeLayout* shape = shapeLayout(canvas);
+    constexpr float kTallMiddle = 60.0f;
+    shape->add(timerBack, {{0.5f, 1}, {kTallMiddle, countersY}});
+    shape->add(targetBack, {{0.5f, 1}, {kTallMiddle - 134.0f, countersY - 82.0f}});
+    shape->add(damageBack, {{0.5f, 1}, {kTallMiddle + 134.0f, countersY - 82.0f}});
 
     button(canvas, "PauseBtn", "", {-14, -14}, {100, 100}, kCalm,
            [hud](GameObject* b) { hud->ButtonClicks(b); }, hud, Icon::Pause, {1, 1});
@@ -761,8 +780,7 @@ PlaySceneUi buildPlaySceneUi(const PlaySceneUiOptions& options) {
     // The screens are laid out inside 1280 x 800: on a screen of another shape they keep all of
     // it on screen (4:3 gets room above and below, wide screens at the sides) rather than
     // pushing the HUD's top row together or the pages past the top and bottom edges.
-    for (GameObject* c : {hudCanvas, pageCanvas, loadingCanvas})
-        c->getComponent<Canvas>()->scaleMode = CanvasScaleMode::Expand;
+    for (GameObject* c : {hudCanvas, pageCanvas, loadingCanvas}) fitBothShapes(c);
     ui.hudCanvas = hudCanvas;
     ui.pageCanvas = pageCanvas;
     ui.loadingCanvas = loadingCanvas;

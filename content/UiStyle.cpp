@@ -1,7 +1,12 @@
 #include "content/UiStyle.h"
 
+#include "platform/core/Engine.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/SpriteFactory.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiElement.h"
 
 namespace content::ui_style {
 
@@ -15,6 +20,90 @@ engine::GameObject* framedPanel(engine::GameObject* parent, const std::string& n
     return engine::makeImage(parent, name,
                              SpriteFactory::roundedRect(static_cast<int>(size.x), static_cast<int>(size.y), 26),
                              {0.5f, 0.5f}, pos, size, kPanel);
+}
+
+void sizeFramedPanel(engine::GameObject* panel, glm::vec2 size) {
+    using engine::SpriteFactory;
+    auto resize = [](engine::GameObject* o, glm::vec2 sz, int radius) {
+        o->getComponent<engine::UiElement>()->size = sz;
+        o->getComponent<engine::Image>()->sprite =
+            SpriteFactory::roundedRect(static_cast<int>(sz.x), static_cast<int>(sz.y), radius);
+    };
+    resize(panel, size, 26);
+    if (engine::Transform* parent = panel->transform().parent())
+        if (engine::Transform* edge = parent->find(panel->name() + "Edge"))
+            resize(edge->gameObject(), size + glm::vec2(2.0f * kPanelFrame), 30);
+}
+
+bool portraitScreen() {
+    if (!engine::Engine::exists()) return false;
+    const engine::Engine& e = engine::Engine::current();
+    return e.screenHeight() > e.screenWidth();
+}
+
+void fitBothShapes(engine::GameObject* canvas) {
+    auto* c = canvas->getComponent<engine::Canvas>();
+    c->scaleMode = engine::CanvasScaleMode::Expand;
+    c->portraitReferenceResolution = kPortraitDesign;
+}
+
+namespace {
+
+void place(engine::GameObject& o, const Placement& p, glm::vec2 pivot) {
+    auto* el = o.getComponent<engine::UiElement>();
+    if (!el) return;
+    if (el->anchorMin != p.anchor || el->anchorMax != p.anchor) el->setAnchors(p.anchor, p.anchor);
+    el->pivot = pivot;
+    if (p.size != glm::vec2(0.0f)) el->size = p.size;
+    if (el->anchoredPosition() != p.position) el->setAnchoredPosition(p.position);
+}
+
+}  // namespace
+
+void ShapeLayout::add(engine::GameObject* o, const Placement& portrait) {
+    auto* el = o ? o->getComponent<engine::UiElement>() : nullptr;
+    if (!el) return;
+    Entry e;
+    e.object = o;
+    e.landscape = {el->anchorMin, el->anchoredPosition(), el->size};
+    e.landscapePivot = el->pivot;
+    e.portrait = portrait;
+    if (e.portrait.size == glm::vec2(0.0f)) e.portrait.size = el->size;
+    entries_.push_back(e);
+    // Placed at once, so that a page opened before the first frame slides to the right place.
+    if (portraitScreen()) place(*o, e.portrait, e.portrait.anchor);
+}
+
+void ShapeLayout::addPanel(engine::GameObject* panel, glm::vec2 pos) {
+    if (!panel) return;
+    if (engine::Transform* parent = panel->transform().parent())
+        if (engine::Transform* edge = parent->find(panel->name() + "Edge"))
+            add(edge->gameObject(), {{0.5f, 0.5f}, pos});
+    add(panel, {{0.5f, 0.5f}, pos});
+}
+
+void ShapeLayout::apply() {
+    const int shape = portraitScreen() ? 1 : 0;
+    for (const Entry& e : entries_) {
+        engine::GameObject* o = e.object.get();
+        if (!o || engine::Tween::isTweening(o)) continue;
+        if (shape == 1)
+            place(*o, e.portrait, e.portrait.anchor);
+        else
+            place(*o, e.landscape, e.landscapePivot);
+    }
+    if (shape != shape_)
+        for (const auto& f : onShape) f(shape == 1);
+    shape_ = shape;
+}
+
+void ShapeLayout::onUpdate() {
+    apply();
+}
+
+ShapeLayout* shapeLayout(engine::GameObject* canvas) {
+    if (auto* s = canvas->getComponent<ShapeLayout>()) return s;
+    return canvas->addComponent<ShapeLayout>();
 }
 
 }  // namespace content::ui_style

@@ -1,10 +1,14 @@
 #pragma once
 // The look shared by the menu's pages and the play scene's HUD and pages: one palette and the
 // framed, rounded panel both draw their pages on.
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
+#include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace content::ui_style {
 
@@ -28,5 +32,62 @@ inline constexpr float kPanelFrame = 6.0f;
 // `name` + "Edge" (the frame, drawn first) and `name` (the panel, returned).
 engine::GameObject* framedPanel(engine::GameObject* parent, const std::string& name, glm::vec2 pos,
                                 glm::vec2 size);
+
+// Gives a panel made by framedPanel, and its frame, a new size (their pictures drawn for it).
+void sizeFramedPanel(engine::GameObject* panel, glm::vec2 size);
+
+// The pages are laid out for a 1280 x 800 screen; on a screen taller than wide for this one, so
+// that a portrait player gets panels, text and buttons of a comfortable size instead of the
+// landscape layout shrunk to the screen's width. Pages too wide for it stand their parts one
+// above the other there (ShapeLayout).
+inline constexpr glm::vec2 kPortraitDesign{900.0f, 1280.0f};
+
+// A screen taller than wide.
+bool portraitScreen();
+
+// Gives `canvas` (an object with a Canvas) the portrait design beside the landscape one, both
+// scaled to fit the screen whole.
+void fitBothShapes(engine::GameObject* canvas);
+
+// Where an element stands on a portrait screen: its anchors (and pivot) at one point of the
+// parent, its position from there and its size.
+struct Placement {
+    glm::vec2 anchor{0.5f};
+    glm::vec2 position{0.0f};
+    glm::vec2 size{0.0f};  // zero: the size it has
+};
+
+// Places elements as they were built on a landscape screen and at their portrait placement on a
+// tall one, switching whenever the screen's shape changes (a phone turned, a browser window
+// resized). An element that is being animated (a page sliding in) is left to its animation and
+// placed when it stops. Lives on a canvas object, which is always active.
+class ShapeLayout : public engine::Cloneable<ShapeLayout, engine::Behaviour> {
+  public:
+    // `o` keeps its current placement on landscape screens and takes `portrait` on tall ones.
+    void add(engine::GameObject* o, const Placement& portrait);
+    // A framed panel (framedPanel) moved with its frame to `pos` from the centre.
+    void addPanel(engine::GameObject* panel, glm::vec2 pos);
+    // Called with true on a tall screen and false on a wide one whenever the shape changes (and
+    // at the first look), for what a placement cannot say (a list's scroll range).
+    std::vector<std::function<void(bool portrait)>> onShape;
+
+    // Puts everything where the current screen wants it (done each frame on its own).
+    void apply();
+
+  protected:
+    void onUpdate() override;
+
+  private:
+    struct Entry {
+        engine::Ref<engine::GameObject> object;
+        Placement landscape, portrait;
+        glm::vec2 landscapePivot{0.5f};
+    };
+    std::vector<Entry> entries_;
+    int shape_ = -1;  // 0 wide, 1 tall, -1 not looked yet
+};
+
+// The ShapeLayout of `canvas`, made on first use.
+ShapeLayout* shapeLayout(engine::GameObject* canvas);
 
 }  // namespace content::ui_style

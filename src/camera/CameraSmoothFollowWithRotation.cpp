@@ -196,7 +196,14 @@ void CameraSmoothFollowWithRotation::place(const glm::vec3& t) {
         if (!insideKeepOut(settled)) pos = settled;
     }
     cam.setPosition(pos);
-    cam.lookAt(t);
+    const engine::Engine& e = engine::Engine::current();
+    if (tallScreenTiltDegrees > 0.0f && e.screenHeight() > e.screenWidth()) {
+        // Below the target by the tilt as seen from the camera.
+        const float drop = glm::length(t - pos) * std::tan(glm::radians(tallScreenTiltDegrees));
+        cam.lookAt(t - glm::vec3(0.0f, drop, 0.0f));
+    } else {
+        cam.lookAt(t);
+    }
     if (auto* c = gameObject()->getComponent<engine::Camera>()) {
         c->cutawayFocus = t;
         c->cutawayFocusRadius = clearanceTargetRadius;

@@ -76,6 +76,10 @@ class CameraSmoothFollowWithRotation
     // at the target (metres); the cut stops that far short of the target.
     float clearanceNearRadius = 3.0f;
     float clearanceTargetRadius = 1.2f;
+    // On a screen taller than wide the camera looks this many degrees below its target, so that
+    // the dinosaur stands higher in the picture and its tail keeps off the stick in the corner
+    // below (the camera's place does not change).
+    float tallScreenTiltDegrees = 0.0f;
     // How fast the camera comes down again after rising over a wall, degrees a second.
     static constexpr float kLiftSettleSpeed = 40.0f;
 

@@ -7,6 +7,7 @@
 // camera draws inside its frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,9 @@ TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
             {f.ui.pausePage, medium},   {f.ui.timeUpPopUp, strip}, {f.ui.completePageObj, medium},
             {f.ui.failPageObj, medium}, {f.ui.legendMap, strip},   {f.ui.helpPopUp, strip}};
         // The cards at the right edge beside the complete page (more games) and the fail page
-        // (follow us), their centres 20 and 40 units below the middle of the screen.
-        const float k = f.ui.pageCanvas->getComponent<Canvas>()->scaleFactor();
+        // (follow us), their centres 20 and 40 units below the middle of the screen, in units of
+        // the overlay's canvas (which fits the design screen whole).
+        const float k = std::min(s.w / 1280.0f, s.h / 800.0f);
         auto rightCard = [&](glm::vec2 face, float margin, float below) {
             const glm::vec2 c = (face + content::kMoreGamesCardFrame) * k;
             return UiRect{s.w - margin * k - c.x, s.h * 0.5f - below * k - c.y * 0.5f, c.x, c.y};

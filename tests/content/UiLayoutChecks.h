@@ -1,6 +1,7 @@
 #pragma once
 // Layout checks shared by the screen-shape tests: every button and label under a root lies whole
-// on screen, buttons are big enough for a thumb and do not overlap, one-line labels fit their
+// on screen, buttons are big enough for a thumb and text big enough to read (also on a tall
+// screen, measured against its short side), buttons do not overlap, one-line labels fit their
 // boxes, no label's text runs into a button, and nothing a player reads or presses, nor a page's
 // panel, lies under the banner a screen is shown with.
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ struct ScreenSize {
 
 // The smallest side of a button, canvas units (a 1024 x 768 screen draws 0.8 pixels a unit).
 constexpr float kMinButtonSide = 64.0f;
+// What a player reads and presses, in shares of the screen's short side (pixels): a page laid
+// out for a wide screen and shrunk to a tall one's width falls below both.
+constexpr float kMinButtonShare = 0.065f;
+constexpr float kMinTextShare = 0.018f;
 
 inline void collect(Transform& t, std::vector<GameObject*>& out) {
     if (!t.gameObject()->activeInHierarchy()) return;
@@ -148,9 +153,16 @@ inline void expectFits(GameObject* root, const ScreenSize& s, const std::string&
         EXPECT_TRUE(r.x >= -eps && r.y >= -eps && r.max().x <= s.w + eps && r.max().y <= s.h + eps)
             << what << ": " << o->name() << " leaves the screen: " << r.x << "," << r.y << " " << r.width
             << "x" << r.height;
+        const float shortSide = static_cast<float>(std::min(s.w, s.h));
         if (isButton) {
             EXPECT_GE(std::min(r.width, r.height) / k, kMinButtonSide - 0.01f) << what << ": " << o->name();
+            EXPECT_GE(std::min(r.width, r.height), kMinButtonShare * shortSide)
+                << what << ": " << o->name() << " is small for a thumb on this screen";
             buttons.emplace_back(o, r);
+        }
+        if (text && !text->plainText().empty()) {
+            EXPECT_GE(static_cast<float>(text->resolvedFontSize()) * k, kMinTextShare * shortSide)
+                << what << ": \"" << text->plainText() << "\" is small to read on this screen";
         }
         if (text && !text->wrap && !text->bestFit) {
             EXPECT_LE(text->preferredSize().x, r.width / k + 1.0f)

@@ -22,6 +22,7 @@ Canvas::Canvas(const Canvas& o)
     : Cloneable(o),
       sortOrder(o.sortOrder),
       referenceResolution(o.referenceResolution),
+      portraitReferenceResolution(o.portraitReferenceResolution),
       scaleMode(o.scaleMode),
       matchWidthOrHeight(o.matchWidthOrHeight) {}
 Canvas::~Canvas() {
@@ -40,25 +41,37 @@ const std::vector<Canvas*>& Canvas::enabledCanvases() {
     return uilayout::Registry<Canvas>::list();
 }
 
+namespace {
+glm::vec2 screenSize() {
+    if (!Engine::exists()) return designScreen();
+    return {static_cast<float>(Engine::current().screenWidth()),
+            static_cast<float>(Engine::current().screenHeight())};
+}
+}  // namespace
+
+glm::vec2 Canvas::activeReference() const {
+    const glm::vec2 screen = screenSize();
+    const bool tall = screen.y > screen.x;
+    return tall && portraitReferenceResolution.x > 0.0f && portraitReferenceResolution.y > 0.0f
+               ? portraitReferenceResolution
+               : referenceResolution;
+}
+
 float Canvas::scaleFactor() const {
-    float w = static_cast<float>(kDesignScreenWidth), h = static_cast<float>(kDesignScreenHeight);
-    if (Engine::exists()) {
-        w = static_cast<float>(Engine::current().screenWidth());
-        h = static_cast<float>(Engine::current().screenHeight());
-    }
-    if (!(w > 0.0f) || !(h > 0.0f) || !(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f))
-        return 1.0f;
-    if (scaleMode == CanvasScaleMode::Expand)
-        return std::min(w / referenceResolution.x, h / referenceResolution.y);
+    const glm::vec2 screen = screenSize();
+    const float w = screen.x, h = screen.y;
+    const glm::vec2 ref = activeReference();
+    if (!(w > 0.0f) || !(h > 0.0f) || !(ref.x > 0.0f) || !(ref.y > 0.0f)) return 1.0f;
+    if (scaleMode == CanvasScaleMode::Expand) return std::min(w / ref.x, h / ref.y);
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
+    float lw = std::log2(w / ref.x), lh = std::log2(h / ref.y);
     float s = std::exp2(lw + (lh - lw) * m);
     return s > 0.0f ? s : 1.0f;
 }
 
 glm::vec2 Canvas::size() const {
     float s = scaleFactor();
-    if (!Engine::exists()) return referenceResolution;
+    if (!Engine::exists()) return activeReference();
     return {static_cast<float>(Engine::current().screenWidth()) / s,
             static_cast<float>(Engine::current().screenHeight()) / s};
 }

@@ -6,8 +6,10 @@
 // a blend in log space of the width and height ratios (matchWidthOrHeight 0 follows the width,
 // 1 the height, 0.5 both equally), or with CanvasScaleMode::Expand the smaller of the two ratios,
 // so the whole reference rectangle is on screen whatever the screen's shape (the canvas is then
-// at least the reference size in both directions, and exactly it in one). The canvas object's
-// own transform is ignored.
+// at least the reference size in both directions, and exactly it in one). A canvas may give a
+// second reference for screens taller than wide (portraitReferenceResolution, unused while zero),
+// so that a layout made for a tall screen is not shrunk to the width of a wide one. The canvas
+// object's own transform is ignored.
 //
 // Drawing order: canvases by sortOrder (ties: the one enabled first), and inside a canvas the
 // hierarchy order (a parent before its children, children in sibling order); later draws on
@@ -30,6 +32,7 @@ class Canvas : public Cloneable<Canvas, Component> {
   public:
     int sortOrder = 0;
     glm::vec2 referenceResolution = designScreen();
+    glm::vec2 portraitReferenceResolution{0.0f};  // on screens taller than wide, when set
     CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;  // used by MatchWidthOrHeight only
 
@@ -39,6 +42,8 @@ class Canvas : public Cloneable<Canvas, Component> {
 
     // Pixels per canvas unit for the current screen size (always > 0).
     float scaleFactor() const;
+    // The reference in use on the current screen: the portrait one on a tall screen when set.
+    glm::vec2 activeReference() const;
     // The screen in canvas units.
     glm::vec2 size() const;
     // No Canvas on any ancestor.

@@ -75,6 +75,29 @@ TEST(UiLayout, ExpandKeepsTheWholeReferenceOnScreen) {
     }
 }
 
+TEST(UiLayout, APortraitReferenceTakesOverOnTallScreensOnly) {
+    struct Screen {
+        int w, h;
+        float scale;
+    };
+    // A 900 x 1280 portrait reference beside the 1280 x 800 one; square counts as wide.
+    for (Screen s :
+         {Screen{1280, 800, 1.0f}, Screen{1000, 1000, 1000.0f / 1280.0f}, Screen{800, 1280, 800.0f / 900.0f},
+          Screen{1080, 1920, 1.2f}, Screen{1000, 1280, 1.0f}}) {
+        UiEngine t(s.w, s.h);
+        GameObject* canvasObj = makeCanvas("C");
+        auto* canvas = canvasObj->getComponent<Canvas>();
+        canvas->scaleMode = CanvasScaleMode::Expand;
+        canvas->portraitReferenceResolution = {900.0f, 1280.0f};
+        EXPECT_NEAR(canvas->scaleFactor(), s.scale, 1e-4f) << s.w << "x" << s.h;
+        const glm::vec2 ref = s.h > s.w ? glm::vec2(900, 1280) : glm::vec2(1280, 800);
+        EXPECT_GE(canvas->size().x, ref.x - 0.01f) << s.w << "x" << s.h;
+        EXPECT_GE(canvas->size().y, ref.y - 0.01f) << s.w << "x" << s.h;
+        GameObject* copy = GameObject::instantiate(*canvasObj);
+        EXPECT_EQ(copy->getComponent<Canvas>()->portraitReferenceResolution, glm::vec2(900, 1280));
+    }
+}
+
 TEST(UiLayout, PositionIsTheTransformsLocalPositionAndScaleWorksAboutThePivot) {
     UiEngine t;
     GameObject* canvas = makeCanvas("C");
