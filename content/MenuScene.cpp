@@ -839,13 +839,11 @@ void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
     shape->add(close, {{0.5f, 0.5f}, {386, 266}});
     shape->add(view, {{0.5f, 0.5f}, {0, 50}, {kTallViewW, kCardH + 20.0f}});
     shape->add(page->StatusTxt->gameObject(), {{0.5f, 0.5f}, {0, -150}, {820, 50}});
-    Ref<GameObject> panelRef(panel);
+    shape->resizePanel(panel, {860, 640});
     Ref<DailyReward_Scroll> scrollRef(scroll);
     const float stripW = 7 * kCardW + 6 * kGap;
-    const glm::vec2 wide{1180, 640}, tall{860, 640};
     const float wideView = kViewW, tallView = kTallViewW;
-    shape->onShape.emplace_back([panelRef, scrollRef, stripW, wide, tall, wideView, tallView](bool portrait) {
-        if (GameObject* pn = panelRef.get()) sizeFramedPanel(pn, portrait ? tall : wide);
+    shape->onShape.emplace_back([scrollRef, stripW, wideView, tallView](bool portrait) {
         if (DailyReward_Scroll* sc = scrollRef.get())
             sc->Maxlimit = (portrait ? tallView : wideView) - stripW - 10.0f;
     });

@@ -457,8 +457,13 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
     Text* title = label(root, "MissionTitle", "Your mission", 54, {0, 230}, {700, 76},
                         TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
     page->movefrom_obj.push_back(title->gameObject());
+    // Narrower and taller on a tall screen.
+    ShapeLayout* shape = shapeLayout(canvas);
+    shape->resizePanel(panel, {840, 760});
+    shape->add(title->gameObject(), {{0.5f, 0.5f}, {0, 300}});
     for (int i = 0; i < 4; ++i) {
         Image* slot = image(root, "BriefSlot" + std::to_string(i), {}, {-400, 150 - i * 72.0f}, {70, 70});
+        shape->add(slot->gameObject(), {{0.5f, 0.5f}, {-370, 210 - i * 72.0f}});
         Text* t = label(slot->gameObject(), "Text", "", 32, {22, 0}, {700, 70}, TextAnchor::MiddleLeft,
                         kWhite, FontStyle::Normal, {1, 0.5f}, {0, 0.5f});
         t->wrap = false;
@@ -471,32 +476,42 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
     Text* tip = label(root, "ContinueTip", "Out of time? A video buys you 60 more seconds.", 24, {0, -170},
                       {860, 40}, TextAnchor::MiddleCenter, glm::vec4(0.7f, 0.75f, 0.85f, 1.0f));
     page->scalefrom_obj.push_back(tip->gameObject());
+    shape->add(page->MissionTime_txt->gameObject(), {{0.5f, 0.5f}, {0, -110}, {800, 50}});
+    shape->add(tip->gameObject(), {{0.5f, 0.5f}, {0, -160}, {800, 40}});
 
-    page->fromLeft_obj.push_back(
-        button(root, "Closemission", "Levels", {-270, -240}, {260, 84}, kQuiet, dispatch, page, Icon::Menu));
-    page->fromDown_obj.push_back(
-        button(root, "MissionContinue", "Start!", {210, -240}, {360, 90}, kGo, dispatch, page, Icon::Play));
-
-    page->fromRight_obj.push_back(button(
+    GameObject* levels =
+        button(root, "Closemission", "Levels", {-270, -240}, {260, 84}, kQuiet, dispatch, page, Icon::Menu);
+    page->fromLeft_obj.push_back(levels);
+    GameObject* start =
+        button(root, "MissionContinue", "Start!", {210, -240}, {360, 90}, kGo, dispatch, page, Icon::Play);
+    page->fromDown_obj.push_back(start);
+    GameObject* helpBtn = button(
         root, "HelpBtn", "?", {405, 245}, {76, 76}, kCalm,
         [root](GameObject*) {
             if (Transform* help = root->transform().find("HelpPanel")) help->gameObject()->setActive(true);
         },
-        page));
+        page);
+    page->fromRight_obj.push_back(helpBtn);
+    shape->add(levels, {{0.5f, 0.5f}, {-200, -290}});
+    shape->add(start, {{0.5f, 0.5f}, {160, -290}});
+    shape->add(helpBtn, {{0.5f, 0.5f}, {360, 320}});
 
     // A help panel with the controls, opened from the "?" corner button. Built last, it lies over
     // the rest of the page and dims and blocks it while open; "closehelp" hides its parent, the
     // panel.
     GameObject* help = makeStretchedUiObject(root, "HelpPanel");
     help->addComponent<Image>()->color = kDim;
-    framedPanel(help, "HelpBox", {0, 0}, {880, 420})->getComponent<Image>()->color = {0.05f, 0.08f, 0.14f, 1.0f};
+    GameObject* helpBox = framedPanel(help, "HelpBox", {0, 0}, {880, 420});
+    helpBox->getComponent<Image>()->color = {0.05f, 0.08f, 0.14f, 1.0f};
+    shape->resizePanel(helpBox, {820, 420});
     label(help, "HelpTitle", "How to play", 44, {0, 150}, {700, 60}, TextAnchor::MiddleCenter, kGold,
           FontStyle::Bold);
-    label(help, "HelpText",
-          "Steer with the joystick: push further to run.\nTap Jump to leap.\nSmash the mission targets "
-          "before the "
-          "clock runs out!",
-          28, {0, 20}, {800, 160});
+    Text* helpText =
+        label(help, "HelpText",
+              "Steer with the joystick: push further to run.\nTap Jump to leap.\nSmash the mission "
+              "targets before the clock runs out!",
+              28, {0, 20}, {800, 160});
+    shape->add(helpText->gameObject(), {{0.5f, 0.5f}, {0, 20}, {760, 160}});
     button(help, "closehelp", "Got it", {0, -140}, {260, 80}, kGo, dispatch, page);
     help->setActive(false);
 
@@ -583,13 +598,17 @@ void buildHelpPopUp(PlaySceneUi& ui, GameObject* canvas) {
     GamePlayScript* hud = ui.hud;
     GameObject* panel = nullptr;
     GameObject* root = pageRoot(canvas, "HelpPopUp", {900, 540}, &panel);
+    ShapeLayout* shape = shapeLayout(canvas);
+    shape->resizePanel(panel, {840, 600});
     label(root, "HelpPopUpTitle", "How to play", 56, {0, 195}, {800, 80}, TextAnchor::MiddleCenter, kGold,
           FontStyle::Bold);
-    label(root, "HelpPopUpText",
-          "Steer with the joystick: push it further to run.\nTap Jump to leap over things.\nSmash the "
-          "mission's "
-          "targets before the clock\nruns out, then collect your coins!",
-          32, {0, 30}, {820, 220});
+    Text* text =
+        label(root, "HelpPopUpText",
+              "Steer with the joystick: push it further to run.\nTap Jump to leap over things.\nSmash the "
+              "mission's "
+              "targets before the clock\nruns out, then collect your coins!",
+              32, {0, 30}, {820, 220});
+    shape->add(text->gameObject(), {{0.5f, 0.5f}, {0, 30}, {780, 220}});
     button(
         root, "HelpcloseBtn", "Got it", {0, -190}, {320, 90}, kGo,
         [hud](GameObject* b) { hud->ButtonClicks(b); }, hud, Icon::Check);

@@ -82,6 +82,15 @@ void ShapeLayout::addPanel(engine::GameObject* panel, glm::vec2 pos) {
     add(panel, {{0.5f, 0.5f}, pos});
 }
 
+void ShapeLayout::resizePanel(engine::GameObject* panel, glm::vec2 size) {
+    if (!panel) return;
+    const glm::vec2 wide = panel->getComponent<engine::UiElement>()->size;
+    engine::Ref<engine::GameObject> ref(panel);
+    onShape.emplace_back([ref, wide, size](bool portrait) {
+        if (engine::GameObject* p = ref.get()) sizeFramedPanel(p, portrait ? size : wide);
+    });
+}
+
 void ShapeLayout::apply() {
     const int shape = portraitScreen() ? 1 : 0;
     for (const Entry& e : entries_) {

@@ -67,6 +67,8 @@ class ShapeLayout : public engine::Cloneable<ShapeLayout, engine::Behaviour> {
     void add(engine::GameObject* o, const Placement& portrait);
     // A framed panel (framedPanel) moved with its frame to `pos` from the centre.
     void addPanel(engine::GameObject* panel, glm::vec2 pos);
+    // A framed panel that takes `size` on a tall screen (and keeps its place).
+    void resizePanel(engine::GameObject* panel, glm::vec2 size);
     // Called with true on a tall screen and false on a wide one whenever the shape changes (and
     // at the first look), for what a placement cannot say (a list's scroll range).
     std::vector<std::function<void(bool portrait)>> onShape;

@@ -41,13 +41,16 @@ inline void collect(Transform& t, std::vector<GameObject*>& out) {
 }
 
 // The clip rectangle the ancestors put on `o` (screen pixels); the whole screen when none clips.
-inline UiRect clipOf(GameObject& o, const ScreenSize& s) {
+// `clips` tells whether one does.
+inline UiRect clipOf(GameObject& o, const ScreenSize& s, bool* clips = nullptr) {
     UiRect clip{0, 0, static_cast<float>(s.w), static_cast<float>(s.h)};
+    if (clips) *clips = false;
     for (Transform* t = o.transform().parent(); t; t = t->parent()) {
         const auto* el = t->gameObject()->getComponent<UiElement>();
         if (!el || !el->clipChildren) continue;
         const UiRect r = uiScreenRect(*t->gameObject());
         clip = UiRect::fromMinMax(glm::max(clip.min(), r.min()), glm::min(clip.max(), r.max()));
+        if (clips) *clips = true;
     }
     return clip;
 }
@@ -144,12 +147,18 @@ inline void expectFits(GameObject* root, const ScreenSize& s, const std::string&
         const bool isButton = o->getComponent<Button>() != nullptr;
         const auto* text = o->getComponent<Text>();
         const bool shown = isButton || (text && !text->plainText().empty());
-        if (!shown) continue;
         // A scrolled list shows what its window lets through; the rest is meant to be out of sight.
-        const UiRect clip = clipOf(*o, s);
-        if (r.x < clip.x - eps || r.y < clip.y - eps || r.max().x > clip.max().x + eps ||
-            r.max().y > clip.max().y + eps)
-            continue;
+        bool clips = false;
+        const UiRect clip = clipOf(*o, s, &clips);
+        const bool clipped = clips && (r.x < clip.x - eps || r.y < clip.y - eps ||
+                                       r.max().x > clip.max().x + eps || r.max().y > clip.max().y + eps);
+        // A page's panels (and their frames) lie whole on screen too.
+        if (!shown && !clipped && o->getComponent<Image>() && o->name().find("Panel") != std::string::npos) {
+            EXPECT_TRUE(r.x >= -eps && r.y >= -eps && r.max().x <= s.w + eps && r.max().y <= s.h + eps)
+                << what << ": the panel " << o->name() << " leaves the screen: " << r.x << "," << r.y << " "
+                << r.width << "x" << r.height;
+        }
+        if (!shown || clipped) continue;
         EXPECT_TRUE(r.x >= -eps && r.y >= -eps && r.max().x <= s.w + eps && r.max().y <= s.h + eps)
             << what << ": " << o->name() << " leaves the screen: " << r.x << "," << r.y << " " << r.width
             << "x" << r.height;
