@@ -30,7 +30,8 @@
 // with A and B the means of the views' steady frames, R = A / B. For looking into costs, the
 // environment may switch shadows (DS_SHADOWS=0/1), the shadow map's size (DS_SHADOW_SIZE), FXAA
 // (DS_AA=0/1), the render scale (DS_SCALE) of the draw timing and the map cameras (DS_NOMAP=1),
-// keep one view (DS_ONLY=text), or list the biggest draws of each pass (DS_TOP=1).
+// keep one view (DS_ONLY=text), or list the biggest draws of each pass (DS_TOP=1). DS_PARTS=1 prints
+// what each camera's triangles are (buildings, ground, trees, ...) and skips the timing.
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
@@ -60,6 +61,8 @@
 #include "platform/render/RenderScaleController.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Shaders.h"
+#include "camera/CameraMath.h"
+#include "content/Models.h"
 #include "state/MyGameprefs.h"
 
 namespace {
@@ -864,6 +867,70 @@ std::string describe(const RecordedFrame& f, int cycle) {
     return out;
 }
 
+// What a camera's triangles are, by kind of object: every mesh renderer it would draw (layer,
+// cull distance, frustum, the few-pixels rule for perspective views; static cells and occlusion
+// left out, so the sums are close to the pass's, not equal).
+std::string breakdown(const engine::Camera& cam, bool detail) {
+    const glm::mat4 m = cam.projectionMatrix() * cam.viewMatrix();
+    glm::vec4 planes[6];
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec4 ri(m[0][i], m[1][i], m[2][i], m[3][i]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[2 * i] = r3 + ri;
+        planes[2 * i + 1] = r3 - ri;
+    }
+    const glm::vec3 camPos = cam.transform().position(), fwd = cam.transform().forward();
+    std::map<std::string, std::pair<long long, int>> kinds;  // triangles, renderers
+    for (const engine::MeshRenderer* r : engine::MeshRenderer::all()) {
+        if (!r->mesh || !r->visible || !r->isActiveAndEnabled()) continue;
+        const int layer = r->gameObject()->layer();
+        if (!(cam.cullingMask & (1u << static_cast<unsigned>(layer)))) continue;
+        const glm::vec4 s = r->worldSphere();
+        const float along = glm::dot(glm::vec3(s) - camPos, fwd);
+        bool out = along - s.w > cam.cullDistanceFor(layer) || (!cam.orthographic && s.w < along / 400.0f);
+        for (const glm::vec4& p : planes) out = out || glm::dot(glm::vec3(p), glm::vec3(s)) + p.w < -s.w * glm::length(glm::vec3(p));
+        if (out) continue;
+        const engine::Mesh& mesh = *r->mesh;
+        std::string kind = "other";
+        bool person = false, building = false;
+        for (const engine::Transform* t = &r->transform(); t; t = t->parent()) {
+            person = person || t->gameObject()->tag() == "People";
+            building = building || t->gameObject()->name() == "Building";
+        }
+        switch (layer) {
+            case camera_math::kPlayerLayer: kind = "dinosaur"; break;
+            case content::kLayerProps: kind = "props"; break;
+            case content::kLayerVehicles: kind = "vehicles"; break;
+            case content::kLayerActors: kind = person ? "people" : "animals"; break;
+            case content::kLayerVegetation: kind = "trees"; break;
+            case content::kLayerMapIcons: kind = "map icons"; break;
+            case content::kLayerDefault:
+                kind = building ? "buildings" : mesh.bounds().size().y < 0.3f ? "ground" : "other";
+                break;
+            default: break;
+        }
+        if (detail) {
+            // The model: the nearest tagged object up the chain, else the renderer's own.
+            const engine::GameObject* model = r->gameObject();
+            for (const engine::Transform* t = &r->transform(); t; t = t->parent())
+                if (t->gameObject()->tag() != "Untagged") {
+                    model = t->gameObject();
+                    break;
+                }
+            kind += "/" + model->name() + "[" + model->tag() + "]";
+        }
+        auto& k = kinds[kind];
+        k.first += static_cast<long long>(mesh.triangleCount());
+        ++k.second;
+    }
+    std::string out = "   ";
+    char part[96];
+    for (const auto& [kind, n] : kinds) {
+        std::snprintf(part, sizeof part, " %s %lld (%d)", kind.c_str(), n.first, n.second);
+        out += part;
+    }
+    return out + "\n";
+}
+
 ViewResult measure(const std::string& name, int level, bool idle, int frames) {
     ViewResult r{.name = name};
     if (const char* v = std::getenv("DS_ONLY"))
@@ -937,6 +1004,16 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
         if (rec[0].passes.size() > 1) top("map", rec[0].passes[1].batches);
     }
     r.passes.push_back(describe(rec.front(), r.cycle));
+    if (std::getenv("DS_PARTS")) {
+        std::printf("%s: what a frame draws:\n%s", name.c_str(), r.passes.front().c_str());
+        for (const engine::Camera* c : engine::Camera::allCameras())
+            if (c->isActiveAndEnabled())
+                std::printf("  %s camera, triangles (renderers) by kind:\n%s", c->orthographic ? "map" : "main",
+                            breakdown(*c, std::atoi(std::getenv("DS_PARTS")) > 1).c_str());
+        rs.setUiDrawList(ui);
+        rs.setBackend(nullptr);
+        return r;
+    }
     BareRenderer bare(bgl, rec);
     if (!bare.setUp()) {
         std::printf("%s: the bare program's shaders did not link\n", name.c_str());

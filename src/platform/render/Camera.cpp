@@ -66,6 +66,7 @@ Camera::Camera(const Camera& o)
       cutawayCameraRadius(o.cutawayCameraRadius),
       cutawayLayers(o.cutawayLayers),
       redrawInterval(o.redrawInterval),
+      farMeshes(o.farMeshes),
       serial_(nextSerial()) {
     std::copy(std::begin(o.layerCullDistances), std::end(o.layerCullDistances),
               std::begin(layerCullDistances));

@@ -71,6 +71,9 @@ class Camera : public Cloneable<Camera, Component> {
     // or the render scale changes); the frames in between show the last one again. For views
     // that may lag a little, such as a corner map. 1: every frame.
     int redrawInterval = 1;
+    // Every mesh renderer with a far mesh is drawn with it, however near (map views from high
+    // above: roofs instead of walls, no small details).
+    bool farMeshes = false;
 
     // ---- geometry ------------------------------------------------------------------------------
     // The camera's rectangle on the screen in pixels: x, y, width, height (clamped to the screen).

@@ -31,7 +31,9 @@ MeshRenderer::MeshRenderer(const MeshRenderer& o)
       mesh(o.mesh),
       color(o.color),
       visible(o.visible),
-      castShadows(o.castShadows) {
+      castShadows(o.castShadows),
+      farMesh(o.farMesh),
+      farDistance(o.farDistance) {
     registryIndex_ = registry().size();
     registry().push_back(this);
 }
@@ -53,6 +55,11 @@ void MeshRenderer::unregister() {
         r[registryIndex_]->registryIndex_ = registryIndex_;
         r.pop_back();
     }
+}
+
+const Mesh* MeshRenderer::meshAt(float along, bool farMeshes) const {
+    if (!farMesh || (!farMeshes && along <= farDistance)) return mesh.get();
+    return farMesh->valid() ? farMesh.get() : nullptr;
 }
 
 glm::vec4 MeshRenderer::worldSphere() const {

@@ -24,6 +24,14 @@ class MeshRenderer : public Cloneable<MeshRenderer, Component> {
     bool visible = true;               // drawn only while visible, enabled and active
     // Casts the sun's shadow (flat meshes such as ground and roads never do: see RenderSystem).
     bool castShadows = true;
+    // Level of detail: a simpler version of `mesh` (fewer sides, no small details; the same
+    // colours and outline), drawn instead of it beyond farDistance metres along the view of a
+    // perspective camera (the shadow map: of the main camera) and by cameras with farMeshes.
+    // Null: none. Empty: nothing is drawn there (a detail too small to see).
+    std::shared_ptr<const Mesh> farMesh;
+    float farDistance = 1e30f;
+    // The mesh a camera draws at `along` metres (farMeshes: the camera's flag); null: nothing.
+    const Mesh* meshAt(float along, bool farMeshes) const;
 
     // Every mesh renderer that exists, in no particular order (for the render system).
     static const std::vector<MeshRenderer*>& all();
@@ -44,6 +52,8 @@ class MeshRenderer : public Cloneable<MeshRenderer, Component> {
     std::uint64_t seenVersion_ = 0;
     int stillFrames_ = 0;
     const Mesh* cellMesh_ = nullptr;
+    const Mesh* cellFarMesh_ = nullptr;
+    float cellFarDistance_ = 0.0f;
     std::uint64_t cellMeshVersion_ = 0;
     glm::vec4 cellColor_{0.0f};
     int cellLayer_ = 0;

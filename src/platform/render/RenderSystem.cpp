@@ -166,6 +166,7 @@ void RenderSystem::updateStaticCells() {
         if (r->cell_) {
             const bool unchanged = staticBatching_ && drawable && version == r->seenVersion_ &&
                                    m == r->cellMesh_ && m->version() == r->cellMeshVersion_ &&
+                                   r->farMesh.get() == r->cellFarMesh_ && r->farDistance == r->cellFarDistance_ &&
                                    r->color == r->cellColor_ && layer == r->cellLayer_;
             if (unchanged) continue;
             if (auto it = cells_.find(r->cell_); it != cells_.end()) it->second.dirty = true;
@@ -200,6 +201,8 @@ void RenderSystem::updateStaticCells() {
                 r->cellOwner_ = serial_;
                 r->cellMesh_ = m;
                 r->cellMeshVersion_ = m->version();
+                r->cellFarMesh_ = r->farMesh.get();
+                r->cellFarDistance_ = r->farDistance;
                 r->cellColor_ = r->color;
                 r->cellLayer_ = layer;
                 continue;
@@ -215,7 +218,8 @@ void RenderSystem::rebuildDirtyCells() {
     for (auto& [key, c] : cells_) any = any || c.dirty;
     if (any) {
         ++cellsVersion_;
-        std::unordered_map<std::uint64_t, std::vector<MeshPart>> parts;
+        std::unordered_map<std::uint64_t, std::vector<MeshPart>> parts, farParts;
+        std::unordered_map<std::uint64_t, float> farDistance;  // -1: no member has a far mesh
         std::unordered_map<std::uint64_t, std::vector<Occluder>> occluders;
         for (MeshRenderer* r : MeshRenderer::all()) {
             if (!r->cell_ || r->cellOwner_ != serial_) continue;
@@ -223,6 +227,10 @@ void RenderSystem::rebuildDirtyCells() {
             if (it == cells_.end() || !it->second.dirty) continue;
             const glm::mat4& model = r->transform().localToWorld();
             parts[r->cell_].push_back({r->mesh.get(), model, r->color});
+            const Mesh* far = r->meshAt(0.0f, true);
+            if (far) farParts[r->cell_].push_back({far, model, r->color});
+            float& d = farDistance.try_emplace(r->cell_, -1.0f).first->second;
+            if (r->farMesh) d = std::max(d, r->farDistance);
             const glm::vec4 sphere = r->worldSphere();
             if (sphere.w >= kOccluderMinRadius && sphere.w <= kOccluderMaxRadius && !(r->cell_ & kFlatCell))
                 occluders[r->cell_].push_back({r->mesh, model, sphere});
@@ -239,6 +247,12 @@ void RenderSystem::rebuildDirtyCells() {
                 continue;
             }
             c.mesh = std::make_shared<Mesh>(mergeMeshes(p->second));
+            c.farDistance = farDistance[c.key];
+            c.farMesh = nullptr;
+            if (c.farDistance >= 0.0f) {
+                auto f = farParts.find(c.key);
+                c.farMesh = std::make_shared<Mesh>(f == farParts.end() ? Mesh() : mergeMeshes(f->second));
+            }
             c.members = static_cast<int>(p->second.size());
             c.sphere = glm::vec4(c.mesh->bounds().center(), c.mesh->boundingRadius());
             c.bounds = c.mesh->bounds();
@@ -395,9 +409,14 @@ void RenderSystem::drawPass(const Camera& cam, const glm::ivec4& vp, PassParams:
             ++stats_.culled;
             continue;
         }
+        const Mesh* mesh = r->meshAt(along, cam.farMeshes);
+        if (!mesh) {
+            ++stats_.culled;
+            continue;
+        }
         // Huge objects (ground planes) go last: most of their pixels are behind everything else.
         const float key = s.w > kMaxCellMember ? along + s.w : along;
-        visible_.push_back({r->mesh.get(), key, i, false});
+        visible_.push_back({mesh, key, i, false});
     }
     for (std::uint32_t j = 0; j < cellList_.size(); ++j) {
         const Cell& c = *cellList_[j];
@@ -408,7 +427,12 @@ void RenderSystem::drawPass(const Camera& cam, const glm::ivec4& vp, PassParams:
             stats_.culled += c.members;
             continue;
         }
-        visible_.push_back({c.mesh.get(), (c.key & kFlatCell) ? along + kFlatLast : along, j, true});
+        const Mesh* mesh = cellMeshFor(c, camPos, fwd, cam.farMeshes);
+        if (!mesh->valid()) {  // every member is too small to draw from here
+            stats_.culled += c.members;
+            continue;
+        }
+        visible_.push_back({mesh, (c.key & kFlatCell) ? along + kFlatLast : along, j, true});
     }
     if (occlusion_ && !cam.orthographic) cullOccluded(cam, pass.projection * pass.view, camPos, fwd);
     if (cutting) {
@@ -581,11 +605,13 @@ void RenderSystem::drawShadowMap(const Camera& cam) {
         if (frustum.sphereOutside(glm::vec3(sp), sp.w) || isFlat(r)) continue;
         // Small casters (people's limbs, posts) shadow only near the camera, where one sees it.
         if (sp.w < kSmallCasterRadius && glm::distance(glm::vec3(sp), camPos) > kSmallCasterDistance) continue;
+        const Mesh* mesh = r.meshAt(glm::dot(glm::vec3(sp) - camPos, fwd), false);
+        if (!mesh) continue;
         auto& list = r.stillFrames_ >= kStillFrames ? stillScratch_ : casterScratch_;
-        list.emplace_back(r.mesh.get(), InstanceData(r.transform().localToWorld(), r.color));
+        list.emplace_back(mesh, InstanceData(r.transform().localToWorld(), r.color));
         if (&list == &stillScratch_)
-            for (std::uint64_t v : {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&r)), r.mesh->id(),
-                                    r.mesh->version()})
+            for (std::uint64_t v : {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&r)), mesh->id(),
+                                    mesh->version()})
                 stillSet = (stillSet ^ v) * 1099511628211ull;
     }
     const StillShadowKey key{stepAt, half, size, dir, mask, cellsVersion_, stillSet};
@@ -615,8 +641,10 @@ void RenderSystem::drawShadowMap(const Camera& cam) {
         for (const Cell* c : cellList_) {
             if (!(mask & (1u << static_cast<unsigned>(c->layer))) || c->bounds.size().y < kFlatHeight) continue;
             if (frustum.sphereOutside(glm::vec3(c->sphere), c->sphere.w)) continue;
-            stillBatches_.push_back({c->mesh.get(), 0, 1, true});
-            stats_.shadowTriangles += static_cast<long long>(c->mesh->triangleCount());
+            const Mesh* mesh = cellMeshFor(*c, camPos, fwd, false);
+            if (!mesh->valid()) continue;
+            stillBatches_.push_back({mesh, 0, 1, true});
+            stats_.shadowTriangles += static_cast<long long>(mesh->triangleCount());
             ++stats_.shadowCasters;
         }
         stats_.shadowStillRedrawn = 1;
@@ -629,6 +657,14 @@ void RenderSystem::drawShadowMap(const Camera& cam) {
         glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix_ = bias * viewProj;
     shadowOn_ = true;
+}
+
+const Mesh* RenderSystem::cellMeshFor(const Cell& c, const glm::vec3& camPos, const glm::vec3& fwd,
+                                      bool farMeshes) {
+    if (!c.farMesh) return c.mesh.get();
+    if (farMeshes) return c.farMesh.get();
+    const float nearest = glm::dot(c.bounds.center() - camPos, fwd) - glm::dot(glm::abs(fwd), c.bounds.extents());
+    return nearest > c.farDistance ? c.farMesh.get() : c.mesh.get();
 }
 
 void RenderSystem::cullOccluded(const Camera& cam, const glm::mat4& viewProj, const glm::vec3& camPos,

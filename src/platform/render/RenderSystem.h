@@ -15,6 +15,11 @@
 // above kMaxCellMember (a whole city's ground plane) are never batched. Flat objects have cells of
 // their own (they cast no shadow, hide nothing, and are drawn after what stands on them).
 //
+// Levels of detail: a renderer with a far mesh (MeshRenderer::farMesh) is drawn with it beyond its
+// farDistance along the view, and always by cameras with farMeshes; a cell also merges its
+// members' far meshes (the others' own) and draws that beyond the furthest farDistance of its
+// members, measured to its nearest point. The shadow map picks as the main camera does.
+//
 // Sun shadows: before the cameras, the casters around the main camera (Camera::main(), when it is
 // a perspective camera) are drawn into one shadow map along the light; it covers the slice of
 // that camera's view within RenderSettings::shadowDistance and follows it, stepping in whole
@@ -127,6 +132,8 @@ class RenderSystem : public System {
         int members = 0;
         bool dirty = false;
         std::shared_ptr<Mesh> mesh;       // world space; null when empty
+        std::shared_ptr<Mesh> farMesh;    // its members' far meshes; null when none has one
+        float farDistance = 0.0f;         // beyond this (to its nearest point) farMesh is drawn
         glm::vec4 sphere{0.0f};           // world centre, radius
         Bounds bounds;                    // world
         std::vector<Occluder> occluders;  // its members big enough to hide others
@@ -138,6 +145,8 @@ class RenderSystem : public System {
     void rebuildDirtyCells();
     void drawCamera(const Camera& cam, int screenW, int screenH);
     void drawPass(const Camera& cam, const glm::ivec4& viewport, PassParams::Keep keep);
+    // The mesh of a cell a view along `fwd` from `camPos` draws.
+    static const Mesh* cellMeshFor(const Cell& c, const glm::vec3& camPos, const glm::vec3& fwd, bool farMeshes);
     void drawShadowMap(const Camera& cam);
 
     // What the kept still casters' shadow map was drawn for.

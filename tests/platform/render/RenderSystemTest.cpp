@@ -302,6 +302,46 @@ TEST_F(RenderSystemTest, TinyFarObjectsAreSkippedAndSmallCastersShadowOnlyNearby
     }
 }
 
+TEST_F(RenderSystemTest, FarMeshesAreDrawnBeyondTheirDistanceInViewsCellsAndTheShadowMap) {
+    rs->setOcclusionCulling(false);
+    auto detailed = std::make_shared<const Mesh>(makeSphere(1.0f));
+    auto simple = std::make_shared<const Mesh>(makeBox({2.0f, 2.0f, 2.0f}));
+    const long long full = static_cast<long long>(detailed->triangleCount()), low = 12;
+    constexpr float kSwitch = 40.0f;
+    struct Case {
+        const char* what;
+        float distance;
+        bool still, mapView, emptyFar;
+        long long drawn;
+    } cases[] = {
+        {"near", 20.0f, false, false, false, full},
+        {"beyond the switch", 60.0f, false, false, false, low},
+        {"near, in a map view", 20.0f, false, true, false, low},
+        {"beyond, an empty far version: nothing", 60.0f, false, false, true, 0},
+        {"in a cell, near", 20.0f, true, false, false, full},
+        {"in a cell, beyond", 60.0f, true, false, false, low},
+        {"in a cell, in a map view", 20.0f, true, true, false, low},
+        {"in a cell, beyond, an empty far version: nothing", 60.0f, true, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* o = prop({0, 0, c.distance}, 0, detailed);
+        auto* r = o->getComponent<MeshRenderer>();
+        r->farMesh = c.emptyFar ? std::make_shared<const Mesh>() : simple;
+        r->farDistance = kSwitch;
+        cam->farMeshes = c.mapView;
+        for (int i = 0; i < (c.still ? RenderSystem::kStillFrames + 2 : 1); ++i) e.frame(1.0f / 60.0f);
+        EXPECT_EQ(rs->lastFrameStats().staticObjects, c.still ? 1 : 0);
+        EXPECT_EQ(rs->lastFrameStats().triangles, c.drawn);
+        // The shadow map picks by the distance alone.
+        if (!c.still) {
+            EXPECT_EQ(counts().lastFrame().shadowTriangles, c.distance > kSwitch ? (c.emptyFar ? 0 : low) : full);
+        }
+        GameObject::destroy(o);
+        e.frame(1.0f / 60.0f);
+    }
+}
+
 TEST(RenderSystemSwapTest, ANewRenderSystemDrawsWhatAnOldOneHadBatched) {
     Engine e;
     auto first = std::make_unique<RenderSystem>();
