@@ -868,8 +868,8 @@ std::string describe(const RecordedFrame& f, int cycle) {
 }
 
 // What a camera's triangles are, by kind of object: every mesh renderer it would draw (layer,
-// cull distance, frustum, the few-pixels rule for perspective views; static cells and occlusion
-// left out, so the sums are close to the pass's, not equal).
+// cull distance, frustum, the few-pixels rule for perspective views, far meshes; static cells and
+// occlusion left out, so the sums are close to the pass's, not equal).
 std::string breakdown(const engine::Camera& cam, bool detail) {
     const glm::mat4 m = cam.projectionMatrix() * cam.viewMatrix();
     glm::vec4 planes[6];
@@ -888,8 +888,9 @@ std::string breakdown(const engine::Camera& cam, bool detail) {
         const float along = glm::dot(glm::vec3(s) - camPos, fwd);
         bool out = along - s.w > cam.cullDistanceFor(layer) || (!cam.orthographic && s.w < along / 400.0f);
         for (const glm::vec4& p : planes) out = out || glm::dot(glm::vec3(p), glm::vec3(s)) + p.w < -s.w * glm::length(glm::vec3(p));
-        if (out) continue;
-        const engine::Mesh& mesh = *r->mesh;
+        const engine::Mesh* drawn = r->meshAt(along, cam.farMeshes);
+        if (out || !drawn) continue;
+        const engine::Mesh& mesh = *drawn;
         std::string kind = "other";
         bool person = false, building = false;
         for (const engine::Transform* t = &r->transform(); t; t = t->parent()) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
@@ -29,13 +30,47 @@ glm::vec4 rgb(int r, int g, int b, int a) {
            255.0f;
 }
 
+namespace {
+
+// Set while cachedMesh builds a far version: the builders made meanwhile build far.
+thread_local bool tBuildingFar = false;
+
+std::unordered_map<const Mesh*, MeshPtr>& farVersions() {
+    static std::unordered_map<const Mesh*, MeshPtr> far;
+    return far;
+}
+
+}  // namespace
+
 std::shared_ptr<const Mesh> cachedMesh(const std::string& key, const std::function<Mesh()>& build) {
     static std::unordered_map<std::string, MeshPtr> cache;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
+    // A mesh asked for while a far version is built is still built in full.
+    const bool wasFar = std::exchange(tBuildingFar, false);
     auto mesh = std::make_shared<const Mesh>(build());
+    tBuildingFar = true;
+    Mesh far = build();
+    tBuildingFar = wasFar;
+    if (far.triangleCount() < mesh->triangleCount())
+        farVersions().emplace(mesh.get(), std::make_shared<const Mesh>(std::move(far)));
     cache.emplace(key, mesh);
     return mesh;
+}
+
+std::shared_ptr<const Mesh> farVersion(const std::shared_ptr<const Mesh>& mesh) {
+    auto it = farVersions().find(mesh.get());
+    return it == farVersions().end() ? nullptr : it->second;
+}
+
+float farDistanceFor(int layer) {
+    switch (layer) {
+        case kLayerActors: return 35.0f;
+        case kLayerProps: return 40.0f;
+        case kLayerVehicles: return 50.0f;
+        case kLayerVegetation: return 70.0f;
+        default: return 1e30f;
+    }
 }
 
 // ---- MeshBuilder ----------------------------------------------------------------------------
@@ -69,8 +104,15 @@ const Mesh& unitSphere(int rings, int segments) {
 
 }  // namespace
 
+MeshBuilder::MeshBuilder() : far_(tBuildingFar) {}
+
+int MeshBuilder::sides(int segments) const {
+    return far_ && segments > 4 ? std::max(4, (segments + 1) / 2) : segments;
+}
+
 MeshBuilder& MeshBuilder::box(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
                               const glm::vec3& euler, unsigned faces) {
+    if (tooSmall(std::max({size.x, size.y, size.z}))) return *this;
     faces &= kFaceAll;
     if (faces == kFaceAll) {
         parts_.push_back({&unitBox(), engine::placement(center, euler, size), color});
@@ -134,7 +176,8 @@ void addPolygonCap(Mesh& m, int segments, float y, float up, const glm::vec4& co
 
 MeshBuilder& MeshBuilder::prism(const glm::vec3& center, float radius, float height, const glm::vec4& color,
                                 int segments, const glm::vec3& euler, bool topCap, bool bottomCap) {
-    segments = std::max(segments, 3);
+    if (tooSmall(std::max(2 * radius, height))) return *this;
+    segments = std::max(sides(segments), 3);
     Mesh m;
     const auto first = static_cast<std::uint32_t>(m.positions.size());
     for (int i = 0; i < segments; ++i) {
@@ -158,7 +201,8 @@ MeshBuilder& MeshBuilder::prism(const glm::vec3& center, float radius, float hei
 
 MeshBuilder& MeshBuilder::pyramid(const glm::vec3& center, float radius, float height, const glm::vec4& color,
                                   int segments, const glm::vec3& euler, bool baseCap) {
-    segments = std::max(segments, 3);
+    if (tooSmall(std::max(2 * radius, height))) return *this;
+    segments = std::max(sides(segments), 3);
     Mesh m;
     for (int i = 0; i < segments; ++i) {
         const float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
@@ -183,29 +227,34 @@ MeshBuilder& MeshBuilder::pyramid(const glm::vec3& center, float radius, float h
 
 MeshBuilder& MeshBuilder::disc(const glm::vec3& center, float radius, const glm::vec4& color, int segments,
                                const glm::vec3& euler) {
+    if (tooSmall(2 * radius)) return *this;
     Mesh m;
-    addPolygonCap(m, std::max(segments, 3), 0.0f, 1.0f, color);
+    addPolygonCap(m, std::max(sides(segments), 3), 0.0f, 1.0f, color);
     m.markChanged();
     return mesh(m, engine::placement(center, euler, {2 * radius, 1.0f, 2 * radius}));
 }
 
 MeshBuilder& MeshBuilder::cylinder(const glm::vec3& center, float radius, float height,
                                    const glm::vec4& color, int segments, const glm::vec3& euler) {
+    if (tooSmall(std::max(2 * radius, height))) return *this;
     parts_.push_back(
-        {&unitCylinder(segments), engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
+        {&unitCylinder(sides(segments)), engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
     return *this;
 }
 
 MeshBuilder& MeshBuilder::cone(const glm::vec3& center, float radius, float height, const glm::vec4& color,
                                int segments, const glm::vec3& euler) {
+    if (tooSmall(std::max(2 * radius, height))) return *this;
     parts_.push_back(
-        {&unitCone(segments), engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
+        {&unitCone(sides(segments)), engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
     return *this;
 }
 
 MeshBuilder& MeshBuilder::sphere(const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color,
                                  int rings, int segments) {
-    parts_.push_back({&unitSphere(rings, segments), engine::placement(center, {}, radii * 2.0f), color});
+    if (tooSmall(2 * std::max({radii.x, radii.y, radii.z}))) return *this;
+    if (far_) rings = std::min(rings, std::max(3, (rings + 1) / 2));
+    parts_.push_back({&unitSphere(rings, sides(segments)), engine::placement(center, {}, radii * 2.0f), color});
     return *this;
 }
 
@@ -271,8 +320,10 @@ MeshBuilder& MeshBuilder::groundQuad(const glm::vec2& min, const glm::vec2& max,
 
 MeshBuilder& MeshBuilder::bevelBox(const glm::vec3& center, const glm::vec3& size, float bevel,
                                    const glm::vec4& color, const glm::vec3& euler, const glm::vec2& taper) {
+    if (tooSmall(std::max({size.x, size.y, size.z}))) return *this;
     const glm::vec3 h = size * 0.5f;
-    const float b = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.95f);
+    // Far: no bevels (the corner triangles and edge strips are a pixel or less there).
+    const float b = far_ ? 0.0f : std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.95f);
     const glm::mat4 place = engine::placement(center, euler);
     const glm::mat3 turn(place);
     // The three points of the corner (sx, sy, sz), one on each face that meets there.
@@ -322,6 +373,7 @@ MeshBuilder& MeshBuilder::bevelBox(const glm::vec3& center, const glm::vec3& siz
                 face({at(-1, u), at(1, u), at(1, w), at(-1, w)});
             }
     }
+    if (b == 0.0f) return *this;  // the corners would be points
     for (int sx : {-1, 1})
         for (int sy : {-1, 1})
             for (int sz : {-1, 1})
@@ -331,6 +383,7 @@ MeshBuilder& MeshBuilder::bevelBox(const glm::vec3& center, const glm::vec3& siz
 
 MeshBuilder& MeshBuilder::quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
                                const glm::vec4& color) {
+    if (tooSmall(std::max({glm::distance(a, b), glm::distance(b, c), glm::distance(a, c)}))) return *this;
     glm::vec3 n = glm::cross(b - a, c - a);
     const float len = glm::length(n);
     n = len > 0 ? n / len : glm::vec3(0, 1, 0);
@@ -352,6 +405,17 @@ MeshBuilder& MeshBuilder::mesh(const Mesh& m, const glm::mat4& transform, const 
 MeshBuilder& MeshBuilder::tube(const std::vector<Ring>& rings, const Paint& paint, int segments,
                                bool capEnds) {
     if (rings.size() < 2 || segments < 3) return *this;
+    if (far_) {
+        engine::Bounds across;
+        for (const Ring& r : rings) {
+            const float big = std::max(r.radii.x, r.radii.y);
+            across.encapsulate(r.center - glm::vec3(big));
+            across.encapsulate(r.center + glm::vec3(big));
+        }
+        const glm::vec3 size = across.size();
+        if (tooSmall(std::max({size.x, size.y, size.z}))) return *this;
+        segments = sides(segments);
+    }
     const size_t n = rings.size();
     // Each triangle faces the way its corners' normals point (anticlockwise about the outside).
     auto facing = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -526,9 +590,14 @@ GameObject* addFireChild(GameObject* parent, const glm::vec3& at, float scale) {
     return f;
 }
 
+// Tag, layer and the far versions of every mesh of a model.
 GameObject* finish(GameObject* root, const std::string& tag, int layer) {
     root->setTag(tag);
     setLayerRecursive(root, layer);
+    for (engine::MeshRenderer* r : root->getComponentsInChildren<engine::MeshRenderer>(true)) {
+        r->farMesh = farVersion(r->mesh);
+        r->farDistance = farDistanceFor(layer);
+    }
     return root;
 }
 

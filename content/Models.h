@@ -35,9 +35,23 @@ inline constexpr int kLayerMapIcons = 12;    // radar map icons: for the map cam
 // Linear RGBA from 0..255 components.
 glm::vec4 rgb(int r, int g, int b, int a = 255);
 
-// One shared mesh per key for the whole run; `build` runs on the first request only.
+// One shared mesh per key for the whole run; `build` runs on the first request only (twice: its
+// far version is built then too, see farVersion).
 std::shared_ptr<const engine::Mesh> cachedMesh(const std::string& key,
                                                const std::function<engine::Mesh()>& build);
+
+// Far versions (levels of detail), drawn where a model is a few dozen pixels tall: a mesh's build
+// run again with every MeshBuilder in far mode, where round parts have about half their sides
+// (never fewer than four), bevelled boxes are plain (tapered) boxes and parts less than
+// kFarSmallest across are left out (eyes, noses, hands, buttons), so that colours, bones and
+// outline stay. Null when the mesh did not come from cachedMesh or its far form is no simpler;
+// empty when nothing of it is left.
+inline constexpr float kFarSmallest = 0.15f;
+std::shared_ptr<const engine::Mesh> farVersion(const std::shared_ptr<const engine::Mesh>& mesh);
+// Metres along the view beyond which the models of a layer are drawn in their far form (where
+// a person is about 35 pixels tall on a 800-pixel-high screen, a car or a hydrant a little
+// less); 1e30: never.
+float farDistanceFor(int layer);
 
 // Builds one mesh out of placed primitives. Angles are degrees in the engine's z-x-y order;
 // every primitive is placed by its centre.
@@ -105,7 +119,14 @@ class MeshBuilder {
     bool empty() const { return parts_.empty() && extra_.positions.empty(); }
     engine::Mesh build() const;
 
+    MeshBuilder();
+    // Builds the far version (see farVersion); set from the start while cachedMesh builds one.
+    bool far() const { return far_; }
+
   private:
+    int sides(int segments) const;
+    bool tooSmall(float across) const { return far_ && across < kFarSmallest; }
+    bool far_ = false;
     std::vector<std::unique_ptr<engine::Mesh>> owned_;
     std::vector<engine::MeshPart> parts_;
     engine::Mesh extra_;  // quads added vertex by vertex

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <tuple>
 
 #include "content/Models.h"
 #include "platform/anim/Animation.h"
@@ -25,11 +26,13 @@ int meshTriangles(GameObject* o) {
     return n;
 }
 
-// What is drawn of a model while it is alive and whole (wrecks, fires and carcasses wait inactive).
-int drawnTriangles(GameObject* o) {
+// What is drawn of a model while it is alive and whole (wrecks, fires and carcasses wait inactive),
+// near or (far) beyond its switch distance.
+int drawnTriangles(GameObject* o, bool far = false) {
     int n = 0;
     for (MeshRenderer* r : o->getComponentsInChildren<MeshRenderer>(false))
-        if (r->mesh && r->gameObject()->activeInHierarchy()) n += static_cast<int>(r->mesh->triangleCount());
+        if (r->mesh && r->gameObject()->activeInHierarchy())
+            n += static_cast<int>((far && r->farMesh ? r->farMesh : r->mesh)->triangleCount());
     return n;
 }
 
@@ -132,14 +135,56 @@ TEST(ModelsTest, PeopleAnimalsAndVehiclesStayWithinTheirTriangleBudgets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
-        int most = 0;
+        int most = 0, mostFar = 0;
         for (int variant = 0; variant < c.variants; ++variant) {
             GameObject* o = content::spawnModel(c.model, {{0, 0, 0}, 0.0f, nullptr, variant});
             ASSERT_NE(o, nullptr);
             most = std::max(most, drawnTriangles(o));
+            mostFar = std::max(mostFar, drawnTriangles(o, true));
             GameObject::destroy(o);
         }
-        std::printf("[ triangles ] %-16s %5d (budget %d)\n", c.model, most, c.budget);
+        std::printf("[ triangles ] %-16s %5d (budget %d), far %d\n", c.model, most, c.budget, mostFar);
         EXPECT_LE(most, c.budget);
     }
+}
+
+// Far versions are the same model with less: on the same bones (the renderer's own object), in the
+// model's own colours, inside its outline and covering most of it, with fewer triangles; only
+// details smaller than a hand vanish. Props, people, animals and vehicles all have one.
+TEST(ModelsTest, FarVersionsKeepBonesColoursAndOutlineWithFewerTriangles) {
+    Engine e;
+    std::set<int> layersWithFar;
+    for (const std::string& name : content::modelNames()) {
+        SCOPED_TRACE(name);
+        GameObject* o = content::spawnModel(name, {{0, 0, 0}, 0.0f, nullptr, 0});
+        ASSERT_NE(o, nullptr);
+        for (MeshRenderer* r : o->getComponentsInChildren<MeshRenderer>(true)) {
+            if (!r->farMesh) continue;
+            SCOPED_TRACE(r->gameObject()->name());
+            layersWithFar.insert(r->gameObject()->layer());
+            const Mesh& nearMesh = *r->mesh;
+            const Mesh& farMesh = *r->farMesh;
+            EXPECT_LT(farMesh.triangleCount(), nearMesh.triangleCount());
+            EXPECT_EQ(r->farDistance, content::farDistanceFor(r->gameObject()->layer()));
+            const glm::vec3 size = nearMesh.bounds().size();
+            if (farMesh.triangleCount() == 0) {
+                EXPECT_LT(std::max({size.x, size.y, size.z}), 0.3f);
+                continue;
+            }
+            std::set<std::tuple<float, float, float, float>> colours;
+            for (const glm::vec4& c : nearMesh.colors) colours.insert({c.r, c.g, c.b, c.a});
+            for (const glm::vec4& c : farMesh.colors) EXPECT_TRUE(colours.count({c.r, c.g, c.b, c.a}));
+            const Bounds& nb = nearMesh.bounds();
+            const Bounds& fb = farMesh.bounds();
+            // Round parts with fewer sides reach a little further along some axes.
+            const int longest = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+            const float slack = 0.02f + 0.05f * size[longest];
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(fb.min, nb.min - slack)) &&
+                        glm::all(glm::lessThanEqual(fb.max, nb.max + slack)));
+            EXPECT_GE(fb.size()[longest], 0.7f * size[longest]);
+        }
+        GameObject::destroy(o);
+    }
+    for (int layer : {content::kLayerProps, content::kLayerVehicles, content::kLayerActors, content::kLayerVegetation})
+        EXPECT_TRUE(layersWithFar.count(layer)) << layer;
 }
