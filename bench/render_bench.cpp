@@ -47,8 +47,10 @@
 #include <vector>
 
 #include "ads/bannerAd.h"
+#include "camera/CameraMath.h"
 #include "content/Autoplay.h"
 #include "content/GameSetup.h"
+#include "content/Models.h"
 #include "content/Scenes.h"
 #include "level/PlayArea.h"
 #include "platform/app/Window.h"
@@ -61,8 +63,6 @@
 #include "platform/render/RenderScaleController.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Shaders.h"
-#include "camera/CameraMath.h"
-#include "content/Models.h"
 #include "state/MyGameprefs.h"
 
 namespace {
@@ -887,7 +887,8 @@ std::string breakdown(const engine::Camera& cam, bool detail) {
         const glm::vec4 s = r->worldSphere();
         const float along = glm::dot(glm::vec3(s) - camPos, fwd);
         bool out = along - s.w > cam.cullDistanceFor(layer) || (!cam.orthographic && s.w < along / 400.0f);
-        for (const glm::vec4& p : planes) out = out || glm::dot(glm::vec3(p), glm::vec3(s)) + p.w < -s.w * glm::length(glm::vec3(p));
+        for (const glm::vec4& p : planes)
+            out = out || glm::dot(glm::vec3(p), glm::vec3(s)) + p.w < -s.w * glm::length(glm::vec3(p));
         const engine::Mesh* drawn = r->meshAt(along, cam.farMeshes);
         if (out || !drawn) continue;
         const engine::Mesh& mesh = *drawn;
@@ -898,16 +899,29 @@ std::string breakdown(const engine::Camera& cam, bool detail) {
             building = building || t->gameObject()->name() == "Building";
         }
         switch (layer) {
-            case camera_math::kPlayerLayer: kind = "dinosaur"; break;
-            case content::kLayerProps: kind = "props"; break;
-            case content::kLayerVehicles: kind = "vehicles"; break;
-            case content::kLayerActors: kind = person ? "people" : "animals"; break;
-            case content::kLayerVegetation: kind = "trees"; break;
-            case content::kLayerMapIcons: kind = "map icons"; break;
+            case camera_math::kPlayerLayer:
+                kind = "dinosaur";
+                break;
+            case content::kLayerProps:
+                kind = "props";
+                break;
+            case content::kLayerVehicles:
+                kind = "vehicles";
+                break;
+            case content::kLayerActors:
+                kind = person ? "people" : "animals";
+                break;
+            case content::kLayerVegetation:
+                kind = "trees";
+                break;
+            case content::kLayerMapIcons:
+                kind = "map icons";
+                break;
             case content::kLayerDefault:
                 kind = building ? "buildings" : mesh.bounds().size().y < 0.3f ? "ground" : "other";
                 break;
-            default: break;
+            default:
+                break;
         }
         if (detail) {
             // The model: the nearest tagged object up the chain, else the renderer's own.
@@ -1009,7 +1023,8 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
         std::printf("%s: what a frame draws:\n%s", name.c_str(), r.passes.front().c_str());
         for (const engine::Camera* c : engine::Camera::allCameras())
             if (c->isActiveAndEnabled())
-                std::printf("  %s camera, triangles (renderers) by kind:\n%s", c->orthographic ? "map" : "main",
+                std::printf("  %s camera, triangles (renderers) by kind:\n%s",
+                            c->orthographic ? "map" : "main",
                             breakdown(*c, std::atoi(std::getenv("DS_PARTS")) > 1).c_str());
         rs.setUiDrawList(ui);
         rs.setBackend(nullptr);

@@ -383,14 +383,20 @@ void plate(MeshBuilder& b, const glm::vec3& base, float height, float length, fl
         [col, edge](float along, float, float) { return blend(col, edge, along * along); }, 6);
 }
 
-// A cone along `dir` from `base`: horns, claws, teeth, spikes.
+// A cone along `dir` from `base`: horns, claws, spikes. Its base is buried in what carries it.
 void spike(MeshBuilder& b, const glm::vec3& base, const glm::vec3& dir, float radius, float length,
            const glm::vec4& col, int segments = 5) {
     const glm::vec3 d = glm::normalize(dir);
     b.tube({{base, {radius, radius}},
             {base + d * (length * 0.5f), {radius * 0.6f, radius * 0.6f}},
             {base + d * length, {0.0f, 0.0f}}},
-           flat(col), segments);
+           flat(col), segments, false);
+}
+
+// A tooth: a three-sided point out of the gum (three triangles; there are dozens of them).
+void tooth(MeshBuilder& b, const glm::vec3& base, const glm::vec3& dir, float radius, float length) {
+    b.tube({{base, {radius, radius}}, {base + glm::normalize(dir) * length, {0.0f, 0.0f}}}, flat(kTooth), 3,
+           false);
 }
 
 // The skull, jaw, teeth, eyes and crests of a head whose skull runs forward (+z) from the bone.
@@ -418,21 +424,21 @@ void buildHead(MeshBuilder& b, const Spec& s) {
     b.box({0, -h.y * 0.26f, h.z * 0.45f}, {h.x * 0.50f * snoutNarrow, h.y * 0.10f, h.z * 0.88f}, kMouth,
           {4, 0, 0});
     const int teeth = snout ? 9 : 6;
-    const float tooth = std::max(0.04f, h.x * 0.045f);
+    const float toothR = std::max(0.04f, h.x * 0.045f);
     for (int i = 0; i < teeth; ++i) {
         const float t = 0.12f + 0.8f * static_cast<float>(i) / static_cast<float>(teeth);
         const float w = h.x * (0.40f - 0.22f * t) * snoutNarrow;
         for (float side : {-1.0f, 1.0f}) {
-            spike(b, {side * w, -h.y * 0.22f, h.z * t}, {0, -1, 0.15f}, tooth, h.y * 0.16f, kTooth, 4);
-            spike(b, {side * w * 0.9f, -h.y * 0.34f, h.z * (t + 0.04f)}, {0, 1, 0.1f}, tooth * 0.8f,
-                  h.y * 0.1f, kTooth, 4);
+            tooth(b, {side * w, -h.y * 0.22f, h.z * t}, {0, -1, 0.15f}, toothR, h.y * 0.16f);
+            tooth(b, {side * w * 0.9f, -h.y * 0.34f, h.z * (t + 0.04f)}, {0, 1, 0.1f}, toothR * 0.8f,
+                  h.y * 0.1f);
         }
     }
     // Eyes bulge from the sides, so the camera behind sees them in the head's outline.
     for (float side : {-1.0f, 1.0f}) {
         b.sphere({side * h.x * 0.43f, h.y * 0.27f, h.z * 0.14f}, glm::vec3(h.y * 0.13f), kEye, 4, 8);
         b.sphere({side * h.x * 0.50f, h.y * 0.28f, h.z * 0.17f}, glm::vec3(h.y * 0.07f), kPupil, 3, 6);
-        b.sphere({side * h.x * 0.12f, h.y * 0.12f, h.z * 0.97f}, glm::vec3(h.y * 0.04f), kPupil, 3, 5);
+        b.sphere({side * h.x * 0.12f, h.y * 0.12f, h.z * 0.97f}, glm::vec3(h.y * 0.04f), kPupil, 2, 4);
     }
     if (s.features & kBrowRidges)
         for (float side : {-1.0f, 1.0f})
@@ -555,7 +561,7 @@ std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
             rings.push_back({{0, -s.tailLen * (0.06f * t - 0.05f * t * t), -s.tailLen * t + L * 0.02f},
                              {W * 0.36f * taper, T * 0.35f * taper}});
         }
-        b.tube(rings, skinPaint(s, aTorso1, 1.0f), 10);
+        b.tube(rings, skinPaint(s, aTorso1, 1.0f), 8);
         if (s.features & kFeathers)
             for (int i = 0; i < 3; ++i)
                 plate(b, {0, 0.02f, -s.tailLen * (0.75f + 0.08f * static_cast<float>(i))}, 0.35f, 0.3f, 75.0f,
@@ -575,7 +581,7 @@ std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
                 {{0, -H * 0.88f, -H * 0.06f}, {W * 0.075f, W * 0.075f}},
                 {{0, -H * 1.0f + W * 0.08f, H * 0.10f}, {W * 0.10f, W * 0.05f}},
                 {{0, -H * 1.0f + W * 0.06f, H * 0.26f}, {W * 0.11f, W * 0.04f}}},
-               paint, 8);
+               paint, 6);
         for (float x : {-0.09f, 0.0f, 0.09f})
             spike(b, {x * W, -H * 1.0f + W * 0.06f, H * 0.27f}, {x * 0.8f, -0.25f, 1.0f}, W * 0.035f,
                   H * 0.08f, kClaw, 4);
@@ -589,7 +595,7 @@ std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
                 {{0, -a * 0.42f, a * 0.18f}, {r, r}},
                 {{0, -a * 0.78f, a * 0.50f}, {r * 0.75f, r * 0.7f}},
                 {{0, -a * 0.86f, a * 0.62f}, {r * 0.6f, r * 0.4f}}},
-               skinPaint(s, aTorso0, aTorso0 + 0.02f), 6);
+               skinPaint(s, aTorso0, aTorso0 + 0.02f), 5);
         const float clawLen = (s.features & kClaws) ? a * 0.45f : a * 0.16f;
         for (float x : {-0.5f, 0.5f})
             spike(b, {x * r, -a * 0.86f, a * 0.62f}, {0, -0.6f, 1.0f}, r * 0.4f, clawLen, kClaw, 4);
@@ -681,7 +687,7 @@ std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
             rings.push_back({{0, -s.tailLen * 0.14f * t, -s.tailLen * t + L * 0.02f},
                              {W * 0.28f * taper, T * 0.30f * taper}});
         }
-        b.tube(rings, skinPaint(s, aTorso1, 1.0f), 10);
+        b.tube(rings, skinPaint(s, aTorso1, 1.0f), 8);
         const glm::vec3 tip(0, -s.tailLen * 0.14f, -s.tailLen);
         if (s.features & kPlates)
             for (float side : {-1.0f, 1.0f})
@@ -703,7 +709,7 @@ std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
             [&s](float along, float, float) {
                 return blend(darker(s.skin, 0.95f), darker(s.skin, 0.7f), along);
             },
-            8);
+            6);
         for (float x : {-0.6f, 0.0f, 0.6f})
             b.sphere({x * r, -H + r * 0.3f, H * 0.05f + r * 1.05f}, glm::vec3(r * 0.28f), kTooth, 3, 5);
         return b.build();

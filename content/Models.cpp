@@ -65,11 +65,16 @@ std::shared_ptr<const Mesh> farVersion(const std::shared_ptr<const Mesh>& mesh) 
 
 float farDistanceFor(int layer) {
     switch (layer) {
-        case kLayerActors: return 35.0f;
-        case kLayerProps: return 40.0f;
-        case kLayerVehicles: return 50.0f;
-        case kLayerVegetation: return 70.0f;
-        default: return 1e30f;
+        case kLayerActors:
+            return 35.0f;
+        case kLayerProps:
+            return 40.0f;
+        case kLayerVehicles:
+            return 50.0f;
+        case kLayerVegetation:
+            return 70.0f;
+        default:
+            return 1e30f;
     }
 }
 
@@ -106,14 +111,25 @@ const Mesh& unitSphere(int rings, int segments) {
 
 MeshBuilder::MeshBuilder() : far_(tBuildingFar) {}
 
-int MeshBuilder::sides(int segments) const {
-    return far_ && segments > 4 ? std::max(4, (segments + 1) / 2) : segments;
+int MeshBuilder::sides(int segments, float across) const {
+    if (!far_) return segments;
+    if (across < kFarThinLimb) return std::min(segments, 3);
+    return segments > 4 ? std::max(4, (segments + 1) / 2) : segments;
 }
 
 MeshBuilder& MeshBuilder::box(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
                               const glm::vec3& euler, unsigned faces) {
     if (tooSmall(std::max({size.x, size.y, size.z}))) return *this;
     faces &= kFaceAll;
+    if (far_) {
+        // A bar's or a post's ends are specks; so is what is under a low part, which every view
+        // looks down on from further off.
+        const int longest = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+        if (size[(longest + 1) % 3] < kFarSmallest && size[(longest + 2) % 3] < kFarSmallest)
+            faces &= ~(3u << (2 * longest));
+        if (euler.x == 0.0f && euler.z == 0.0f && center.y - size.y * 0.5f < kFarUnseenBelow)
+            faces &= ~kFaceNegY;
+    }
     if (faces == kFaceAll) {
         parts_.push_back({&unitBox(), engine::placement(center, euler, size), color});
         return *this;
@@ -177,7 +193,7 @@ void addPolygonCap(Mesh& m, int segments, float y, float up, const glm::vec4& co
 MeshBuilder& MeshBuilder::prism(const glm::vec3& center, float radius, float height, const glm::vec4& color,
                                 int segments, const glm::vec3& euler, bool topCap, bool bottomCap) {
     if (tooSmall(std::max(2 * radius, height))) return *this;
-    segments = std::max(sides(segments), 3);
+    segments = std::max(sides(segments, 2 * radius), 3);
     Mesh m;
     const auto first = static_cast<std::uint32_t>(m.positions.size());
     for (int i = 0; i < segments; ++i) {
@@ -202,7 +218,7 @@ MeshBuilder& MeshBuilder::prism(const glm::vec3& center, float radius, float hei
 MeshBuilder& MeshBuilder::pyramid(const glm::vec3& center, float radius, float height, const glm::vec4& color,
                                   int segments, const glm::vec3& euler, bool baseCap) {
     if (tooSmall(std::max(2 * radius, height))) return *this;
-    segments = std::max(sides(segments), 3);
+    segments = std::max(sides(segments, 2 * radius), 3);
     Mesh m;
     for (int i = 0; i < segments; ++i) {
         const float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
@@ -229,7 +245,7 @@ MeshBuilder& MeshBuilder::disc(const glm::vec3& center, float radius, const glm:
                                const glm::vec3& euler) {
     if (tooSmall(2 * radius)) return *this;
     Mesh m;
-    addPolygonCap(m, std::max(sides(segments), 3), 0.0f, 1.0f, color);
+    addPolygonCap(m, std::max(sides(segments, 2 * radius), 3), 0.0f, 1.0f, color);
     m.markChanged();
     return mesh(m, engine::placement(center, euler, {2 * radius, 1.0f, 2 * radius}));
 }
@@ -237,16 +253,16 @@ MeshBuilder& MeshBuilder::disc(const glm::vec3& center, float radius, const glm:
 MeshBuilder& MeshBuilder::cylinder(const glm::vec3& center, float radius, float height,
                                    const glm::vec4& color, int segments, const glm::vec3& euler) {
     if (tooSmall(std::max(2 * radius, height))) return *this;
-    parts_.push_back(
-        {&unitCylinder(sides(segments)), engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
+    parts_.push_back({&unitCylinder(sides(segments, 2 * radius)),
+                      engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
     return *this;
 }
 
 MeshBuilder& MeshBuilder::cone(const glm::vec3& center, float radius, float height, const glm::vec4& color,
                                int segments, const glm::vec3& euler) {
     if (tooSmall(std::max(2 * radius, height))) return *this;
-    parts_.push_back(
-        {&unitCone(sides(segments)), engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
+    parts_.push_back({&unitCone(sides(segments, 2 * radius)),
+                      engine::placement(center, euler, {2 * radius, height, 2 * radius}), color});
     return *this;
 }
 
@@ -254,7 +270,8 @@ MeshBuilder& MeshBuilder::sphere(const glm::vec3& center, const glm::vec3& radii
                                  int rings, int segments) {
     if (tooSmall(2 * std::max({radii.x, radii.y, radii.z}))) return *this;
     if (far_) rings = std::min(rings, std::max(3, (rings + 1) / 2));
-    parts_.push_back({&unitSphere(rings, sides(segments)), engine::placement(center, {}, radii * 2.0f), color});
+    parts_.push_back(
+        {&unitSphere(rings, sides(segments, 1e9f)), engine::placement(center, {}, radii * 2.0f), color});
     return *this;
 }
 
@@ -402,20 +419,38 @@ MeshBuilder& MeshBuilder::mesh(const Mesh& m, const glm::mat4& transform, const 
     return *this;
 }
 
-MeshBuilder& MeshBuilder::tube(const std::vector<Ring>& rings, const Paint& paint, int segments,
+MeshBuilder& MeshBuilder::tube(const std::vector<Ring>& given, const Paint& paint, int segments,
                                bool capEnds) {
-    if (rings.size() < 2 || segments < 3) return *this;
+    if (given.size() < 2 || segments < 3) return *this;
+    // Where each ring lies along the tube, 0..1 (for the paint).
+    std::vector<float> alongOf;
+    for (size_t i = 0; i < given.size(); ++i)
+        alongOf.push_back(static_cast<float>(i) / static_cast<float>(given.size() - 1));
+    std::vector<Ring> fewer;
     if (far_) {
         engine::Bounds across;
-        for (const Ring& r : rings) {
+        float thickest = 0.0f;
+        for (const Ring& r : given) {
             const float big = std::max(r.radii.x, r.radii.y);
+            thickest = std::max(thickest, big);
             across.encapsulate(r.center - glm::vec3(big));
             across.encapsulate(r.center + glm::vec3(big));
         }
         const glm::vec3 size = across.size();
         if (tooSmall(std::max({size.x, size.y, size.z}))) return *this;
-        segments = sides(segments);
+        // Limbs a few pixels thick need no more than three sides; short tubes (a torso, a
+        // skull) keep every other ring between their ends. Long ones (bodies painted with
+        // stripes ring by ring) keep theirs.
+        segments = sides(segments, 2.0f * thickest);
+        if (given.size() >= 4 && given.size() <= 6) {
+            std::vector<float> kept;
+            for (size_t i = 0; i < given.size(); ++i)
+                if (i % 2 == 0 || i + 1 == given.size())
+                    fewer.push_back(given[i]), kept.push_back(alongOf[i]);
+            alongOf = kept;
+        }
     }
+    const std::vector<Ring>& rings = fewer.empty() ? given : fewer;
     const size_t n = rings.size();
     // Each triangle faces the way its corners' normals point (anticlockwise about the outside).
     auto facing = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -438,7 +473,7 @@ MeshBuilder& MeshBuilder::tube(const std::vector<Ring>& rings, const Paint& pain
         const glm::vec3 worldUp = std::abs(tangents[i].y) > 0.95f ? glm::vec3(0, 0, -1) : glm::vec3(0, 1, 0);
         const glm::vec3 right = glm::normalize(glm::cross(worldUp, tangents[i]));
         const glm::vec3 up = glm::cross(tangents[i], right);
-        const float along = static_cast<float>(i) / static_cast<float>(n - 1);
+        const float along = alongOf[i];
         const glm::vec2 r = glm::max(rings[i].radii, glm::vec2(0.0f));
         start[i] = static_cast<std::uint32_t>(extra_.positions.size());
         const int count = r.x + r.y < 1e-5f ? 1 : segments;  // a point: one vertex
@@ -814,8 +849,13 @@ GameObject* makeBench(const SpawnArgs& a) {
                   MeshBuilder::kFaceAll & ~MeshBuilder::kFaceNegY);
             b.box({x, 0.6f, -0.22f}, {0.08f, 0.5f, 0.06f}, kDarkMetal);
         }
-        for (float z : {-0.15f, 0.0f, 0.15f}) b.box({0, 0.46f, z}, {1.9f, 0.05f, 0.12f}, kWood);
-        for (float y : {0.62f, 0.78f}) b.box({0, y, -0.24f}, {1.9f, 0.1f, 0.04f}, kWood);
+        if (b.far()) {  // the slats run together
+            b.box({0, 0.46f, 0}, {1.9f, 0.05f, 0.42f}, kWood);
+            b.box({0, 0.7f, -0.24f}, {1.9f, 0.26f, 0.04f}, kWood);
+        } else {
+            for (float z : {-0.15f, 0.0f, 0.15f}) b.box({0, 0.46f, z}, {1.9f, 0.05f, 0.12f}, kWood);
+            for (float y : {0.62f, 0.78f}) b.box({0, y, -0.24f}, {1.9f, 0.1f, 0.04f}, kWood);
+        }
         return b.build();
     });
     return finish(simpleProp("Bench", a, m), "Bench", kLayerProps);
@@ -842,8 +882,12 @@ GameObject* makeIronFence(const SpawnArgs& a) {
             MeshBuilder::kFacePosX | MeshBuilder::kFaceNegX | MeshBuilder::kFacePosZ | MeshBuilder::kFaceNegZ;
         constexpr unsigned kRailFaces =
             MeshBuilder::kFacePosY | MeshBuilder::kFaceNegY | MeshBuilder::kFacePosZ | MeshBuilder::kFaceNegZ;
-        for (int i = 1; i < 10; ++i)
-            b.box({-1.5f + 0.3f * static_cast<float>(i), 0.75f, 0}, {0.05f, 1.5f, 0.05f}, kBlack, {}, kSides);
+        // Far: half the bars, thicker, seen only from the front and the back.
+        const int every = b.far() ? 2 : 1;
+        const float bar = b.far() ? 0.08f : 0.05f;
+        const unsigned barFaces = b.far() ? MeshBuilder::kFacePosZ | MeshBuilder::kFaceNegZ : kSides;
+        for (int i = every; i < 10; i += every)
+            b.box({-1.5f + 0.3f * static_cast<float>(i), 0.75f, 0}, {bar, 1.5f, bar}, kBlack, {}, barFaces);
         b.box({0, 1.4f, 0}, {3.0f, 0.07f, 0.07f}, kBlack, {}, kRailFaces);
         b.box({0, 0.2f, 0}, {3.0f, 0.07f, 0.07f}, kBlack, {}, kRailFaces);
         for (float x : {-1.5f, 1.5f})
@@ -2355,6 +2399,12 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
                           float height, unsigned seed, Transform* parent) {
     Rng rng(seed * 2654435761u + 17u);
     MeshBuilder b;
+    // What the map cameras see from straight above: the upward faces of the roof, without walls,
+    // windows and doors (the building's far mesh; the 3D views never switch to it).
+    MeshBuilder roof;
+    constexpr unsigned kUp = MeshBuilder::kFacePosY;
+    // A box turned 45 degrees about z (a pitched roof) shows its +x and +y faces to the sky.
+    constexpr unsigned kPitched = MeshBuilder::kFacePosY | MeshBuilder::kFacePosX;
     const glm::vec4 glass = rgb(60, 85, 110);
     const glm::vec4 lit = rgb(170, 200, 220);
     float top = height;
@@ -2368,6 +2418,9 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
             b.box({0, height + 0.4f, 0}, {width + 0.5f, 0.8f, depth + 0.5f},
                   body * 0.8f + glm::vec4(0, 0, 0, 0.2f));
             b.box({0, height + 2.0f, 0}, {width * 0.4f, 3.0f, depth * 0.4f}, rgb(140, 140, 140));
+            roof.box({0, height + 0.4f, 0}, {width + 0.5f, 0.8f, depth + 0.5f},
+                     body * 0.8f + glm::vec4(0, 0, 0, 0.2f), {}, kUp);
+            roof.box({0, height + 2.0f, 0}, {width * 0.4f, 3.0f, depth * 0.4f}, rgb(140, 140, 140), {}, kUp);
             if (irand(rng, 0, 1)) b.cylinder({0, height + 7.0f, 0}, 0.15f, 8.0f, kMetal, 5);
             top = height + 3.5f;
             break;
@@ -2382,9 +2435,12 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
             windowGrid(b, width, depth, floorH, height - 0.5f, floorH, spacing, spacing * 0.6f, floorH * 0.5f,
                        glass, lit, rng, 0.12f);
             b.box({0, height + 0.3f, 0}, {width + 0.3f, 0.6f, depth + 0.3f}, rgb(120, 115, 110));
+            roof.box({0, height + 0.3f, 0}, {width + 0.3f, 0.6f, depth + 0.3f}, rgb(120, 115, 110), {}, kUp);
             b.box({0, 1.3f, depth / 2 + 0.05f}, {2.2f, 2.6f, 0.1f}, kDarkWood);
-            if (style == BuildingStyle::Apartment && irand(rng, 0, 1))
+            if (style == BuildingStyle::Apartment && irand(rng, 0, 1)) {
                 b.cylinder({width * 0.25f, height + 1.8f, -depth * 0.2f}, 1.2f, 2.4f, kDarkWood, 8);
+                roof.disc({width * 0.25f, height + 3.0f, -depth * 0.2f}, 1.2f, kDarkWood, 8);
+            }
             top = height + 0.6f;
             break;
         }
@@ -2394,34 +2450,42 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
             b.box({0, height / 2, 0}, {width, height, depth}, body);
             b.box({0, 1.6f, depth / 2 + 0.04f}, {width * 0.8f, 2.4f, 0.06f}, kGlassLight);
             b.box({0, 3.3f, depth / 2 + 0.8f}, {width * 0.85f, 0.15f, 1.6f}, awning, {-12, 0, 0});
+            roof.box({0, 3.3f, depth / 2 + 0.8f}, {width * 0.85f, 0.15f, 1.6f}, awning, {-12, 0, 0}, kUp);
             b.box({0, 4.3f, depth / 2 + 0.1f}, {width * 0.6f, 0.8f, 0.2f},
                   awning * 0.8f + glm::vec4(0, 0, 0, 0.2f));
             windowGrid(b, width, depth, 4.8f, height - 0.3f, 3.0f, 3.0f, 1.6f, 1.5f, glass, lit, rng, 0.1f);
             b.box({0, height + 0.2f, 0}, {width + 0.2f, 0.4f, depth + 0.2f}, rgb(110, 105, 100));
+            roof.box({0, height + 0.2f, 0}, {width + 0.2f, 0.4f, depth + 0.2f}, rgb(110, 105, 100), {}, kUp);
             top = height + 0.4f;
             break;
         }
         case BuildingStyle::House: {
             const glm::vec4 body = kFacades[irand(rng, 0, 7)];
-            const glm::vec4 roof = irand(rng, 0, 1) ? rgb(150, 60, 45) : rgb(80, 85, 95);
+            const glm::vec4 tiles = irand(rng, 0, 1) ? rgb(150, 60, 45) : rgb(80, 85, 95);
             b.box({0, height / 2, 0}, {width, height, depth}, body);
             const float side = width / std::sqrt(2.0f);
-            b.box({0, height, 0}, {side, side, depth + 0.6f}, roof, {0, 0, 45});
+            b.box({0, height, 0}, {side, side, depth + 0.6f}, tiles, {0, 0, 45});
+            roof.box({0, height, 0}, {side, side, depth + 0.6f}, tiles, {0, 0, 45}, kPitched);
             windowGrid(b, width, depth, 0.0f, height - 0.2f, 3.0f, 3.0f, 1.2f, 1.3f, glass, lit, rng, 0.1f);
             b.box({0, 1.1f, depth / 2 + 0.05f}, {1.1f, 2.2f, 0.1f}, kDarkWood);
             b.box({width * 0.3f, height + width * 0.3f, -depth * 0.2f}, {0.7f, 1.6f, 0.7f}, rgb(140, 70, 50));
+            roof.box({width * 0.3f, height + width * 0.3f, -depth * 0.2f}, {0.7f, 1.6f, 0.7f},
+                     rgb(140, 70, 50), {}, kUp);
             top = height + width * 0.5f;
             break;
         }
         case BuildingStyle::Warehouse: {
             const glm::vec4 body = irand(rng, 0, 1) ? rgb(140, 150, 160) : rgb(170, 140, 110);
             b.box({0, height / 2, 0}, {width, height, depth}, body);
+            roof.box({0, height / 2, 0}, {width, height, depth}, body, {}, kUp);
             for (int i = 0; i < static_cast<int>(width / 1.2f); ++i)
                 b.box({-width / 2 + 0.6f + 1.2f * static_cast<float>(i), height / 2, depth / 2 + 0.03f},
                       {0.1f, height, 0.06f}, body * 0.85f + glm::vec4(0, 0, 0, 0.15f));
             b.box({0, 2.5f, depth / 2 + 0.08f}, {std::min(6.0f, width * 0.4f), 5.0f, 0.1f}, rgb(90, 95, 100));
             b.box({0, height + 0.5f, 0}, {width, 1.0f, depth * 0.6f}, body * 0.8f + glm::vec4(0, 0, 0, 0.2f),
                   {0, 0, 0});
+            roof.box({0, height + 0.5f, 0}, {width, 1.0f, depth * 0.6f},
+                     body * 0.8f + glm::vec4(0, 0, 0, 0.2f), {}, kUp);
             top = height + 1.0f;
             break;
         }
@@ -2431,10 +2495,12 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
             windowGrid(b, width, depth, 1.0f, height - 0.5f, 3.5f, 3.0f, 2.0f, 1.8f, kGlassLight, lit, rng,
                        0.0f);
             b.box({0, 2.0f, depth / 2 + 1.5f}, {6.0f, 0.3f, 3.0f}, rgb(230, 225, 215));
+            roof.box({0, 2.0f, depth / 2 + 1.5f}, {6.0f, 0.3f, 3.0f}, rgb(230, 225, 215), {}, kUp);
             for (float x : {-2.7f, 2.7f})
                 b.box({x, 1.0f, depth / 2 + 2.8f}, {0.3f, 2.0f, 0.3f}, rgb(230, 225, 215));
             b.box({0, 1.2f, depth / 2 + 0.05f}, {3.0f, 2.4f, 0.1f}, rgb(60, 90, 140));
             b.box({0, height + 0.3f, 0}, {width + 0.4f, 0.6f, depth + 0.4f}, rgb(120, 110, 100));
+            roof.box({0, height + 0.3f, 0}, {width + 0.4f, 0.6f, depth + 0.4f}, rgb(120, 110, 100), {}, kUp);
             b.box({0, height - 1.2f, depth / 2 + 0.1f}, {8.0f, 1.2f, 0.1f}, kWhite);
             b.box({width / 2 - 2.0f, height + 3.5f, depth / 2 - 2.0f}, {0.12f, 7.0f, 0.12f}, kMetal);
             b.box({width / 2 - 1.3f, height + 6.4f, depth / 2 - 2.0f}, {1.4f, 0.9f, 0.04f}, rgb(50, 90, 190));
@@ -2446,6 +2512,7 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
             b.box({0, height / 2, 0}, {width, height, depth}, red);
             const float side = width / std::sqrt(2.0f);
             b.box({0, height, 0}, {side, side, depth + 0.5f}, rgb(90, 80, 75), {0, 0, 45});
+            roof.box({0, height, 0}, {side, side, depth + 0.5f}, rgb(90, 80, 75), {0, 0, 45}, kPitched);
             b.box({0, 2.2f, depth / 2 + 0.05f}, {4.0f, 4.4f, 0.1f}, rgb(140, 35, 30));
             b.box({0, 2.2f, depth / 2 + 0.1f}, {4.2f, 0.2f, 0.05f}, kWhite, {0, 0, 45});
             b.box({0, 2.2f, depth / 2 + 0.1f}, {4.2f, 0.2f, 0.05f}, kWhite, {0, 0, -45});
@@ -2456,6 +2523,7 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
     GameObject* o = makeObject("Building", parent, position, yaw);
     o->addComponent<engine::BoxCollider>(glm::vec3(width, top, depth), glm::vec3(0, top / 2, 0));
     addMesh(o, std::make_shared<const Mesh>(b.build()));
+    o->getComponent<engine::MeshRenderer>()->farMesh = std::make_shared<const Mesh>(roof.build());
     o->setLayer(kLayerDefault);
     return o;
 }

@@ -42,11 +42,17 @@ std::shared_ptr<const engine::Mesh> cachedMesh(const std::string& key,
 
 // Far versions (levels of detail), drawn where a model is a few dozen pixels tall: a mesh's build
 // run again with every MeshBuilder in far mode, where round parts have about half their sides
-// (never fewer than four), bevelled boxes are plain (tapered) boxes and parts less than
-// kFarSmallest across are left out (eyes, noses, hands, buttons), so that colours, bones and
-// outline stay. Null when the mesh did not come from cachedMesh or its far form is no simpler;
-// empty when nothing of it is left.
+// (never fewer than four; limbs and poles thinner than kFarThinLimb three), short tubes every
+// other ring, bevelled boxes are plain (tapered) boxes, bars lose their ends and low boxes their
+// undersides, and parts less than kFarSmallest across are left out (eyes, noses, hands,
+// buttons), so that colours, bones and outline stay. A model may also build its far version
+// differently where it asks MeshBuilder::far(). Null when the mesh did not come from cachedMesh or its far
+// form is no simpler; empty when nothing of it is left.
 inline constexpr float kFarSmallest = 0.15f;
+// Far round parts thinner than this (metres) get three sides.
+inline constexpr float kFarThinLimb = 0.22f;
+// Far boxes lower than this (metres) lose their undersides: every camera is higher.
+inline constexpr float kFarUnseenBelow = 1.0f;
 std::shared_ptr<const engine::Mesh> farVersion(const std::shared_ptr<const engine::Mesh>& mesh);
 // Metres along the view beyond which the models of a layer are drawn in their far form (where
 // a person is about 35 pixels tall on a 800-pixel-high screen, a car or a hydrant a little
@@ -124,7 +130,8 @@ class MeshBuilder {
     bool far() const { return far_; }
 
   private:
-    int sides(int segments) const;
+    // Sides of a round part `across` metres thick.
+    int sides(int segments, float across) const;
     bool tooSmall(float across) const { return far_ && across < kFarSmallest; }
     bool far_ = false;
     std::vector<std::unique_ptr<engine::Mesh>> owned_;

@@ -667,6 +667,7 @@ void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject
     corner->viewportRect = {12.0f / design.x, 1.0f - 242.0f / design.y, 222.0f / design.x, 230.0f / design.y};
     corner->depth = 5.0f;
     corner->cullingMask = kCornerMapMask;
+    corner->farMeshes = true;  // roofs without walls, people and cars without small parts
     corner->backgroundColor = {0.16f, 0.22f, 0.18f, 1.0f};
     // A top-down view of a whole block of the city is costly on a slow phone; it follows the
     // dinosaur smoothly enough drawn every fourth frame.
@@ -680,6 +681,7 @@ void buildMaps(PlaySceneUi& ui, GameObject* canvas, GameObject* dino, GameObject
     full->depth = 6.0f;
     full->viewportRect = kFullMapWindow;
     full->cullingMask = kFullMapMask;
+    full->farMeshes = true;
     full->backgroundColor = {0.16f, 0.22f, 0.18f, 1.0f};
     full->setEnabled(false);
     auto* swap = legend->addComponent<EnableWhileActive>();

@@ -1,16 +1,16 @@
-#include "content/DinoModels.h"
+#include <gtest/gtest.h>
 
+#include <cstdio>
+#include <glm/gtc/epsilon.hpp>
+#include <set>
+#include <string>
+
+#include "content/DinoModels.h"
 #include "dino/Dino_Obj.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
-
-#include <gtest/gtest.h>
-#include <glm/gtc/epsilon.hpp>
-
-#include <set>
-#include <string>
 
 using namespace engine;
 
@@ -50,6 +50,15 @@ TEST(DinoModelsTest, SixteenDistinctModelsWithClipsBonesAndCameraAnchors) {
             EXPECT_GT(glm::dot(glm::normalize(toDino), a->transform().forward()), 0.8f) << a->name();
         }
         EXPECT_NE(model->transform().find("CamLookAt"), nullptr);
+        {
+            std::string parts;
+            int total = 0;
+            for (MeshRenderer* r : model->getComponentsInChildren<MeshRenderer>(true)) {
+                total += static_cast<int>(r->mesh->triangleCount());
+                parts += " " + r->gameObject()->name() + " " + std::to_string(r->mesh->triangleCount());
+            }
+            std::printf("[ triangles ] %-16s %5d:%s\n", info.name, total, parts.c_str());
+        }
         torsos.insert(model->transform().find("Body")->gameObject()->getComponent<MeshRenderer>()->mesh.get());
 
         // The walk clip moves the legs.

@@ -176,15 +176,23 @@ TEST(ModelsTest, FarVersionsKeepBonesColoursAndOutlineWithFewerTriangles) {
             for (const glm::vec4& c : farMesh.colors) EXPECT_TRUE(colours.count({c.r, c.g, c.b, c.a}));
             const Bounds& nb = nearMesh.bounds();
             const Bounds& fb = farMesh.bounds();
-            // Round parts with fewer sides reach a little further along some axes.
-            const int longest = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+            // Round parts with fewer sides reach a little further along some axes. Buildings' far
+            // meshes are for the map cameras only: their roofs, the outline seen from above.
+            const bool fromAbove = r->farDistance > 1e29f;
+            const int longest = size.x >= size.z && (fromAbove || size.x >= size.y) ? 0
+                                : fromAbove || size.z >= size.y                     ? 2
+                                                                                    : 1;
             const float slack = 0.02f + 0.05f * size[longest];
             EXPECT_TRUE(glm::all(glm::greaterThanEqual(fb.min, nb.min - slack)) &&
                         glm::all(glm::lessThanEqual(fb.max, nb.max + slack)));
             EXPECT_GE(fb.size()[longest], 0.7f * size[longest]);
+            if (fromAbove) {
+                EXPECT_GE(fb.size().x * fb.size().z, 0.7f * size.x * size.z);
+            }
         }
         GameObject::destroy(o);
     }
-    for (int layer : {content::kLayerProps, content::kLayerVehicles, content::kLayerActors, content::kLayerVegetation})
+    for (int layer :
+         {content::kLayerProps, content::kLayerVehicles, content::kLayerActors, content::kLayerVegetation})
         EXPECT_TRUE(layersWithFar.count(layer)) << layer;
 }

@@ -164,10 +164,10 @@ void RenderSystem::updateStaticCells() {
         const int layer = drawable ? r->gameObject()->layer() : 0;
         if (r->cell_ && r->cellOwner_ != serial_) r->cell_ = 0;  // batched by a render system now gone
         if (r->cell_) {
-            const bool unchanged = staticBatching_ && drawable && version == r->seenVersion_ &&
-                                   m == r->cellMesh_ && m->version() == r->cellMeshVersion_ &&
-                                   r->farMesh.get() == r->cellFarMesh_ && r->farDistance == r->cellFarDistance_ &&
-                                   r->color == r->cellColor_ && layer == r->cellLayer_;
+            const bool unchanged =
+                staticBatching_ && drawable && version == r->seenVersion_ && m == r->cellMesh_ &&
+                m->version() == r->cellMeshVersion_ && r->farMesh.get() == r->cellFarMesh_ &&
+                r->farDistance == r->cellFarDistance_ && r->color == r->cellColor_ && layer == r->cellLayer_;
             if (unchanged) continue;
             if (auto it = cells_.find(r->cell_); it != cells_.end()) it->second.dirty = true;
             r->cell_ = 0;
@@ -610,8 +610,8 @@ void RenderSystem::drawShadowMap(const Camera& cam) {
         auto& list = r.stillFrames_ >= kStillFrames ? stillScratch_ : casterScratch_;
         list.emplace_back(mesh, InstanceData(r.transform().localToWorld(), r.color));
         if (&list == &stillScratch_)
-            for (std::uint64_t v : {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&r)), mesh->id(),
-                                    mesh->version()})
+            for (std::uint64_t v : {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&r)),
+                                    mesh->id(), mesh->version()})
                 stillSet = (stillSet ^ v) * 1099511628211ull;
     }
     const StillShadowKey key{stepAt, half, size, dir, mask, cellsVersion_, stillSet};
@@ -663,7 +663,8 @@ const Mesh* RenderSystem::cellMeshFor(const Cell& c, const glm::vec3& camPos, co
                                       bool farMeshes) {
     if (!c.farMesh) return c.mesh.get();
     if (farMeshes) return c.farMesh.get();
-    const float nearest = glm::dot(c.bounds.center() - camPos, fwd) - glm::dot(glm::abs(fwd), c.bounds.extents());
+    const float nearest =
+        glm::dot(c.bounds.center() - camPos, fwd) - glm::dot(glm::abs(fwd), c.bounds.extents());
     return nearest > c.farDistance ? c.farMesh.get() : c.mesh.get();
 }
 

@@ -3,8 +3,8 @@
 //
 // Per camera: objects whose layer is outside the culling mask, beyond the layer's cull distance
 // or outside the view frustum are skipped, and so are, for perspective cameras, objects so small
-// for their distance that they would be a few pixels across; the rest are grouped by mesh into instanced batches,
-// drawn roughly near to far so that hidden pixels are rejected by the depth test before shading.
+// for their distance that they would be a few pixels across; the rest are grouped by mesh into instanced
+// batches, drawn roughly near to far so that hidden pixels are rejected by the depth test before shading.
 //
 // Static batching: a mesh renderer whose object has not moved (and whose mesh, tint, layer and
 // visibility have not changed) for kStillFrames drawn frames is merged, in world space, into the
@@ -146,7 +146,8 @@ class RenderSystem : public System {
     void drawCamera(const Camera& cam, int screenW, int screenH);
     void drawPass(const Camera& cam, const glm::ivec4& viewport, PassParams::Keep keep);
     // The mesh of a cell a view along `fwd` from `camPos` draws.
-    static const Mesh* cellMeshFor(const Cell& c, const glm::vec3& camPos, const glm::vec3& fwd, bool farMeshes);
+    static const Mesh* cellMeshFor(const Cell& c, const glm::vec3& camPos, const glm::vec3& fwd,
+                                   bool farMeshes);
     void drawShadowMap(const Camera& cam);
 
     // What the kept still casters' shadow map was drawn for.

@@ -335,7 +335,8 @@ TEST_F(RenderSystemTest, FarMeshesAreDrawnBeyondTheirDistanceInViewsCellsAndTheS
         EXPECT_EQ(rs->lastFrameStats().triangles, c.drawn);
         // The shadow map picks by the distance alone.
         if (!c.still) {
-            EXPECT_EQ(counts().lastFrame().shadowTriangles, c.distance > kSwitch ? (c.emptyFar ? 0 : low) : full);
+            EXPECT_EQ(counts().lastFrame().shadowTriangles,
+                      c.distance > kSwitch ? (c.emptyFar ? 0 : low) : full);
         }
         GameObject::destroy(o);
         e.frame(1.0f / 60.0f);
