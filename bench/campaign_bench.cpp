@@ -1,12 +1,14 @@
 // The whole campaign headless, as `dinostomp --headless --autoplay` plays it: the twenty levels
 // one after the other, each from the start scene through the menu and the briefing to its end,
 // with the null audio output and nothing drawn, at the autoplay's fixed 1/30 s frame. The game
-// is single-threaded, so the wall time is one core's. Prints per level and, last:
+// is single-threaded, so the wall time is one core's. Prints per level (with how it ended, so that
+// two builds can be checked to play the same game) and, last:
 //   campaign speed X (game s / wall s)
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <string>
 
 #include "ads/bannerAd.h"
 #include "content/Autoplay.h"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         engine::Prefs::setInt(MyGameprefs::UnLckLevels1, level);
         const auto start = std::chrono::steady_clock::now();
         double gamePlayed = 0.0;
+        std::string outcome;
         {
             engine::Engine e;
             content::setUpGame(e, {.audioDevice = false, .audio = true, .drawing = false});
@@ -62,9 +65,11 @@ int main(int argc, char** argv) {
             }
             gamePlayed = e.unscaledTime();
             completed += driver.result().complete ? 1 : 0;
+            outcome = driver.finished() ? driver.result().line() : "timed out";
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("level %2d: %6.1f game s in %6.3f wall s (%.0fx)\n", level, gamePlayed, wall, gamePlayed / wall);
+        std::printf("level %2d: %6.1f game s in %6.3f wall s (%.0fx): %s\n", level, gamePlayed, wall, gamePlayed / wall,
+                    outcome.c_str());
         gameSeconds += gamePlayed;
         wallSeconds += wall;
     }

@@ -176,7 +176,7 @@ class BarePhysics {
         }
     }
 
-    void frame(const std::vector<BodyState>& states, const std::vector<Move>& moves, int steps) {
+    [[gnu::noinline]] void frame(const std::vector<BodyState>& states, const std::vector<Move>& moves, int steps) {
         for (const Move& m : moves) {
             m.object->setWorldTransform(m.pose);
             if (m.object->getCollisionFlags() != m.flags) m.object->setCollisionFlags(m.flags);
@@ -340,7 +340,7 @@ class BareCrowd {
         }
     }
 
-    void frame(const std::vector<Change>& changes, float dt) {
+    [[gnu::noinline]] void frame(const std::vector<Change>& changes, float dt) {
         apply(changes);
         crowd_->update(dt, nullptr);
         // What a game does with the result: every agent's position and heading.
@@ -477,7 +477,7 @@ class BareAnimation {
         }
     }
 
-    void frame(const std::vector<Pose>& poses) {
+    [[gnu::noinline]] void frame(const std::vector<Pose>& poses) {
         for (const Pose& p : poses) {
             const std::vector<engine::BoneTrack>& tracks = p.clip->tracks;
             const std::vector<int>& slots = *p.slots;
@@ -573,6 +573,10 @@ double timeLoad(bool navCache, double* navMs) {
     return ms;
 }
 
+// The timed frames of each side, as functions of their own so a profiler can pick them out
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*oursFrame*').
+[[gnu::noinline]] void oursFrame(engine::Engine& e) { e.frame(kDt); }
+
 }  // namespace
 
 int main() {
@@ -648,7 +652,7 @@ int main() {
             barePhysics.record(physics->bulletWorld(), r.bodies, r.moves);
             const long long stepsBefore = physics->stepCount();
             const double t0 = cpuMs();
-            e.frame(kDt);
+            oursFrame(e);
             ours.push_back(cpuMs() - t0);
             r.steps = static_cast<int>(physics->stepCount() - stepsBefore);
             r.dt = e.deltaTime();

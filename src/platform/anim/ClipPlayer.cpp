@@ -193,15 +193,16 @@ float ClipPlayer::advance(float dt, float speed) {
         }
     }
     // Drop finished layers; keep track of the current one by position.
+    if (std::none_of(layers_.begin(), layers_.end(), [](const Layer& l) { return l.done; })) return root;
     int newCurrent = -1;
-    std::vector<Layer> kept;
-    kept.reserve(layers_.size());
+    size_t kept = 0;
     for (size_t i = 0; i < layers_.size(); ++i) {
         if (layers_[i].done) continue;
-        if (static_cast<int>(i) == current_) newCurrent = static_cast<int>(kept.size());
-        kept.push_back(std::move(layers_[i]));
+        if (static_cast<int>(i) == current_) newCurrent = static_cast<int>(kept);
+        if (kept != i) layers_[kept] = std::move(layers_[i]);
+        ++kept;
     }
-    layers_ = std::move(kept);
+    layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(kept), layers_.end());
     current_ = newCurrent;
     return root;
 }

@@ -91,7 +91,9 @@ std::vector<GameObject*> GameObject::findAllWithTag(std::string_view tag) {
 
 void GameObject::setLayer(int layer) {
     if (!DS_CHECK(layer >= 0 && layer < 32, "layers are 0 to 31")) return;
+    if (layer == layer_) return;
     layer_ = layer;
+    transform_.noteWatched();  // the physics world filters by layer
 }
 
 void GameObject::setActive(bool active) {

@@ -12,6 +12,7 @@
 namespace engine {
 namespace {
 std::uint64_t gVersionClock = 1;
+std::vector<Transform*> gWatchedChanges;
 
 float wrap360(float deg) {
     float r = std::fmod(deg, 360.0f);
@@ -61,12 +62,42 @@ glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-std::uint64_t Transform::changeCount() { return gVersionClock; }
+Transform::~Transform() {
+    if (noted_) std::erase(gWatchedChanges, this);
+}
 
+// A transform whose world pose is out of date has its whole subtree out of date too (bringing a
+// pose up to date brings its ancestors' first), and no one has read its version since it went out
+// of date (reading a version brings the pose up to date). So a change stops at a transform that
+// is out of date already: its version and those below it are new to every reader, and the
+// watched ones among them were noted when they went out of date. Moving a character whose bones
+// no one looked at since the last move touches the character and its children, not every bone.
 void Transform::markDirty() {
+    if (dirty_) return;
     version_ = ++gVersionClock;
     dirty_ = true;
+    if (watcher_) noteWatched();
     for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::setWatcher(void* record) {
+    watcher_ = record;
+    if (dirty_) noteWatched();  // changed since whatever the watcher saw
+}
+
+void Transform::noteWatched() {
+    if (noted_ || !watcher_) return;
+    noted_ = true;
+    gWatchedChanges.push_back(this);
+}
+
+void Transform::takeWatchedChanges(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(gWatchedChanges);
+    for (Transform* t : out) {
+        t->noted_ = false;
+        if (t->dirty_) t->refreshWorld();  // so that its next change notes it again
+    }
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {

@@ -22,6 +22,7 @@ public:
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
+    ~Transform();
 
     GameObject* gameObject() const { return gameObject_; }
 
@@ -81,12 +82,27 @@ public:
 
     // Increases whenever this transform's world pose may have changed (its own or an ancestor's
     // change). Systems that mirror transforms (physics, rendering) compare it to what they saw.
-    std::uint64_t version() const { return version_; }
-    // Increases whenever any transform's version does: unchanged means no transform changed.
-    static std::uint64_t changeCount();
+    // Reading it brings the world pose up to date (see markDirty).
+    std::uint64_t version() const {
+        if (dirty_) refreshWorld();
+        return version_;
+    }
+
+    // ---- watching ---------------------------------------------------------------------------
+    // For the one system that mirrors a few transforms among many (physics): a transform given a
+    // watcher (the system's own record, kept here for it) is put on the list of watched changes
+    // whenever its world pose or its object's layer changes, once until the list is taken, so
+    // the system looks at what changed instead of at everything it watches.
+    void setWatcher(void* record);
+    void* watcher() const { return watcher_; }
+    // Moves the list of watched changes into `out` (their poses brought up to date); a transform
+    // destroyed meanwhile is not on it.
+    static void takeWatchedChanges(std::vector<Transform*>& out);
 
 private:
+    friend class GameObject;
     void markDirty();
+    void noteWatched();
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -100,6 +116,8 @@ private:
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
     mutable bool dirty_ = true;
+    bool noted_ = false;  // on the list of watched changes
+    void* watcher_ = nullptr;
     std::uint64_t version_ = 1;
 };
 

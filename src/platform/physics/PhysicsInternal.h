@@ -97,6 +97,7 @@ struct ColliderEntry : Actor {
     glm::quat relRot{1.0f, 0.0f, 0.0f, 0.0f};
     std::size_t index = kNoIndex;               // in the world's collider list
     std::size_t staticIndex = kNoIndex;         // in the world's own-object list
+    ColliderEntry* nextOnTransform = nullptr;   // own-object entries of one transform: its watcher chain
     bool pending = false;                       // waiting in the world's unassigned list
     bool mobile = false;                        // moved by game code at least once (kept awake)
 };

@@ -89,23 +89,16 @@ bool sameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
     return sameVector(a[0], b[0]) && sameVector(a[1], b[1]) && sameVector(a[2], b[2]);
 }
 
-// Every step reads the transform version of every object with a collider (and the layer of
-// every body); with thousands of props those are all cache misses, so the reads are requested a
-// few objects ahead. The addresses are layout guesses (the version is the transform's last field,
+// Every sync reads the layer and the transform version of every body; the reads are requested a
+// few bodies ahead. The addresses are layout guesses (the version is the transform's last field,
 // the layer follows the tag): a wrong guess costs time, never correctness.
 constexpr size_t kPrefetchAhead = 32;
-constexpr size_t kLayerSweepPerStep = 256;
-inline void prefetchVersion(const GameObject* go) {
+inline void prefetchPollFields(const GameObject* go) {
 #if defined(__GNUC__)
     __builtin_prefetch(reinterpret_cast<const char*>(&go->transform()) + sizeof(Transform) - sizeof(std::uint64_t));
+    __builtin_prefetch(reinterpret_cast<const char*>(&go->tag()) + sizeof(std::string));
 #else
     (void)go;
-#endif
-}
-inline void prefetchPollFields(const GameObject* go) {
-    prefetchVersion(go);
-#if defined(__GNUC__)
-    __builtin_prefetch(reinterpret_cast<const char*>(&go->tag()) + sizeof(std::string));
 #endif
 }
 
@@ -277,15 +270,12 @@ struct PhysicsWorld::Impl {
     std::uint32_t collideMask[32];  // bit b of collideMask[a]: layers a and b collide
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
-    std::vector<ColliderEntry*> statics;  // entries with a collision object of their own
-    // What each step polls of statics[i], packed so that the poll touches little memory.
-    struct StaticPoll {
-        const GameObject* go;
-        std::uint64_t seenVersion;
-        int layer;
-    };
-    std::vector<StaticPoll> polls;
-    size_t layerSweep = 0;
+    // Entries with a collision object of their own. Each watches its transform (the transform's
+    // watcher is the first of its entries, chained by nextOnTransform), so a sync looks only at
+    // those whose transform or layer changed.
+    std::vector<ColliderEntry*> statics;
+    std::vector<Transform*> changedTransforms;  // scratch of sync()
+    std::vector<ColliderEntry*> changedStatics;  // scratch of sync()
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<ColliderEntry*> unassigned;
     std::vector<BodyEntry*> freshBodies;
@@ -295,8 +285,6 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> events;
     std::vector<ColliderEntry*> reassign;
     std::vector<ColliderEntry*> movedNow;  // statics moved in this sync
-    std::uint64_t polledClock = 0;         // Transform::changeCount() at the last look at the statics
-    size_t polledCount = 0;
     long long steps = 0;
 
     Impl() {
@@ -340,14 +328,34 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    static void watch(ColliderEntry& e) {
+        Transform& t = e.go->transform();
+        e.nextOnTransform = static_cast<ColliderEntry*>(t.watcher());
+        t.setWatcher(&e);
+    }
+    static void unwatch(ColliderEntry& e) {
+        Transform& t = e.go->transform();
+        auto* head = static_cast<ColliderEntry*>(t.watcher());
+        if (head == &e) {
+            t.setWatcher(e.nextOnTransform);
+        } else {
+            for (ColliderEntry* p = head; p; p = p->nextOnTransform) {
+                if (p->nextOnTransform == &e) {
+                    p->nextOnTransform = e.nextOnTransform;
+                    break;
+                }
+            }
+        }
+        e.nextOnTransform = nullptr;
+    }
+
     void removeStaticAt(ColliderEntry& e) {
         if (e.staticIndex == kNoIndex) return;
+        unwatch(e);
         ColliderEntry* last = statics.back();
         statics[e.staticIndex] = last;
-        polls[e.staticIndex] = polls.back();
         last->staticIndex = e.staticIndex;
         statics.pop_back();
-        polls.pop_back();
         e.staticIndex = kNoIndex;
     }
 
@@ -403,7 +411,7 @@ struct PhysicsWorld::Impl {
         e.mobile = false;
         e.staticIndex = statics.size();
         statics.push_back(&e);
-        polls.push_back({e.go, e.seenVersion, e.layer});
+        watch(e);
     }
 
     void assign(ColliderEntry& e) {
@@ -610,9 +618,7 @@ struct PhysicsWorld::Impl {
     }
 
     // Pushes to Bullet what game code changed since the last sync.
-    // `beforeStep`: the sync of a fixed step, which also sweeps the statics' layers; a ray cast's
-    // sync may skip the statics when no transform changed since the last look.
-    void sync(bool beforeStep) {
+    void sync() {
         syncStructure();
         reassign.clear();
         for (size_t i = 0, n = bodies.size(); i < n; ++i) {
@@ -636,31 +642,22 @@ struct PhysicsWorld::Impl {
                 b.seenVersion = t.version();
             }
         }
-        // Layers of static colliders are looked at a slice per step (and whenever one moves):
-        // reading every prop's layer every step would double the cost of this loop.
-        // A ray cast after no transform changed since the last look (a second one in a frame):
-        // nothing to see.
-        const std::uint64_t clock = Transform::changeCount();
-        const size_t n = !beforeStep && clock == polledClock && polls.size() == polledCount ? 0 : polls.size();
-        polledClock = clock;
-        polledCount = polls.size();
-        const size_t sweepBegin = n ? layerSweep % n : 0;
-        const size_t sweepEnd = sweepBegin + std::min(n, kLayerSweepPerStep);
-        if (n) layerSweep = sweepEnd;
-        for (size_t i = 0; i < n; ++i) {
-            if (i + kPrefetchAhead < n) prefetchVersion(polls[i + kPrefetchAhead].go);
-            StaticPoll& poll = polls[i];
-            const std::uint64_t version = poll.go->transform().version();
-            const bool inSweep = (i >= sweepBegin && i < sweepEnd) || i + n < sweepEnd;
-            if (version == poll.seenVersion && !inSweep) continue;
-            ColliderEntry* e = statics[i];
-            if (const int layer = poll.go->layer(); layer != poll.layer) {
-                poll.layer = e->layer = layer;
+        // The statics whose transform or layer changed, in the order of the statics list.
+        Transform::takeWatchedChanges(changedTransforms);
+        changedStatics.clear();
+        for (Transform* t : changedTransforms)
+            for (auto* e = static_cast<ColliderEntry*>(t->watcher()); e; e = e->nextOnTransform)
+                changedStatics.push_back(e);
+        std::sort(changedStatics.begin(), changedStatics.end(),
+                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->staticIndex < b->staticIndex; });
+        for (ColliderEntry* e : changedStatics) {
+            if (const int layer = e->go->layer(); layer != e->layer) {
+                e->layer = layer;
                 refilter(*e->object, layer);
             }
-            if (version == poll.seenVersion) continue;
-            poll.seenVersion = e->seenVersion = version;
-            const Transform& t = poll.go->transform();
+            const Transform& t = e->go->transform();
+            if (t.version() == e->seenVersion) continue;
+            e->seenVersion = t.version();
             if (t.parent() != e->seenParent || !nearlyEqual(t.lossyScale(), e->seenScale)) {
                 reassign.push_back(e);  // may now belong to a body, or needs a new shape
                 continue;
@@ -812,7 +809,7 @@ struct PhysicsWorld::Impl {
     }
 
     void step(float dt) {
-        sync(true);
+        sync();
         world.stepSimulation(dt, 0);
         ++steps;
         if (world.teleportedThisStep) {
@@ -839,7 +836,10 @@ PhysicsWorld::~PhysicsWorld() {
         b->rb->world_ = nullptr;
     }
     for (auto& c : w.colliders) {
-        if (c->object) w.world.removeCollisionObject(c->object.get());
+        if (c->object) {
+            w.world.removeCollisionObject(c->object.get());
+            w.unwatch(*c);
+        }
         c->collider->entry_ = nullptr;
         c->collider->world_ = nullptr;
     }
@@ -867,7 +867,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
     const float len = glm::length(direction);
     if (!(maxDistance > 0.0f) || !(len > 1e-8f) || !std::isfinite(len)) return std::nullopt;
     Impl& w = *impl_;
-    w.sync(false);
+    w.sync();
     const float dist = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = toBt(origin), to = toBt(origin + direction / len * dist);
     LayerRayCallback cb(from, to, layerMask);
