@@ -121,14 +121,20 @@ glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotati
 void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(quatFromEuler(d)); }
 
 void Transform::refreshWorld() const {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1.0f), localScale_);
+    // translate * rotate * scale, and the parent's matrix times that, written out without the
+    // terms that are zero in matrices of that form (the other terms are summed in the same order).
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::vec4 c0(r[0] * localScale_.x, 0.0f), c1(r[1] * localScale_.y, 0.0f), c2(r[2] * localScale_.z, 0.0f);
     if (parent_) {
-        world_ = parent_->localToWorld() * local;  // refreshes the parent
+        const glm::mat4& p = parent_->localToWorld();  // refreshes the parent
+        world_[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z;
+        world_[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z;
+        world_[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z;
+        world_[3] = p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
-        world_ = local;
+        world_ = glm::mat4(c0, c1, c2, glm::vec4(localPosition_, 1.0f));
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
@@ -140,17 +146,28 @@ const glm::mat4& Transform::localToWorld() const {
     return world_;
 }
 
+const glm::mat4& Transform::worldToLocal() const {
+    const std::uint64_t v = version();
+    if (!inverse_) {
+        inverse_ = std::make_unique<Inverse>(Inverse{glm::inverse(world_), v});
+    } else if (inverse_->version != v) {
+        inverse_->matrix = glm::inverse(world_);
+        inverse_->version = v;
+    }
+    return inverse_->matrix;
+}
+
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
 void Transform::setPosition(const glm::vec3& p) {
     if (parent_) {
-        setLocalPosition(glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)));
+        setLocalPosition(glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)));
     } else {
         setLocalPosition(p);
     }
 }
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     if (parent_) {
-        setLocalPose(glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)),
+        setLocalPose(glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)),
                      glm::inverse(parent_->rotation()) * q);
     } else {
         setLocalPose(p, q);
@@ -208,7 +225,7 @@ glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorld() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
-    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(p, 1.0f));
+    return glm::vec3(worldToLocal() * glm::vec4(p, 1.0f));
 }
 
 void Transform::setParent(Transform* newParent, bool worldPoseStays) {
@@ -232,7 +249,7 @@ void Transform::setParent(Transform* newParent, bool worldPoseStays) {
     if (parent_) parent_->children_.push_back(this);
     if (worldPoseStays) {
         if (parent_) {
-            localPosition_ = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(wp, 1.0f));
+            localPosition_ = glm::vec3(parent_->worldToLocal() * glm::vec4(wp, 1.0f));
             localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
             const glm::vec3 ps = parent_->lossyScale();
             localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,

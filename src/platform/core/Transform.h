@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
     void setEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const;
     const glm::mat4& localToWorld() const;
-    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    const glm::mat4& worldToLocal() const;
 
     glm::vec3 forward() const;
     glm::vec3 right() const;
@@ -118,6 +119,13 @@ private:
     mutable bool dirty_ = true;
     bool noted_ = false;  // on the list of watched changes
     void* watcher_ = nullptr;
+    // The inverse of the world matrix, made when first asked and kept while the version stays
+    // (a parent of many moving children, such as a group of walkers, rarely moves itself).
+    struct Inverse {
+        glm::mat4 matrix;
+        std::uint64_t version;
+    };
+    mutable std::unique_ptr<Inverse> inverse_;
     std::uint64_t version_ = 1;
 };
 
