@@ -63,6 +63,7 @@
 #include "content/Scenes.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/ScriptedPlayer.h"
+#include "platform/app/StartTrace.h"
 #include "platform/app/Window.h"
 #include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
@@ -119,8 +120,9 @@ constexpr const char* kOpenChoices =
     "interstitial|video|banner|medium-banner|toast|webview|exit-page|share|share-failure|store|store-search|"
     "social-login";
 // --timings: lines for the start-up and memory benchmarks, on standard output as they happen:
+//   timings: start T ms WHAT                 milestones of the launch (platform/app/StartTrace.h)
 //   timings: interactive after T ms          the first drawn (or, headless, run) frame with a
-//                                            button that can be pressed, from the start of main
+//                                            button that can be pressed, from the program's start
 //   timings: scene NAME loaded in T ms       every scene load
 //   timings: heap H MB in play               the allocator's bytes in use 3 s into a play scene
 //   timings: game heap G MB in play          of them, those taken through operator new (the
@@ -129,7 +131,7 @@ constexpr const char* kOpenChoices =
 //   timings: peak resident R MB              at exit
 class Timings : public engine::System {
   public:
-    Timings() : start_(std::chrono::steady_clock::now()) {
+    Timings() {
         engine::Engine::current().onSceneLoaded([this](const std::string& name, int) {
             std::printf("timings: scene %s loaded in %.1f ms\n", name.c_str(), engine::Engine::current().lastSceneLoadMs());
             std::fflush(stdout);
@@ -147,7 +149,7 @@ class Timings : public engine::System {
             for (engine::Button* b : engine::GameObject::findObjectsOfType<engine::Button>()) {
                 if (!b->interactable || !b->isActiveAndEnabled()) continue;
                 interactiveSaid_ = true;
-                std::printf("timings: interactive after %.1f ms\n", msSinceStart());
+                std::printf("timings: interactive after %.1f ms\n", engine::start_trace::sinceStart());
                 std::fflush(stdout);
                 break;
             }
@@ -168,10 +170,6 @@ class Timings : public engine::System {
     }
 
   private:
-    double msSinceStart() const {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-    }
-    std::chrono::steady_clock::time_point start_;
     bool interactiveSaid_ = false;
     double playSince_ = -1.0;
 };
@@ -528,6 +526,7 @@ engine::WindowOptions windowOptions(const Args& args) {
 // pictures later, as its pages ask for them).
 void startGame(engine::Engine& e) {
     e.loadSceneNow(content::kStartScene);
+    engine::start_trace::mark("start scene built");
 }
 
 int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
@@ -545,8 +544,8 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
     auto state = std::make_shared<State>();
     engine::RunHooks hooks;
     hooks.fixedDt = args.fixedDt.value_or(0.0f);
-    hooks.start = [](engine::Engine& e) {
-        startGame(e);
+    hooks.prepare = startGame;  // while the GL driver loads
+    hooks.start = [](engine::Engine&) {
         engine::services::setDesktopPresent(true);
         engine::services::setPlayerPresent(true);
         // A player who asked for full screen (window.fullscreen = on) gets it from the start.
@@ -604,7 +603,7 @@ bool screenshotPathUsable(const std::string& file, std::string& why) {
 int runScreenshot(engine::Engine& e, const Args& args, Driver& driver) {
     engine::RunHooks hooks;
     hooks.fixedDt = args.fixedDt.value_or(1.0f / 60.0f);
-    hooks.start = startGame;
+    hooks.prepare = startGame;
     hooks.beforeFrame = [&driver](engine::Engine& e) {
         if (driver.quit()) return false;
         driver.beforeFrame(e);
@@ -713,6 +712,10 @@ int runHeadless(engine::Engine& e, const Args& args, Driver& driver) {
 
 int main(int argc, char** argv) {
     const auto args = parse(argc, argv);
+    if (args && args->timings) {
+        engine::start_trace::enable();
+        engine::start_trace::mark("main");
+    }
     if (!args) {
         usage();
         return 2;
@@ -746,6 +749,7 @@ int main(int argc, char** argv) {
     if (args->answer) settings.set("answer", *args->answer);
     engine::Prefs::install(engine::PrefsStore::open(engine::PrefsStore::defaultPath()));
     content::checkStoredProgress();
+    engine::start_trace::mark("store open");
     if (args->highestLevel) {
         std::printf("%d\n", content::highestOpenLevel());
         return 0;
@@ -782,6 +786,11 @@ int main(int argc, char** argv) {
     content::setUpGame(e,
                        {.audioDevice = drawing && !args->screenshot, .drawing = drawing, .seed = args->seed});
     if (args->timings) e.addSystem<Timings>();  // after the renderer: its endFrame follows the drawing
+    // A run that draws loads the GL driver while it builds the first scene (RunHooks::prepare).
+    // Its threads start before (the audio device opens on one, downloads run on another): a
+    // thread started while the driver loads waits for the loader.
+    if (drawing) engine::net::startWorker();
+    engine::start_trace::mark("game set up");
     // With a screen the start scene comes first; the menu paints the level pictures its pages ask for.
     int status = 0;
     if (args->screenshot) {

@@ -2,8 +2,12 @@
 //
 //   start ms A (window) B (offscreen)
 //       launch of `dinostomp --timings` to its first drawn frame with a button that can be pressed
-//       (median of 5): in a window (an X display: $DISPLAY, or a private Xvfb when one is
-//       installed; "n/a" otherwise) and with SDL's offscreen video driver.
+//       (median of 9, the spread printed before): in a window (an X display: $DISPLAY, or a private
+//       Xvfb when one is installed; "n/a" otherwise) and with SDL's offscreen video driver. The
+//       OpenGL driver's shader cache (Mesa keeps compiled shaders under ~/.cache) is warm, as at
+//       every launch but the first; so also
+//   start ms cold shader cache A (window) B (offscreen)
+//       the same with an empty shader cache of its own (median of 3): the first launch on a machine.
 //   scene load ms A (first) B (cached)
 //       the play scene of level 3 loaded in this process: the first time in a run (meshes and
 //       pictures made, the navigation mesh read from its cache, warmed beforehand in a child
@@ -191,15 +195,28 @@ int main() {
     // First run: previews, caches; untimed.
     runProgram({program, "--timings"}, offscreen, "timings: interactive", 60.0);
 
-    auto startMs = [&](const std::vector<std::string>& env) {
+    auto startMs = [&](const char* what, std::vector<std::string> env, int times, bool coldCache) {
         std::vector<double> v;
-        for (int i = 0; i < 5; ++i)
-            if (auto r = runProgram({program, "--timings"}, env, "timings: interactive", 20.0); r && r->firstMatchMs >= 0)
+        for (int i = 0; i < times; ++i) {
+            std::vector<std::string> e = env;
+            if (coldCache) {
+                const std::string dir = data + "/shader-cache-" + std::to_string(i);
+                std::filesystem::remove_all(dir);
+                e.push_back("MESA_SHADER_CACHE_DIR=" + dir);
+            }
+            if (auto r = runProgram({program, "--timings"}, e, "timings: interactive", 20.0); r && r->firstMatchMs >= 0)
                 v.push_back(r->firstMatchMs);
+        }
+        if (!v.empty())
+            std::printf("start %s%s: median %.0f ms, %.0f to %.0f over %zu launches\n", what,
+                        coldCache ? " (cold shader cache)" : "", median(v), *std::min_element(v.begin(), v.end()),
+                        *std::max_element(v.begin(), v.end()), v.size());
         return median(v);
     };
-    const double startWindow = display.name.empty() ? -1.0 : startMs(windowed);
-    const double startOffscreen = startMs(offscreen);
+    const double startWindow = display.name.empty() ? -1.0 : startMs("window", windowed, 9, false);
+    const double startOffscreen = startMs("offscreen", offscreen, 9, false);
+    const double coldWindow = display.name.empty() ? -1.0 : startMs("window", windowed, 3, true);
+    const double coldOffscreen = startMs("offscreen", offscreen, 3, true);
 
     struct Heap {
         double all = -1.0, game = -1.0;
@@ -230,6 +247,8 @@ int main() {
     std::vector<double> later;
     for (int i = 0; i < 5; ++i) later.push_back(timeLoad());
 
+    std::printf("start ms cold shader cache %s (window) %s (offscreen)\n", fmt(coldWindow).c_str(),
+                fmt(coldOffscreen).c_str());
     std::printf("start ms %s (window) %s (offscreen)\n", fmt(startWindow).c_str(), fmt(startOffscreen).c_str());
     std::printf("scene load ms %s (first) %s (cached)\n", fmt(first).c_str(), fmt(median(later)).c_str());
     std::printf("heap MB %s (window) %s (offscreen) %s (headless)\n", fmt(heapWindow.all).c_str(),

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/app/MainLoop.h"
+#include "platform/app/StartTrace.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderScaleController.h"
@@ -35,11 +36,20 @@ float frameTime(const RunHooks& hooks) {
     return hooks.fixedDt > 0.0f ? hooks.fixedDt : 1.0f / 60.0f;
 }
 
+// The hooks' work that needs no display, while the GL driver loads (SDL video first: it opens
+// libraries of its own, which would wait for the driver's).
+void prepare(Engine& engine, const WindowOptions& options, const RunHooks& hooks) {
+    if (!hooks.prepare) return;
+    if (Window::startVideo(options)) Window::preloadDriver();
+    hooks.prepare(engine);
+}
+
 // A window with a GL backend in the engine's RenderSystem; null (reason in `error`) without one.
 std::unique_ptr<Window> openWithBackend(Engine& engine, const WindowOptions& options, std::string* error) {
     std::string why;
     auto window = Window::open(options, &why);
     auto backend = window ? GlRenderBackend::create(&Window::glProc, &why) : nullptr;
+    start_trace::mark("renderer made");
     if (!window || !backend) {
         if (error) *error = why;
         return nullptr;
@@ -65,6 +75,7 @@ int runWindowed(Engine& engine, const WindowOptions& options, const RunHooks& ho
         RenderScaleController scaler;
     };
     auto loop = std::make_shared<Loop>();
+    prepare(engine, options, hooks);
     loop->window = openWithBackend(engine, options, error);
     if (!loop->window) return 1;
     RenderSystem& rs = ensureRenderSystem(engine);
@@ -83,6 +94,7 @@ int runWindowed(Engine& engine, const WindowOptions& options, const RunHooks& ho
         if (loop->frames > 0) render->settings().renderScale = loop->scaler.update(measured);
         engine.frame(hooks.fixedDt > 0.0f ? hooks.fixedDt : measured);
         loop->window->swap();
+        if (loop->frames == 0) start_trace::mark("first frame shown");
         ++loop->frames;
         if (hooks.afterFrame) hooks.afterFrame(engine, measured);
         return !(maxSeconds > 0.0 && now - loop->start >= maxSeconds);
@@ -99,6 +111,7 @@ int runWindowed(Engine& engine, const WindowOptions& options, const RunHooks& ho
 
 RunStats runHeadless(Engine& engine, float seconds, const RunHooks& hooks) {
     ensureRenderSystem(engine);
+    if (hooks.prepare) hooks.prepare(engine);
     if (hooks.start) hooks.start(engine);
     const float dt = frameTime(hooks);
     const long long limit =
@@ -128,6 +141,7 @@ bool captureScreenshot(Engine& engine, const std::string& path, float afterSecon
     options.offscreen = true;
     options.vsync = false;
     options.resizable = false;
+    prepare(engine, options, hooks);
     auto window = openWithBackend(engine, options, error);
     if (!window) return false;
     RenderSystem& rs = ensureRenderSystem(engine);

@@ -19,8 +19,11 @@ struct RunStats {
 
 // Every hook is optional.
 struct RunHooks {
-    // Once, when the display is ready and the engine knows the screen size: the place to load the
-    // first scene (and anything that needs the GL backend first).
+    // Once, before the window (or the offscreen surface) opens: work that needs no display, such
+    // as building the first scene, done while the GL driver loads (Window::preloadDriver).
+    std::function<void(Engine&)> prepare;
+    // Once, when the display is ready and the engine knows the screen size (anything that needs
+    // the GL backend).
     std::function<void(Engine&)> start;
     // Before every frame; false ends the run without that frame.
     std::function<bool(Engine&)> beforeFrame;

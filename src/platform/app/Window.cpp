@@ -1,8 +1,18 @@
 #include "platform/app/Window.h"
 
+#include "platform/app/StartTrace.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string_view>
+#include <thread>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,16 +76,79 @@ int mapMouseButton(Uint8 b) {
 
 constexpr int kMouseFinger = 0;
 
+#ifndef __EMSCRIPTEN__
+// The driver's libraries opened ahead of SDL (which opens them again, then finds them loaded).
+// Their handles are never closed: SDL keeps the same libraries for the life of the process.
+struct DriverPreload {
+    std::thread thread;
+    void wait() {
+        if (thread.joinable()) thread.join();
+    }
+    ~DriverPreload() { wait(); }
+};
+DriverPreload gDriverPreload;
+
+void loadDriverLibraries(bool egl) {
+    // What SDL opens for each kind of window (GLVND's dispatch, then Mesa's vendor library).
+    void* vendor = nullptr;
+    if (egl) {
+        dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+        vendor = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
+    } else {
+        dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+        vendor = dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
+    }
+    // With no GPU render node Mesa draws with its software driver, the largest library of all
+    // (it carries a compiler); it lies in dri/ beside the vendor library.
+    char dir[PATH_MAX] = {};
+    if (!vendor || access("/dev/dri/renderD128", F_OK) == 0 || dlinfo(vendor, RTLD_DI_ORIGIN, dir) != 0) return;
+    dlopen((std::string(dir) + "/dri/swrast_dri.so").c_str(), RTLD_LAZY | RTLD_LOCAL);
+}
+#endif
+
+// Set while SDL video starts: the window takes no typed text, so the X input method need not
+// read the locale's table of compose sequences (thousands of lines, a good part of the start).
+struct NoComposeTable {
+    std::optional<std::string> old;
+    bool set = false;
+    explicit NoComposeTable(bool on) {
+        if (!on) return;
+        if (const char* v = std::getenv("XCOMPOSEFILE")) old = v;
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+        set = true;
+    }
+    ~NoComposeTable() {
+        if (!set) return;
+        if (old)
+            setenv("XCOMPOSEFILE", old->c_str(), 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+    }
+};
+
 }  // namespace
+
+void Window::preloadDriver() {
+#ifndef __EMSCRIPTEN__
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (gDriverPreload.thread.joinable() || !video) return;
+    // X11 draws through GLX; SDL's offscreen and Wayland drivers through EGL.
+    gDriverPreload.thread = std::thread(loadDriverLibraries, std::string_view(video) != "x11");
+#endif
+}
 
 void* Window::glProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
-    auto fail = [&](std::string why) -> std::unique_ptr<Window> {
-        if (error) *error = std::move(why);
-        return nullptr;
-    };
+namespace {
+bool gVideoStarted = false;  // by startVideo, for the next open()
+}  // namespace
 
+bool Window::startVideo(const WindowOptions& options, std::string* error) {
+    if (gVideoStarted) return true;
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
     // The video driver is chosen when the subsystem starts; the variable is put back afterwards
     // so that it does not leak into later windows of this process.
     std::optional<std::string> oldDriver;
@@ -96,7 +169,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    const int initResult = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    int initResult = 0;
+    {
+        const NoComposeTable noCompose(!options.offscreen);
+        initResult = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    start_trace::mark("video started");
     if (options.offscreen) {
         if (oldDriver)
             setenv("SDL_VIDEODRIVER", oldDriver->c_str(), 1);
@@ -104,6 +182,17 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
             unsetenv("SDL_VIDEODRIVER");
     }
     if (initResult != 0) return fail(strCat("SDL video could not start: ", SDL_GetError()));
+    gVideoStarted = true;
+    return true;
+}
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<Window> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (!startVideo(options, error)) return nullptr;
+    gVideoStarted = false;  // the window owns the subsystem now (its destructor quits it)
 
     std::unique_ptr<Window> w(new Window());
     SDL_GL_ResetAttributes();
@@ -127,6 +216,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
     const int width = std::clamp(options.width, 64, 16384), height = std::clamp(options.height, 64, 16384);
+#ifndef __EMSCRIPTEN__
+    gDriverPreload.wait();  // SDL loads the driver with the window
+    start_trace::mark("driver loaded");
+#endif
     SDL_Window* sw = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                       height, flags);
     if (!sw) {
@@ -135,9 +228,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         return fail(why);
     }
     w->window_ = sw;
+    start_trace::mark("window open");
     SDL_GLContext ctx = SDL_GL_CreateContext(sw);
     if (!ctx) return fail(strCat("no OpenGL 3.3 core context: ", SDL_GetError()));  // ~Window cleans up
     w->context_ = ctx;
+    start_trace::mark("GL context made");
     if (SDL_GL_MakeCurrent(sw, ctx) != 0) return fail(strCat("OpenGL context not current: ", SDL_GetError()));
 #ifndef __EMSCRIPTEN__  // in the browser the page's animation frames pace the loop (runMainLoop)
     if (options.vsync) {

@@ -38,6 +38,15 @@ public:
     // Initialises SDL video and opens the window with a current GL 3.3 core context. Null with a
     // reason in `error` when that is impossible (no display, no GL 3.3).
     static std::unique_ptr<Window> open(const WindowOptions& options, std::string* error = nullptr);
+    // Starts SDL video (and events) for the next open() ahead of it; false with a reason in
+    // `error` when it cannot (open() then fails the same way).
+    static bool startVideo(const WindowOptions& options, std::string* error = nullptr);
+    // Starts loading the OpenGL driver's libraries on a thread of their own, so that the program
+    // builds its first scene meanwhile instead of waiting for them when the window opens (linking
+    // a software driver takes tens of milliseconds). open() waits for it; so does the program's
+    // exit. Any thread the program starts meanwhile (or library it opens) waits for the loader:
+    // start those first. Call after startVideo (the video driver decides which libraries).
+    static void preloadDriver();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -1,8 +1,8 @@
 // The worker thread: libcurl's multi interface for network addresses, plain reads for file
 // addresses. It sleeps in curl_multi_poll until a socket has something, a timer is due, or the
-// main thread hands over or cancels a job.
-#include <curl/curl.h>
-
+// main thread hands over or cancels a job; until the first network address it has no libcurl
+// (CurlLibrary.h) and sleeps on a condition instead.
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/NetInternal.h"
 
 namespace engine::net::detail {
@@ -35,7 +36,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     if (t->body.empty()) {
         // One allocation for an announced length (already checked against the cap by curl).
         curl_off_t announced = -1;
-        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        curlLibrary()->easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         if (announced > 0 && static_cast<std::size_t>(announced) <= t->job->maxBytes())
             t->body.reserve(static_cast<std::size_t>(announced));
     }
@@ -78,33 +79,33 @@ std::string reasonFor(CURLcode code, const Transfer& t, long status) {
         case CURLE_SEND_ERROR:
             return "connection failed";
         default:
-            return curl_easy_strerror(code);
+            return curlLibrary()->easy_strerror(code);
     }
 }
 
 CURL* makeEasy(Transfer& t) {
-    CURL* e = curl_easy_init();
+    CURL* e = curlLibrary()->easy_init();
     if (!e) return nullptr;
     const Limits& l = t.job->limits;
-    curl_easy_setopt(e, CURLOPT_URL, t.job->url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(l.maxRedirects));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, l.totalTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, l.lowSpeedBytesPerSecond);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, l.lowSpeedSeconds);
-    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.job->maxBytes()));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "dinostomp/1.0");
+    curlLibrary()->easy_setopt(e, CURLOPT_URL, t.job->url.c_str());
+    curlLibrary()->easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curlLibrary()->easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+    curlLibrary()->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curlLibrary()->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlLibrary()->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curlLibrary()->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curlLibrary()->easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(l.maxRedirects));
+    curlLibrary()->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curlLibrary()->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curlLibrary()->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs);
+    curlLibrary()->easy_setopt(e, CURLOPT_TIMEOUT_MS, l.totalTimeoutMs);
+    curlLibrary()->easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, l.lowSpeedBytesPerSecond);
+    curlLibrary()->easy_setopt(e, CURLOPT_LOW_SPEED_TIME, l.lowSpeedSeconds);
+    curlLibrary()->easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curlLibrary()->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.job->maxBytes()));
+    curlLibrary()->easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curlLibrary()->easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curlLibrary()->easy_setopt(e, CURLOPT_USERAGENT, "dinostomp/1.0");
     return e;
 }
 
@@ -112,24 +113,47 @@ CURL* makeEasy(Transfer& t) {
 
 struct Worker::State {
     std::mutex m;
+    std::condition_variable cv;  // the wake-up while there is no multi handle yet
     std::vector<std::shared_ptr<Job>> incoming;
     bool stop = false;
-    CURLM* multi = nullptr;
+    CURLM* multi = nullptr;  // made by the worker at the first network address; set under m
     std::map<CURL*, std::unique_ptr<Transfer>> active;
     std::thread thread;
 
     void finish(Job& job) { job.finished.store(true, std::memory_order_release); }
+
+    // The worker thread, on its first network address: libcurl and a multi handle.
+    bool openMulti() {
+        const CurlLibrary* lib = curlLibrary();
+        CURLM* made = lib ? lib->multi_init() : nullptr;
+        std::lock_guard lock(m);
+        multi = made;
+        return multi != nullptr;
+    }
+
+    // Any thread: the worker looks at its jobs now.
+    void wakeUp() {
+        std::lock_guard lock(m);
+        if (multi)
+            curlLibrary()->multi_wakeup(multi);
+        else
+            cv.notify_one();
+    }
 
     void start(std::shared_ptr<Job> job) {
         if (schemeOf(job->url) == "file") {
             readFileAddress(*job);
             return finish(*job);
         }
+        if (!multi && !openMulti()) {
+            job->fail("no download library");
+            return finish(*job);
+        }
         auto t = std::make_unique<Transfer>();
         t->job = std::move(job);
         t->easy = makeEasy(*t);
-        if (!t->easy || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
-            if (t->easy) curl_easy_cleanup(t->easy);
+        if (!t->easy || curlLibrary()->multi_add_handle(multi, t->easy) != CURLM_OK) {
+            if (t->easy) curlLibrary()->easy_cleanup(t->easy);
             t->job->fail("could not start");
             return finish(*t->job);
         }
@@ -143,7 +167,7 @@ struct Worker::State {
         Transfer& t = *it->second;
         Job& job = *t.job;
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curlLibrary()->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         job.result.httpStatus = status;
         if (code != CURLE_OK)
             job.fail(reasonFor(code, t, status));
@@ -151,8 +175,8 @@ struct Worker::State {
             job.fail(strCat("HTTP ", status));
         else if (!job.cancelled.load())
             acceptBody(job, std::move(t.body));
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        curlLibrary()->multi_remove_handle(multi, easy);
+        curlLibrary()->easy_cleanup(easy);
         auto keep = std::move(it->second);
         active.erase(it);
         finish(*keep->job);
@@ -164,8 +188,8 @@ struct Worker::State {
                 ++it;
                 continue;
             }
-            curl_multi_remove_handle(multi, it->first);
-            curl_easy_cleanup(it->first);
+            curlLibrary()->multi_remove_handle(multi, it->first);
+            curlLibrary()->easy_cleanup(it->first);
             it->second->job->fail("cancelled");
             finish(*it->second->job);
             it = active.erase(it);
@@ -176,7 +200,8 @@ struct Worker::State {
         for (;;) {
             std::vector<std::shared_ptr<Job>> fresh;
             {
-                std::lock_guard lock(m);
+                std::unique_lock lock(m);
+                if (!multi) cv.wait(lock, [this] { return stop || !incoming.empty(); });
                 if (stop) break;
                 fresh.swap(incoming);
             }
@@ -187,17 +212,18 @@ struct Worker::State {
                 }
                 start(std::move(j));
             }
+            if (!multi) continue;  // file addresses only so far
             dropCancelled();
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curlLibrary()->multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+            while (CURLMsg* msg = curlLibrary()->multi_info_read(multi, &left))
                 if (msg->msg == CURLMSG_DONE) end(msg->easy_handle, msg->data.result);
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curlLibrary()->multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         for (auto& [easy, t] : active) {
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            curlLibrary()->multi_remove_handle(multi, easy);
+            curlLibrary()->easy_cleanup(easy);
             t->job->fail("cancelled");
             finish(*t->job);
         }
@@ -206,9 +232,6 @@ struct Worker::State {
 };
 
 Worker::Worker() : s_(std::make_unique<State>()) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    s_->multi = curl_multi_init();
     s_->thread = std::thread([s = s_.get()] { s->run(); });
 }
 
@@ -217,9 +240,9 @@ Worker::~Worker() {
         std::lock_guard lock(s_->m);
         s_->stop = true;
     }
-    curl_multi_wakeup(s_->multi);
+    s_->wakeUp();
     s_->thread.join();
-    curl_multi_cleanup(s_->multi);
+    if (s_->multi) curlLibrary()->multi_cleanup(s_->multi);
 }
 
 void Worker::submit(std::shared_ptr<Job> job) {
@@ -227,11 +250,11 @@ void Worker::submit(std::shared_ptr<Job> job) {
         std::lock_guard lock(s_->m);
         s_->incoming.push_back(std::move(job));
     }
-    curl_multi_wakeup(s_->multi);
+    s_->wakeUp();
 }
 
 void Worker::wake() {
-    curl_multi_wakeup(s_->multi);
+    s_->wakeUp();
 }
 
 }  // namespace engine::net::detail

@@ -5,9 +5,10 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
-#include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+
+#include "platform/net/CurlLibrary.h"
 #endif
 
 #include <algorithm>
@@ -106,13 +107,15 @@ bool someNetworkUp() {
 #else
 std::string hostOf(const std::string& url) {
     std::string host;
-    CURLU* u = curl_url();
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    const detail::CurlLibrary* curl = detail::curlLibrary();
+    if (!curl) return host;
+    CURLU* u = curl->url();
+    if (curl->url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         char* h = nullptr;
-        if (curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h) host = h;
-        curl_free(h);
+        if (curl->url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h) host = h;
+        curl->free(h);
     }
-    curl_url_cleanup(u);
+    curl->url_cleanup(u);
     return host;
 }
 
@@ -268,6 +271,11 @@ std::size_t Hub::transferring() const {
 
 std::size_t transferringCount() {
     return Hub::get().transferring();
+}
+
+void startWorker() {
+    Hub& hub = Hub::get();
+    if (!hub.worker) hub.worker = std::make_unique<detail::Worker>();
 }
 
 void setReachabilityMode(ReachabilityMode mode) {

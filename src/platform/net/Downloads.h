@@ -81,6 +81,11 @@ std::size_t pendingCount();
 // frames every run waits for 0 before each frame; finished ones are handed over by that frame.
 std::size_t transferringCount();
 
+// Starts the download thread now rather than with the first download: a program that loads
+// libraries on another thread meanwhile starts its own threads first (a thread started while
+// the loader is busy waits for it).
+void startWorker();
+
 // ---- reachability ----------------------------------------------------------------------------
 enum class ReachabilityMode { Auto, Online, Offline };
 // Auto: a network address is reachable when it names this machine (127.0.0.1, ::1, localhost) or

@@ -63,10 +63,15 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view s) {
 class FontFace {
   public:
     bool load(const char* path) {
-        std::ifstream f(path, std::ios::binary);
+        // In one read: a character at a time takes milliseconds for a font of a few hundred KB,
+        // on the way to the first frame.
+        std::ifstream f(path, std::ios::binary | std::ios::ate);
         if (!f) return false;
-        data_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (data_.empty()) return false;
+        const std::streamoff size = f.tellg();
+        if (size <= 0) return false;
+        data_.resize(static_cast<size_t>(size));
+        f.seekg(0);
+        if (!f.read(data_.data(), size)) return false;
         const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data());
         int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
         if (offset < 0 || !stbtt_InitFont(&info_, bytes, offset)) return false;
