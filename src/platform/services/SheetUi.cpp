@@ -115,6 +115,10 @@ class GrowOnNarrowScreens : public Cloneable<GrowOnNarrowScreens, Behaviour> {
         uiScreenRect(*gameObject(), &canvas);
         if (!el || !canvas || el->size.x <= 0.0f || el->size.y <= 0.0f) return;
         const glm::vec2 screen = canvas->size();
+        if (screen.y <= screen.x) {  // wide and square screens keep the card as it was laid out
+            gameObject()->transform().setLocalScale(glm::vec3(1.0f));
+            return;
+        }
         const float s = std::clamp(std::min(screen.x * 0.94f / el->size.x, screen.y * 0.9f / el->size.y),
                                    1.0f, std::max(1.0f, maxScale));
         gameObject()->transform().setLocalScale(glm::vec3(s, s, 1.0f));

@@ -223,3 +223,29 @@ TEST_F(GameServicesClientTest, ScreensShowLockedAndUnlockedAchievementsAndTheBoa
 }
 
 }  // namespace
+
+namespace {
+TEST_F(GameServicesClientTest, ThePromptCardGrowsOnlyOnTallScreens) {
+    struct Case {
+        int w, h;
+        bool grows;
+    } cases[] = {{1280, 800, false}, {1024, 768, false}, {800, 800, false}, {800, 1280, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        e.setScreenSize(c.w, c.h);
+        client.signIn({});
+        frames();
+        GameObject* card = GameObject::find("Card");
+        ASSERT_NE(card, nullptr);
+        const float scale = card->transform().localScale().x;
+        if (c.grows)
+            EXPECT_GT(scale, 1.2f);
+        else
+            EXPECT_FLOAT_EQ(scale, 1.0f);
+        GameObject* cancel = GameObject::find("SignInCancel");
+        ASSERT_NE(cancel, nullptr);
+        cancel->getComponent<engine::Button>()->click();
+        frames();
+    }
+}
+}  // namespace
