@@ -27,8 +27,8 @@ using ui_layout::ScreenSize;
 
 namespace {
 
-const ScreenSize kScreens[] = {{1280, 800},  {1920, 1080}, {1024, 768},
-                               {1600, 1200}, {2560, 1080}, {800, 1280}};
+const ScreenSize kScreens[] = {{1280, 800},  {1920, 1080}, {1024, 768}, {1600, 1200},
+                               {2560, 1080}, {800, 1280},  {1080, 2400}, {1000, 1200}};
 
 TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
     for (const ScreenSize& s : kScreens) {

@@ -31,7 +31,7 @@ struct ScreenSize {
 constexpr float kMinButtonSide = 64.0f;
 // What a player reads and presses, in shares of the screen's short side (pixels): a page laid
 // out for a wide screen and shrunk to a tall one's width falls below both.
-constexpr float kMinButtonShare = 0.065f;
+constexpr float kMinButtonShare = 0.058f;
 constexpr float kMinTextShare = 0.018f;
 
 inline void collect(Transform& t, std::vector<GameObject*>& out) {

@@ -1,5 +1,5 @@
 // The menu's pages on screens of every shape: 16:10 (the 1280 x 800 design), 16:9, 4:3,
-// ultra-wide and portrait. Once a page has settled, every button and label lies whole on screen,
+// ultra-wide and three portrait shapes. Once a page has settled, every button and label lies whole on screen,
 // buttons are at least 64 units on a side and do not overlap, one-line labels fit their boxes,
 // no text runs into a button, and nothing lies under the small banner at the top centre (the
 // stand-in's own banner, shown over the menu as the title page shows it).
@@ -16,7 +16,9 @@ using ui_layout::ScreenSize;
 
 namespace {
 
-const ScreenSize kScreens[] = {{1280, 800}, {1280, 720}, {1024, 768}, {2560, 1080}, {720, 1280}};
+// Portrait: a phone, a tall phone and a nearly square tablet held upright.
+const ScreenSize kScreens[] = {{1280, 800}, {1280, 720},  {1024, 768},
+                               {2560, 1080}, {720, 1280}, {1080, 2400}, {1000, 1200}};
 
 TEST(MenuLayout, EveryPageFitsEveryScreenShape) {
     for (const ScreenSize& s : kScreens) {
