@@ -381,10 +381,24 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
     tab->getComponent<Button>()->addOnClick(hud, [hud, listRef](GameObject*) { hud->Mission_btn(listRef); });
     area->Text_TargetDone = label(tab, "TargetDone", "Missions", 28, {0, 0}, {230, 60},
                                   TextAnchor::MiddleCenter, kGold, FontStyle::Bold);
-    for (float side : {-1.0f, 1.0f})
-        image(list, side < 0 ? "GripL" : "GripR", rounded(120, 6, 3), {side * 200.0f, -9.0f}, {120, 6},
-              glm::vec4(kSoft.r, kSoft.g, kSoft.b, 0.35f), {0.5f, 1})
-            ->raycastTarget = false;
+    // On a tall screen the open list would cover the stick: it is narrower there, one mission a
+    // row, between the stick and the jump button.
+    constexpr float kTallListX = 78.0f;
+    const glm::vec2 wideList{620, 150}, tallList{456, 270};
+    shape->add(list, {{0.5f, 0}, {kTallListX, 0}, tallList, true, {0.5f, 1}});
+    Ref<GameObject> listBack(list);
+    shape->onShape.emplace_back([listBack, wideList, tallList](bool portrait) {
+        const glm::vec2 size = portrait ? tallList : wideList;
+        if (GameObject* l = listBack.get())
+            l->getComponent<Image>()->sprite =
+                rounded(static_cast<int>(size.x), static_cast<int>(size.y), 22);
+    });
+    for (float side : {-1.0f, 1.0f}) {
+        Image* grip = image(list, side < 0 ? "GripL" : "GripR", rounded(120, 6, 3), {side * 200.0f, -9.0f},
+                            {120, 6}, glm::vec4(kSoft.r, kSoft.g, kSoft.b, 0.35f), {0.5f, 1});
+        grip->raycastTarget = false;
+        shape->add(grip->gameObject(), {{0.5f, 1}, {side * 150.0f, -9.0f}});
+    }
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0) ? -292.0f : 8.0f;
         const float y = (i < 2) ? -52.0f : -112.0f;
@@ -395,6 +409,8 @@ void buildHud(PlaySceneUi& ui, GameObject* canvas) {
         t->bestFit = true;
         t->minSize = 16;
         t->maxSize = 22;
+        shape->add(slot->gameObject(), {{0.5f, 1}, {-208.0f, -52.0f - 58.0f * i}, {}, false, {0, 0.5f}});
+        shape->add(t->gameObject(), {{1, 0.5f}, {10, 0}, {350, 56}, false, {0, 0.5f}});
         hud->MissionsObj_ui[static_cast<size_t>(i)] = slot->gameObject();
     }
 }

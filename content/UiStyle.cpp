@@ -55,7 +55,8 @@ void place(engine::GameObject& o, const Placement& p, glm::vec2 pivot) {
     if (el->anchorMin != p.anchor || el->anchorMax != p.anchor) el->setAnchors(p.anchor, p.anchor);
     el->pivot = pivot;
     if (p.size != glm::vec2(0.0f)) el->size = p.size;
-    if (el->anchoredPosition() != p.position) el->setAnchoredPosition(p.position);
+    const glm::vec2 pos = p.keepY ? glm::vec2(p.position.x, el->anchoredPosition().y) : p.position;
+    if (el->anchoredPosition() != pos) el->setAnchoredPosition(pos);
 }
 
 }  // namespace
@@ -65,13 +66,14 @@ void ShapeLayout::add(engine::GameObject* o, const Placement& portrait) {
     if (!el) return;
     Entry e;
     e.object = o;
-    e.landscape = {el->anchorMin, el->anchoredPosition(), el->size};
+    e.landscape = {el->anchorMin, el->anchoredPosition(), el->size, portrait.keepY};
     e.landscapePivot = el->pivot;
     e.portrait = portrait;
     if (e.portrait.size == glm::vec2(0.0f)) e.portrait.size = el->size;
+    if (e.portrait.pivot.x < 0.0f) e.portrait.pivot = e.portrait.anchor;
     entries_.push_back(e);
     // Placed at once, so that a page opened before the first frame slides to the right place.
-    if (portraitScreen()) place(*o, e.portrait, e.portrait.anchor);
+    if (portraitScreen()) place(*o, e.portrait, e.portrait.pivot);
 }
 
 void ShapeLayout::addPanel(engine::GameObject* panel, glm::vec2 pos) {
@@ -97,7 +99,7 @@ void ShapeLayout::apply() {
         engine::GameObject* o = e.object.get();
         if (!o || engine::Tween::isTweening(o)) continue;
         if (shape == 1)
-            place(*o, e.portrait, e.portrait.anchor);
+            place(*o, e.portrait, e.portrait.pivot);
         else
             place(*o, e.landscape, e.landscapePivot);
     }

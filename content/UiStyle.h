@@ -49,12 +49,14 @@ bool portraitScreen();
 // scaled to fit the screen whole.
 void fitBothShapes(engine::GameObject* canvas);
 
-// Where an element stands on a portrait screen: its anchors (and pivot) at one point of the
-// parent, its position from there and its size.
+// Where an element stands on a portrait screen: its anchors at one point of the parent (the
+// pivot there too unless given), its position from there and its size.
 struct Placement {
     glm::vec2 anchor{0.5f};
     glm::vec2 position{0.0f};
     glm::vec2 size{0.0f};  // zero: the size it has
+    bool keepY = false;    // only x is placed: the element slides up and down on its own (a drawer)
+    glm::vec2 pivot{-1.0f};  // negative: at the anchor
 };
 
 // Places elements as they were built on a landscape screen and at their portrait placement on a

@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiElement.h"
 #include "services/AppShell.h"
 #include "state/MyGameprefs.h"
 
@@ -111,7 +112,8 @@ void GamePlayScript::Mission_btn(engine::GameObject* _refObj) {
     MissionsOped = !MissionsOped;
     if (!_refObj) return;
     glm::vec3 to = _refObj->transform().localPosition();
-    to.y = wasOpen ? kMissionListClosedY : kMissionListOpenY;
+    const auto* el = _refObj->getComponent<engine::UiElement>();
+    to.y = wasOpen ? kMissionListClosedY : (el ? el->size.y : kMissionListOpenY);
     engine::Tween::moveLocal(_refObj, to, 0.5f);
 }
 

@@ -46,7 +46,8 @@ class GamePlayScript : public engine::Cloneable<GamePlayScript, engine::Behaviou
     void closeLoading();
     void moregames();
 
-    // Slide heights of the mission list panel, canvas units.
+    // Slide heights of the mission list panel, canvas units: closed, its top lip shows; open, the
+    // whole list (kMissionListOpenY on a wide screen; its own height, as laid out, on any).
     static constexpr float kMissionListClosedY = 18.0f;
     static constexpr float kMissionListOpenY = 150.0f;
     // Zoom of the map cameras for the corner mini-map and the full-screen map.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/StartScene.h"
+#include "platform/input/OnScreenControls.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -47,6 +48,14 @@ TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
         f.run(0.8f);
         expectFits(f.ui.hudCanvas.get(), s, "HUD " + size);
         ui_layout::expectClearOf(f.ui.hudCanvas.get(), strip, "HUD " + size);
+        // The open mission list keeps off the stick in the lower-left corner (on the controls'
+        // canvas, scaled as the HUD's).
+        const float kh = f.ui.hudCanvas->getComponent<Canvas>()->scaleFactor();
+        const float stickAt = OnScreenControls::kMargin * kh,
+                    stickSide = OnScreenControls::kJoystickSize * kh;
+        EXPECT_FALSE(
+            ui_layout::overlap(uiScreenRect(*f.ui.missionList), {stickAt, stickAt, stickSide, stickSide}))
+            << "the open mission list covers the stick " << size;
 
         // The corner map draws inside its frame.
         GameObject* frame = f.ui.find("miniMap_btn");
