@@ -49,11 +49,11 @@ void fitBothShapes(engine::GameObject* canvas) {
 
 namespace {
 
-void place(engine::GameObject& o, const Placement& p, glm::vec2 pivot) {
+void place(engine::GameObject& o, const Placement& p) {
     auto* el = o.getComponent<engine::UiElement>();
     if (!el) return;
     if (el->anchorMin != p.anchor || el->anchorMax != p.anchor) el->setAnchors(p.anchor, p.anchor);
-    el->pivot = pivot;
+    el->pivot = p.pivot;
     if (p.size != glm::vec2(0.0f)) el->size = p.size;
     const glm::vec2 pos = p.keepY ? glm::vec2(p.position.x, el->anchoredPosition().y) : p.position;
     if (el->anchoredPosition() != pos) el->setAnchoredPosition(pos);
@@ -66,14 +66,13 @@ void ShapeLayout::add(engine::GameObject* o, const Placement& portrait) {
     if (!el) return;
     Entry e;
     e.object = o;
-    e.landscape = {el->anchorMin, el->anchoredPosition(), el->size, portrait.keepY};
-    e.landscapePivot = el->pivot;
+    e.landscape = {el->anchorMin, el->anchoredPosition(), el->size, portrait.keepY, el->pivot};
     e.portrait = portrait;
     if (e.portrait.size == glm::vec2(0.0f)) e.portrait.size = el->size;
     if (e.portrait.pivot.x < 0.0f) e.portrait.pivot = e.portrait.anchor;
     entries_.push_back(e);
     // Placed at once, so that a page opened before the first frame slides to the right place.
-    if (portraitScreen()) place(*o, e.portrait, e.portrait.pivot);
+    if (portraitScreen()) place(*o, e.portrait);
 }
 
 void ShapeLayout::addPanel(engine::GameObject* panel, glm::vec2 pos) {
@@ -98,10 +97,7 @@ void ShapeLayout::apply() {
     for (const Entry& e : entries_) {
         engine::GameObject* o = e.object.get();
         if (!o || engine::Tween::isTweening(o)) continue;
-        if (shape == 1)
-            place(*o, e.portrait, e.portrait.pivot);
-        else
-            place(*o, e.landscape, e.landscapePivot);
+        place(*o, shape == 1 ? e.portrait : e.landscape);
     }
     if (shape != shape_)
         for (const auto& f : onShape) f(shape == 1);

@@ -65,7 +65,8 @@ struct Placement {
 // placed when it stops. Lives on a canvas object, which is always active.
 class ShapeLayout : public engine::Cloneable<ShapeLayout, engine::Behaviour> {
   public:
-    // `o` keeps its current placement on landscape screens and takes `portrait` on tall ones.
+    // `o` (anchored at one point of its parent) keeps its current placement on landscape screens
+    // and takes `portrait` on tall ones.
     void add(engine::GameObject* o, const Placement& portrait);
     // A framed panel (framedPanel) moved with its frame to `pos` from the centre.
     void addPanel(engine::GameObject* panel, glm::vec2 pos);
@@ -85,7 +86,6 @@ class ShapeLayout : public engine::Cloneable<ShapeLayout, engine::Behaviour> {
     struct Entry {
         engine::Ref<engine::GameObject> object;
         Placement landscape, portrait;
-        glm::vec2 landscapePivot{0.5f};
     };
     std::vector<Entry> entries_;
     int shape_ = -1;  // 0 wide, 1 tall, -1 not looked yet

@@ -81,4 +81,30 @@ TEST(MenuLayout, EveryPageFitsEveryScreenShape) {
     }
 }
 
+// A phone turned while the menu is up: the pages take the tall layout and give it back.
+TEST(MenuLayout, TurningTheScreenSwitchesTheLayout) {
+    MenuFlow f([] { engine::Prefs::setInt(MyGameprefs::UnLckLevels1, 3); }, true, 1280, 800);
+    f.go("MenuPlay");
+    f.go("DinoPlay");
+    f.go("Evironment_Btn");
+    f.go("SelectLevel_Btn");
+    engine::GameObject* play = f.find("PreviewFrame");
+    ASSERT_NE(play, nullptr);
+    const engine::UiRect before = engine::uiScreenRect(*play);
+    for (const ScreenSize& s : {ScreenSize{720, 1280}, ScreenSize{1280, 800}}) {
+        const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+        f.e.setScreenSize(s.w, s.h);
+        f.run(0.5f);
+        for (const auto& c : {content::lastMenuScene().canvas, content::lastMenuScene().popUpCanvas})
+            expectFits(c.get(), s, "level page turned to " + size);
+        // The picture stands above the targets when tall, beside them when wide.
+        const engine::UiRect pic = engine::uiScreenRect(*play);
+        const engine::UiRect targets = engine::uiScreenRect(*f.find("MissionPanel"));
+        EXPECT_EQ(pic.y > targets.max().y, s.h > s.w) << size;
+    }
+    const engine::UiRect after = engine::uiScreenRect(*play);
+    EXPECT_NEAR(after.x, before.x, 0.5f);
+    EXPECT_NEAR(after.y, before.y, 0.5f);
+}
+
 }  // namespace
