@@ -189,7 +189,7 @@ glm::vec2 panelOffsetClearOfBanner(glm::vec2 canvas, glm::vec2 panel, float righ
 // on the whole screen. Runs late every frame, as the screen may turn while the page is up.
 class PanelClearOfBanner : public Cloneable<PanelClearOfBanner, Behaviour> {
   public:
-    glm::vec2 panel{0.0f};
+    Ref<GameObject> panel;  // a framed panel: its frame is counted in
     float rightReserve = 0.0f;
     Ref<GameObject> dim;
 
@@ -203,8 +203,12 @@ class PanelClearOfBanner : public Cloneable<PanelClearOfBanner, Behaviour> {
         const glm::vec2 screen{static_cast<float>(Engine::current().screenWidth()),
                                static_cast<float>(Engine::current().screenHeight())};
         const float overlay = std::min(screen.x / designScreen().x, screen.y / designScreen().y);
+        const float outside = overlay / canvas->scaleFactor();
+        GameObject* p = panel.get();
+        if (!p) return;
+        const glm::vec2 framed = p->getComponent<UiElement>()->size + glm::vec2(2.0f * kPanelFrame);
         const glm::vec2 offset =
-            panelOffsetClearOfBanner(canvas->size(), panel, rightReserve, overlay / canvas->scaleFactor());
+            panelOffsetClearOfBanner(canvas->size(), framed, rightReserve * sideCardScale(), outside);
         gameObject()->getComponent<UiElement>()->setAnchoredPosition(offset);
         if (GameObject* d = dim.get()) d->getComponent<UiElement>()->setAnchoredPosition(-offset);
     }
@@ -224,7 +228,7 @@ GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 pane
     *panelOut = framedPanel(root, "Panel", {0, 0}, panelSize);
     if (withMediumBanner) {
         auto* clear = root->addComponent<PanelClearOfBanner>();
-        clear->panel = panelSize + glm::vec2(2.0f * kPanelFrame);
+        clear->panel = *panelOut;
         clear->rightReserve = rightReserve;
         clear->dim = dim;
     }
@@ -540,6 +544,8 @@ void buildCompletePage(PlaySceneUi& ui, GameObject* canvas) {
     GameObject* panel = nullptr;
     // Narrow enough to fit between the medium banner and the more-games card at 16:10 and 4:3.
     GameObject* root = pageRoot(canvas, "LevelCompletePage", {728, 620}, &panel, true, kMoreGamesCardReserve);
+    // A little narrower on a tall screen, where the card beside it is drawn larger.
+    shapeLayout(canvas)->resizePanel(panel, {700, 620});
     Levelcompletepage* page = root->addComponent<Levelcompletepage>();
     ui.completePage = page;
     ui.completePageObj = root;

@@ -17,6 +17,8 @@
 #include "ads/bannerAd.h"
 #include "content/MenuScene.h"
 #include "menu/WelcomeGiftPage.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/Overlay.h"
 #include "platform/settings/Settings.h"
@@ -111,6 +113,15 @@ GameObject* card(GameObject* parent, const std::string& name, glm::vec2 anchor, 
     return c;
 }
 
+// Scales a side card by sideCardScale() whenever the screen's shape asks for another size.
+class SideCardScale : public engine::Cloneable<SideCardScale, engine::Behaviour> {
+  protected:
+    void onUpdate() override {
+        const float k = sideCardScale();
+        if (transform().localScale().x != k) transform().setLocalScale({k, k, 1.0f});
+    }
+};
+
 // ---- the service pages ----------------------------------------------------------------------------
 
 void buildCoinsAddedPopUp(GameObject* services) {
@@ -175,6 +186,7 @@ void buildMoreGamesPanel(GameObject* services) {
         });
         mg->MGList.emplace_back(slot);
     }
+    panel->addComponent<SideCardScale>();
     mg->Panel = panel;
 }
 
@@ -220,6 +232,7 @@ void buildSocialPanel(GameObject* services) {
     }
     social->FBRewardCoins = social->YoutubeRewardCoins = social->TwitterRewardCoins = social->InstagramRewardCoins =
         static_cast<int>(engine::Settings::get().integer("ads.follow_coins"));
+    panel->addComponent<SideCardScale>();
     social->Panel = panel;
 }
 
@@ -288,6 +301,12 @@ GameObject* buildLoadingScreen() {
 }
 
 }  // namespace
+
+float sideCardScale() {
+    if (!engine::Engine::exists()) return 1.0f;
+    const engine::Engine& e = engine::Engine::current();
+    return e.screenHeight() > e.screenWidth() ? 1.2f : 1.0f;
+}
 
 void buildStartScene() {
     GameObject* services = kept("AdManager");

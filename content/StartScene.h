@@ -19,6 +19,11 @@ inline constexpr float kFollowCardHeight = 200.0f;
 inline constexpr float kFollowCardMargin = 24.0f;
 inline constexpr float kFollowCardReserve = kFollowCardMargin + kFollowCardWidth + kMoreGamesCardFrame;
 
+// On a tall screen the cards beside the complete and fail pages are drawn this much larger than
+// laid out (scaled about the middle of their right edge), nearer the size of the pages, which
+// have a larger design there; 1 on a wide screen.
+float sideCardScale();
+
 void buildStartScene();
 
 }  // namespace content

@@ -78,7 +78,7 @@ TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
         // the overlay's canvas (which fits the design screen whole).
         const float k = std::min(s.w / 1280.0f, s.h / 800.0f);
         auto rightCard = [&](glm::vec2 face, float margin, float below) {
-            const glm::vec2 c = (face + content::kMoreGamesCardFrame) * k;
+            const glm::vec2 c = (face + content::kMoreGamesCardFrame) * k * content::sideCardScale();
             return UiRect{s.w - margin * k - c.x, s.h * 0.5f - below * k - c.y * 0.5f, c.x, c.y};
         };
         const UiRect moreGames = rightCard({content::kMoreGamesCardWidth, content::kMoreGamesCardHeight},
