@@ -31,7 +31,8 @@
 // environment may switch shadows (DS_SHADOWS=0/1), the shadow map's size (DS_SHADOW_SIZE), FXAA
 // (DS_AA=0/1), the render scale (DS_SCALE) of the draw timing and the map cameras (DS_NOMAP=1),
 // keep one view (DS_ONLY=text), or list the biggest draws of each pass (DS_TOP=1). DS_PARTS=1 prints
-// what each camera's triangles are (buildings, ground, trees, ...) and skips the timing.
+// what each camera's triangles are (buildings, ground, trees, ...) and skips the timing; DS_FRAME=N
+// takes level 19's view at frame N.
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
@@ -1021,6 +1022,7 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
     r.passes.push_back(describe(rec.front(), r.cycle));
     if (std::getenv("DS_PARTS")) {
         std::printf("%s: what a frame draws:\n%s", name.c_str(), r.passes.front().c_str());
+        std::printf("  static cells drawn (all cameras): %d\n", rs.lastFrameStats().staticCells);
         for (const engine::Camera* c : engine::Camera::allCameras())
             if (c->isActiveAndEnabled())
                 std::printf("  %s camera, triangles (renderers) by kind:\n%s",
@@ -1159,7 +1161,13 @@ int main() {
         }
         views.push_back(measure("level 3 start", 3, true, start));
     }
-    if (wanted("level 19 busiest")) views.push_back(measure("level 19 busiest", 19, false, busiestFrame(19, 60.0f)));
+    if (wanted("level 19 busiest")) {
+        // DS_FRAME=N: the view of frame N instead (to compare two builds on one view).
+        const char* at = std::getenv("DS_FRAME");
+        const int frame = at ? std::atoi(at) : busiestFrame(19, 60.0f);
+        if (std::getenv("DS_PARTS")) std::printf("level 19 busiest: frame %d\n", frame);
+        views.push_back(measure("level 19 busiest", 19, false, frame));
+    }
 
     std::printf(
         "A measured frame is the frozen view drawn again (no UI): the moving objects outside the static cells,\n"

@@ -72,6 +72,7 @@ float farDistanceFor(int layer) {
         case kLayerVehicles:
             return 50.0f;
         case kLayerVegetation:
+        case kLayerDefault:  // big things: tanks, containers, cranes, hills
             return 70.0f;
         default:
             return 1e30f;
@@ -125,8 +126,11 @@ MeshBuilder& MeshBuilder::box(const glm::vec3& center, const glm::vec3& size, co
         // A bar's or a post's ends are specks; so is what is under a low part, which every view
         // looks down on from further off.
         const int longest = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+        const int thinnest = size.x <= size.y && size.x <= size.z ? 0 : size.y <= size.z ? 1 : 2;
         if (size[(longest + 1) % 3] < kFarSmallest && size[(longest + 2) % 3] < kFarSmallest)
             faces &= ~(3u << (2 * longest));
+        else if (size[thinnest] < kFarPane)  // a pane, a sign, a rib: only its two broad faces
+            faces &= 3u << (2 * thinnest);
         if (euler.x == 0.0f && euler.z == 0.0f && center.y - size.y * 0.5f < kFarUnseenBelow)
             faces &= ~kFaceNegY;
     }
@@ -269,9 +273,9 @@ MeshBuilder& MeshBuilder::cone(const glm::vec3& center, float radius, float heig
 MeshBuilder& MeshBuilder::sphere(const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color,
                                  int rings, int segments) {
     if (tooSmall(2 * std::max({radii.x, radii.y, radii.z}))) return *this;
-    if (far_) rings = std::min(rings, std::max(3, (rings + 1) / 2));
-    parts_.push_back(
-        {&unitSphere(rings, sides(segments, 1e9f)), engine::placement(center, {}, radii * 2.0f), color});
+    // Far spheres keep their sides: with fewer, overlapping ones (a tree's crown) shade darker and
+    // show other colours through each other.
+    parts_.push_back({&unitSphere(rings, segments), engine::placement(center, {}, radii * 2.0f), color});
     return *this;
 }
 
@@ -668,7 +672,7 @@ GameObject* makeStreetLight(const SpawnArgs& a) {
     // The lamp hangs over +z: place it with +z toward the road.
     auto m = cachedMesh("streetlight", [] {
         MeshBuilder b;
-        b.prism({0, 0.15f, 0}, 0.22f, 0.3f, kDarkMetal, 6, {}, true, false);
+        if (!b.far()) b.prism({0, 0.15f, 0}, 0.22f, 0.3f, kDarkMetal, 6, {}, true, false);  // far: one with the pole
         b.prism({0, 3.3f, 0}, 0.09f, 6.4f, kDarkMetal, 5, {}, true, false);
         b.box({0, 6.45f, 0.8f}, {0.12f, 0.12f, 1.7f}, kDarkMetal, {},
               MeshBuilder::kFaceAll & ~(MeshBuilder::kFaceNegZ | MeshBuilder::kFacePosZ));
@@ -930,8 +934,10 @@ GameObject* makeBusStop(const SpawnArgs& a) {
         b.box({-1.9f, 1.35f, 0.0f}, {0.05f, 2.1f, 1.1f}, kGlassLight);
         b.quad({0.65f, 0.55f, -0.54f}, {1.75f, 0.55f, -0.54f}, {1.75f, 2.15f, -0.54f}, {0.65f, 2.15f, -0.54f},
                rgb(240, 150, 40));
-        b.box({-0.3f, 0.48f, -0.35f}, {2.4f, 0.08f, 0.4f}, kWood);
-        b.box({-0.3f, 0.24f, -0.35f}, {0.1f, 0.48f, 0.3f}, kDarkMetal, {}, kNoEnds);
+        if (!b.far()) {  // the bench behind the glass
+            b.box({-0.3f, 0.48f, -0.35f}, {2.4f, 0.08f, 0.4f}, kWood);
+            b.box({-0.3f, 0.24f, -0.35f}, {0.1f, 0.48f, 0.3f}, kDarkMetal, {}, kNoEnds);
+        }
         b.box({2.4f, 1.6f, 0.6f}, {0.08f, 3.2f, 0.08f}, kDarkMetal, {}, kNoEnds);
         b.box({2.4f, 3.0f, 0.6f}, {0.6f, 0.6f, 0.06f}, rgb(30, 90, 180));
         b.quad({2.25f, 2.85f, 0.64f}, {2.55f, 2.85f, 0.64f}, {2.55f, 3.15f, 0.64f}, {2.25f, 3.15f, 0.64f},
@@ -1144,8 +1150,12 @@ void pane(MeshBuilder& b, const glm::vec3& center, const glm::vec3& size, const 
 // the body left open, the hub a flat disc standing out of the tyre where the hub's face was.
 void addWheel(MeshBuilder& b, float x, float z, float radius, float width) {
     const float side = x < 0 ? -1.0f : 1.0f;
-    // Turned by 90 degrees about z the prism's top faces -x: keep the cap on the outer side.
-    b.prism({x, radius, z}, radius, width, kTyre, 8, {0, 0, 90}, side<0, side> 0);
+    // Turned by 90 degrees about z the prism's top faces -x: keep the cap on the outer side. Far
+    // wheels keep six sides (with four they read as squares).
+    const bool far = b.far();
+    b.setFar(false);
+    b.prism({x, radius, z}, radius, width, kTyre, far ? 6 : 8, {0, 0, 90}, side<0, side> 0);
+    b.setFar(far);
     b.disc({x * 1.02f + side * (width + 0.01f) * 0.5f, radius, z}, radius * 0.55f, kMetal, 8,
            {0, 0, -90.0f * side});
 }
@@ -1298,7 +1308,9 @@ GameObject* makeBoat(const SpawnArgs& a) {
         const float len = v == 0 ? 6.0f : v == 2 ? 11.0f : 9.0f;
         const float w = v == 0 ? 2.4f : 3.4f;
         // The hull: full at the stern, narrowing to a raised bow; painted hull below, a trim line,
-        // the deck on top.
+        // the deck on top (painted by its vertices: the far version keeps them all).
+        const bool far = b.far();
+        b.setFar(false);
         b.tube(
             {{{0, 0.25f, -0.5f * len}, {w * 0.44f, 0.75f}},
              {{0, 0.25f, -0.2f * len}, {w * 0.5f, 0.8f}},
@@ -1309,6 +1321,7 @@ GameObject* makeBoat(const SpawnArgs& a) {
                 return up > 0.8f ? deck : up > 0.55f ? trim : hull;
             },
             8);
+        b.setFar(far);
         if (v == 0) {
             b.bevelBox({0, 1.35f, 0.2f}, {1.8f, 0.5f, 0.3f}, 0.06f, kGlass, {-30, 0, 0});
             b.bevelBox({0, 1.25f, -1.2f}, {1.8f, 0.5f, 1.2f}, 0.12f, rgb(200, 60, 50));
@@ -1714,8 +1727,8 @@ GameObject* makePerson(const SpawnArgs& a) {
     const float scale = child ? 0.7f : 1.0f;
 
     // Body parts in white, tinted per person (shirt, trousers, skin), so every person draws from
-    // the same few meshes. Six-sided tubes: a torso that narrows to the waist and the neck,
-    // limbs that taper to the wrists and ankles.
+    // the same few meshes. Tubes: a six-sided torso that narrows to the waist and the neck,
+    // four-sided limbs that taper to the wrists and ankles.
     auto torso = cachedMesh("person_torso", [] {
         MeshBuilder b;
         b.tube({{{0, 0.02f, 0}, {0.18f, 0.115f}},
@@ -1767,15 +1780,16 @@ GameObject* makePerson(const SpawnArgs& a) {
         b.tube({{{0, 0.02f, 0}, {0.07f, 0.075f}},
                 {{0, -0.28f, 0.01f}, {0.055f, 0.06f}},
                 {{0, -0.53f, 0.02f}, {0.045f, 0.045f}}},
-               flatPaint(kWhite), 5, false);
+               flatPaint(kWhite), 4, false);
         return b.build();
     });
     auto hand = cachedMesh("person_hand", [] {
         MeshBuilder b;
+        if (b.far()) return b.build();  // a speck at the end of the sleeve
         b.tube({{{0, 0.0f, 0}, {0.042f, 0.036f}},
                 {{0, -0.07f, 0.005f}, {0.05f, 0.03f}},
                 {{0, -0.13f, 0.01f}, {0.0f, 0.0f}}},
-               flatPaint(kWhite), 4, false);
+               flatPaint(kWhite), 3, false);
         return b.build();
     });
     auto leg = cachedMesh("person_leg", [] {
@@ -1783,7 +1797,7 @@ GameObject* makePerson(const SpawnArgs& a) {
         b.tube({{{0, 0.0f, 0}, {0.095f, 0.105f}},
                 {{0, -0.45f, 0.01f}, {0.072f, 0.082f}},
                 {{0, -0.86f, 0.0f}, {0.055f, 0.06f}}},
-               flatPaint(kWhite), 5, false);
+               flatPaint(kWhite), 4, false);
         // A shoe, dark under the trousers' tint.
         b.tube({{{0, -0.9f, -0.08f}, {0.06f, 0.05f}},
                 {{0, -0.9f, 0.05f}, {0.068f, 0.052f}},
@@ -1907,6 +1921,9 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
     auto torso = cachedMesh(k.key + "_torso", [k, rings, B] {
         MeshBuilder b;
         const glm::vec4 belly = k.pattern == 4 ? rgb(225, 205, 170) : shade(k.coat, 1.12f);
+        // A cow's patches are painted vertex by vertex: fewer vertices would be other patches.
+        const bool far = b.far();
+        if (k.pattern == 2) b.setFar(false);
         b.tube(
             rings,
             [k, belly](float along, float up, float side) {
@@ -1922,6 +1939,7 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
                 return up < -0.55f ? belly : k.coat;
             },
             8);
+        b.setFar(far);
         if (k.pattern == 1)  // stripes: black bands just proud of the body
             for (float z : {0.3f, 0.1f, -0.1f, -0.3f}) {
                 const float t = (0.50f - z) / 1.0f;

@@ -41,22 +41,24 @@ std::shared_ptr<const engine::Mesh> cachedMesh(const std::string& key,
                                                const std::function<engine::Mesh()>& build);
 
 // Far versions (levels of detail), drawn where a model is a few dozen pixels tall: a mesh's build
-// run again with every MeshBuilder in far mode, where round parts have about half their sides
+// run again with every MeshBuilder in far mode, where round parts (not spheres) have about half their sides
 // (never fewer than four; limbs and poles thinner than kFarThinLimb three), short tubes every
 // other ring, bevelled boxes are plain (tapered) boxes, bars lose their ends and low boxes their
-// undersides, and parts less than kFarSmallest across are left out (eyes, noses, hands,
+// undersides, panes their edges, and parts less than kFarSmallest across are left out (eyes, noses, hands,
 // buttons), so that colours, bones and outline stay. A model may also build its far version
 // differently where it asks MeshBuilder::far(). Null when the mesh did not come from cachedMesh or its far
 // form is no simpler; empty when nothing of it is left.
 inline constexpr float kFarSmallest = 0.15f;
 // Far round parts thinner than this (metres) get three sides.
 inline constexpr float kFarThinLimb = 0.22f;
+// Far boxes thinner than this (metres) keep only their two broad faces (panes, ribs, posters).
+inline constexpr float kFarPane = 0.06f;
 // Far boxes lower than this (metres) lose their undersides: every camera is higher.
 inline constexpr float kFarUnseenBelow = 1.0f;
 std::shared_ptr<const engine::Mesh> farVersion(const std::shared_ptr<const engine::Mesh>& mesh);
 // Metres along the view beyond which the models of a layer are drawn in their far form (where
 // a person is about 35 pixels tall on a 800-pixel-high screen, a car or a hydrant a little
-// less); 1e30: never.
+// less); 1e30: never. Buildings' far meshes, their roofs, are for the map cameras only.
 float farDistanceFor(int layer);
 
 // Builds one mesh out of placed primitives. Angles are degrees in the engine's z-x-y order;
@@ -127,7 +129,9 @@ class MeshBuilder {
 
     MeshBuilder();
     // Builds the far version (see farVersion); set from the start while cachedMesh builds one.
+    // A part whose look needs its detail (a coat painted vertex by vertex) is added with it off.
     bool far() const { return far_; }
+    void setFar(bool on) { far_ = on; }
 
   private:
     // Sides of a round part `across` metres thick.

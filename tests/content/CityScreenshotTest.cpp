@@ -277,6 +277,21 @@ TEST(CityScreenshotTest, PeopleAnimalsAndVehiclesUpClose) {
           {"boat", 3}},
          {14.0f, 14.0f, 24.0f},
          {14.0f, 0.5f, -6.0f}},
+        {"city_props.png",
+         {{"streetlight", 0},
+          {"hydrant", 0},
+          {"bench", 0},
+          {"busstop", 0},
+          {"ironfence", 0},
+          {"garbagecan", 0},
+          {"chair", 0},
+          {"fan", 0},
+          {"mailbox", 0},
+          {"tree_big", 0},
+          {"palm", 0},
+          {"electricbox", 0}},
+         {14.0f, 7.0f, 20.0f},
+         {14.0f, 1.5f, -2.0f}},
     };
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.file);
@@ -300,10 +315,19 @@ TEST(CityScreenshotTest, PeopleAnimalsAndVehiclesUpClose) {
         camObj->transform().setPosition(shot.eye);
         camObj->transform().lookAt(shot.at);
         e.runFor(0.4f, 1.0f / 30.0f);
-        PixelImage img;
-        ASSERT_TRUE(rs.backend().readPixels(img.width, img.height, img.rgba));
-        ASSERT_TRUE(writePng(std::string(DS_BINARY_DIR) + "/" + shot.file, img, &why)) << why;
-        EXPECT_TRUE(looksNonBlank(imageStats(img)));
+        // Then the same in the far versions drawn where they are a few dozen pixels tall, up
+        // close here to look at (city_people_far.png...).
+        for (bool far : {false, true}) {
+            cam->farMeshes = far;
+            e.frame(1.0f / 30.0f);
+            PixelImage img;
+            ASSERT_TRUE(rs.backend().readPixels(img.width, img.height, img.rgba));
+            std::string file = shot.file;
+            if (far) file.insert(file.size() - 4, "_far");
+            ASSERT_TRUE(writePng(std::string(DS_BINARY_DIR) + "/" + file, img, &why)) << why;
+            EXPECT_TRUE(looksNonBlank(imageStats(img)));
+        }
+        cam->farMeshes = false;
         for (GameObject* m : made) GameObject::destroy(m);
         e.frame(1.0f / 30.0f);
     }

@@ -165,7 +165,12 @@ TEST(ModelsTest, FarVersionsKeepBonesColoursAndOutlineWithFewerTriangles) {
             const Mesh& nearMesh = *r->mesh;
             const Mesh& farMesh = *r->farMesh;
             EXPECT_LT(farMesh.triangleCount(), nearMesh.triangleCount());
-            EXPECT_EQ(r->farDistance, content::farDistanceFor(r->gameObject()->layer()));
+            // Buildings' far meshes are for the map cameras only: their roofs, the outline seen
+            // from above.
+            const bool fromAbove = r->farDistance > 1e29f;
+            if (!fromAbove) {
+                EXPECT_EQ(r->farDistance, content::farDistanceFor(r->gameObject()->layer()));
+            }
             const glm::vec3 size = nearMesh.bounds().size();
             if (farMesh.triangleCount() == 0) {
                 EXPECT_LT(std::max({size.x, size.y, size.z}), 0.3f);
@@ -176,9 +181,7 @@ TEST(ModelsTest, FarVersionsKeepBonesColoursAndOutlineWithFewerTriangles) {
             for (const glm::vec4& c : farMesh.colors) EXPECT_TRUE(colours.count({c.r, c.g, c.b, c.a}));
             const Bounds& nb = nearMesh.bounds();
             const Bounds& fb = farMesh.bounds();
-            // Round parts with fewer sides reach a little further along some axes. Buildings' far
-            // meshes are for the map cameras only: their roofs, the outline seen from above.
-            const bool fromAbove = r->farDistance > 1e29f;
+            // Round parts with fewer sides reach a little further along some axes.
             const int longest = size.x >= size.z && (fromAbove || size.x >= size.y) ? 0
                                 : fromAbove || size.z >= size.y                     ? 2
                                                                                     : 1;
