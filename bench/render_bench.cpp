@@ -269,7 +269,7 @@ class BareRenderer {
         gl_.DeleteVertexArrays(4, vaos);
         for (auto& [k, t] : textures_) gl_.DeleteTextures(1, &t);
         gl_.DeleteTextures(1, &white_);
-        for (Color* c : {&scene_, &smooth_}) freeColor(*c);
+        freeColor(scene_);
         for (auto& [id, c] : kept_) freeColor(c);
         gl_.DeleteTextures(1, &shadowTex_);
         gl_.DeleteTextures(1, &stillTex_);
@@ -314,25 +314,16 @@ class BareRenderer {
         if (f.hasShadow) drawShadow(i);
         gl_.BindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
         for (size_t p = 0; p < f.passes.size(); ++p) drawPass(i, p);
-        // The post pass as ours: FXAA at the picture's size, then scaled up by a plain copy.
+        // The post pass as ours: one pass onto the screen, scaling up and with FXAA smoothing.
         gl_.Disable(GL_DEPTH_TEST);
         gl_.Disable(GL_CULL_FACE);
         gl_.Disable(GL_BLEND);
         gl_.Disable(GL_SCISSOR_TEST);
         gl_.BindVertexArray(emptyVao_);
         gl_.ActiveTexture(GL_TEXTURE0);
-        const bool fxaa = f.frame.antiAliasing == engine::AntiAliasing::Fxaa;
-        const bool scaled = scene_.w != f.frame.width || scene_.h != f.frame.height;
-        const Color* from = &scene_;
-        if (fxaa && scaled) {
-            gl_.BindFramebuffer(GL_FRAMEBUFFER, smooth_.fbo);
-            gl_.Viewport(0, 0, smooth_.w, smooth_.h);
-            post(post_, scene_);
-            from = &smooth_;
-        }
         gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl_.Viewport(0, 0, f.frame.width, f.frame.height);
-        post(fxaa && !scaled ? post_ : copy_, *from);
+        post(f.frame.antiAliasing == engine::AntiAliasing::Fxaa ? post_ : copy_, scene_);
     }
 
   private:
@@ -576,7 +567,6 @@ class BareRenderer {
         const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.frame.width) * scale)));
         const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.frame.height) * scale)));
         makeColor(scene_, w, h);
-        makeColor(smooth_, w, h);
         const int size = f.hasShadow ? f.shadow.size : 1;
         makeDepthMap(shadowTex_, shadowFbo_, size);
         makeDepthMap(stillTex_, stillFbo_, size);
@@ -766,7 +756,7 @@ class BareRenderer {
     std::unordered_map<const engine::UiTexture*, GLuint> textures_;
     std::vector<Bases> bases_;
     std::unordered_map<std::uint64_t, Color> kept_;
-    Color scene_, smooth_;
+    Color scene_;
     GLuint vbo_ = 0, ibo_ = 0, inst_ = 0, meshVao_ = 0, staticVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0,
            quadIbo_ = 0, emptyVao_ = 0, white_ = 0, shadowTex_ = 0, shadowFbo_ = 0, stillTex_ = 0,
            stillFbo_ = 0;

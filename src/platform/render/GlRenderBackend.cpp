@@ -237,7 +237,6 @@ struct GlRenderBackend::Impl {
     GLuint whiteTex = 0;
     GLuint emptyVao = 0;       // full-screen triangles make their corners from gl_VertexID
     Target scene;              // the 3D picture at the render scale
-    Target smooth;             // the anti-aliased picture when it is scaled up afterwards
     Target shadowMap;          // the sun's depth map
     Target stillMap;           // the still casters' part of it, kept between frames
     Target noShadow;           // a 1 x 1 depth map that shadows nothing, for passes without shadows
@@ -507,9 +506,8 @@ struct GlRenderBackend::Impl {
         return ok;
     }
 
-    // Puts the 3D picture on the screen (once per frame, before the UI). FXAA runs at the
-    // picture's own resolution: straight onto the screen when that is the screen's, else into
-    // `smooth`, which a plain copy then scales up (the cheapest pass a software rasteriser has).
+    // Puts the 3D picture on the screen (once per frame, before the UI): one full-screen pass that
+    // scales it up to the screen and, with FXAA, smooths its edges on the way.
     void present() {
         if (presented) return;
         presented = true;
@@ -519,18 +517,9 @@ struct GlRenderBackend::Impl {
         gl.Disable(GL_SCISSOR_TEST);
         gl.BindVertexArray(emptyVao);
         gl.ActiveTexture(GL_TEXTURE0);
-        const bool scaled = scene.width != width || scene.height != height;
-        const Target* from = &scene;
-        if (frameParams.antiAliasing == AntiAliasing::Fxaa && scaled) {
-            gl.BindFramebuffer(GL_FRAMEBUFFER, smooth.fbo);
-            gl.Viewport(0, 0, smooth.width, smooth.height);
-            postPass(postProg[1], scene);
-            from = &smooth;
-        }
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl.Viewport(0, 0, width, height);
-        const bool fxaaHere = frameParams.antiAliasing == AntiAliasing::Fxaa && !scaled;
-        postPass(postProg[fxaaHere ? 1 : 0], *from);
+        postPass(postProg[frameParams.antiAliasing == AntiAliasing::Fxaa ? 1 : 0], scene);
         gl.BindVertexArray(0);
     }
 
@@ -710,7 +699,7 @@ GlRenderBackend::~GlRenderBackend() {
                        &d.postProg[0], &d.postProg[1]})
         gl.DeleteProgram(p->id);
     gl.DeleteVertexArrays(1, &d.emptyVao);
-    for (Target* t : {&d.scene, &d.smooth, &d.shadowMap, &d.stillMap, &d.noShadow}) d.freeTarget(*t);
+    for (Target* t : {&d.scene, &d.shadowMap, &d.stillMap, &d.noShadow}) d.freeTarget(*t);
     for (auto& [id, k] : d.kept) d.freeTarget(k.target);
 }
 
@@ -756,10 +745,7 @@ void GlRenderBackend::beginFrame(const FrameParams& frame, std::span<const std::
     const float scale = std::clamp(frame.renderScale, 0.5f, 1.0f);
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(d.width) * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(d.height) * scale)));
-    bool complete = d.ensureColorTarget(d.scene, sw, sh);
-    if (frame.antiAliasing == AntiAliasing::Fxaa && (sw != d.width || sh != d.height))
-        complete = d.ensureColorTarget(d.smooth, sw, sh) && complete;
-    if (!complete && !d.warnedBadTexture) {
+    if (!d.ensureColorTarget(d.scene, sw, sh) && !d.warnedBadTexture) {
         d.warnedBadTexture = true;
         logWarning("render: the 3D picture's offscreen target is incomplete");
     }

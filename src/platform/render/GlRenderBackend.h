@@ -1,7 +1,7 @@
 #pragma once
 // OpenGL 3.3 core backend. The 3D picture is drawn into an offscreen target at the frame's render
-// scale, then put on the screen by the post pass (FXAA, or a plain copy) before the UI is drawn
-// over it at full resolution. Entry points are loaded through a caller-supplied loader (the window
+// scale, then put on the screen by one post pass (scaled up, with FXAA or without) before the UI
+// is drawn over it at full resolution. Entry points are loaded through a caller-supplied loader (the window
 // passes SDL_GL_GetProcAddress), so no GL loader library is needed. Create, use and destroy it
 // only while its context is current.
 #include <memory>

@@ -225,10 +225,12 @@ void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
 // ---- the post pass ----------------------------------------------------------------------------
-// FXAA after the well-known recipe: from the luma of the four diagonal neighbours find the
-// edge's direction, blend along it, and keep the wider blend only while it stays inside the
-// local luma range. Flat areas leave at the first test. The picture may be smaller than the
-// screen (the adaptive 3D render scale): uScene's texel size is uTexel.
+// The 3D picture onto the screen in one pass, scaled up when it was drawn smaller (the adaptive
+// render scale; uScene's texel size is uTexel), anti-aliased on the way with DS_FXAA: from the
+// luma of the four diagonal neighbours (read unfiltered, which a software rasteriser does at a
+// quarter of a filtered read's cost) find the edge's direction and blend two filtered reads along
+// it. No branch: a software rasteriser runs both sides of one anyway, and in flat areas the two
+// reads fall on the pixel itself, so the picture stays sharp there.
 
 const char* const kPostVs = R"(
 out vec2 vUv;
@@ -245,30 +247,23 @@ uniform sampler2D uScene;
 uniform vec2 uTexel;
 out vec4 oColor;
 #ifdef DS_FXAA
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+float luma(ivec2 p, ivec2 top) {
+    return dot(texelFetch(uScene, clamp(p, ivec2(0), top), 0).rgb, vec3(0.299, 0.587, 0.114));
+}
 #endif
 void main() {
-    vec3 m = texture(uScene, vUv).rgb;
 #ifdef DS_FXAA
-    vec3 nw = texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
-    vec3 ne = texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb;
-    vec3 sw = texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
-    vec3 se = texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb;
-    float lm = luma(m), lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se);
-    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
-    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
-    if (hi - lo > max(0.0312, hi * 0.125)) {
-        vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
-        float reduce = max((lnw + lne + lsw + lse) * 0.03125, 0.0078125);
-        float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-        dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-        vec3 a = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb + texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
-        vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
-        float lb = luma(b);
-        m = (lb < lo || lb > hi) ? a : b;
-    }
+    ivec2 p = ivec2(vUv / uTexel);
+    ivec2 top = textureSize(uScene, 0) - 1;
+    float nw = luma(p + ivec2(-1, -1), top), ne = luma(p + ivec2(1, -1), top);
+    float sw = luma(p + ivec2(-1, 1), top), se = luma(p + ivec2(1, 1), top);
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 0.0078125);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * (uTexel * (1.0 / 6.0));
+    oColor = vec4(0.5 * (texture(uScene, vUv - dir).rgb + texture(uScene, vUv + dir).rgb), 1.0);
+#else
+    oColor = vec4(texture(uScene, vUv).rgb, 1.0);
 #endif
-    oColor = vec4(m, 1.0);
 }
 )";
 
