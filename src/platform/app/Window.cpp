@@ -106,23 +106,25 @@ void loadDriverLibraries(bool egl) {
 }
 #endif
 
-// Set while SDL video starts: the window takes no typed text, so the X input method need not
-// read the locale's table of compose sequences (thousands of lines, a good part of the start).
-struct NoComposeTable {
+// An environment variable set while SDL video starts, then put back as it was.
+struct ScopedEnv {
+    const char* name;
     std::optional<std::string> old;
     bool set = false;
-    explicit NoComposeTable(bool on) {
-        if (!on) return;
-        if (const char* v = std::getenv("XCOMPOSEFILE")) old = v;
-        setenv("XCOMPOSEFILE", "/dev/null", 1);
+    ScopedEnv(const char* variable, const char* value, bool onlyIfUnset) : name(variable) {
+        if (const char* v = std::getenv(name)) {
+            if (onlyIfUnset) return;
+            old = v;
+        }
+        setenv(name, value, 1);
         set = true;
     }
-    ~NoComposeTable() {
+    ~ScopedEnv() {
         if (!set) return;
         if (old)
-            setenv("XCOMPOSEFILE", old->c_str(), 1);
+            setenv(name, old->c_str(), 1);
         else
-            unsetenv("XCOMPOSEFILE");
+            unsetenv(name);
     }
 };
 
@@ -171,7 +173,12 @@ bool Window::startVideo(const WindowOptions& options, std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     int initResult = 0;
     {
-        const NoComposeTable noCompose(!options.offscreen);
+        // The window takes no typed text: the X input method need not read the locale's table of
+        // compose sequences (thousands of lines, a good part of the start).
+        const ScopedEnv noCompose("XCOMPOSEFILE", "/dev/null", false);
+        // With no session bus named, the message-bus library would fork a launcher to start one
+        // (for the screensaver's inhibition): a game does not start a bus of its own.
+        const ScopedEnv noBusLaunch("DBUS_SESSION_BUS_ADDRESS", "disabled:", true);
         initResult = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
     start_trace::mark("video started");
