@@ -101,18 +101,18 @@ class BarePhysics {
     BarePhysics() { world_.getPairCache()->setOverlapFilterCallback(&filter_); }
     ~BarePhysics() { clear(); }
 
-    // Copies every collision object of `game`, with copies of their shapes (the game frees its own
-    // when their objects go).
-    void mirror(const btDiscreteDynamicsWorld& game) {
+    // Copies every collision object of `physics`, with copies of their shapes (the game frees its
+    // own when their objects go), into a plain world as a plain program adds them.
+    void mirror(const engine::PhysicsWorld& physics) {
         clear();
+        const btDiscreteDynamicsWorld& game = physics.bulletWorld();
         world_.setGravity(game.getGravity());
         world_.setForceUpdateAllAabbs(game.getForceUpdateAllAabbs());
         if (const auto* dbvt = dynamic_cast<const btDbvtBroadphase*>(game.getBroadphase()))
             broadphase_.m_prediction = dbvt->m_prediction;
         world_.getSolverInfo() = const_cast<btDiscreteDynamicsWorld&>(game).getSolverInfo();
-        const btCollisionObjectArray& objects = game.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) {
-            const btCollisionObject* o = objects[i];
+        const std::vector<const btCollisionObject*> objects = physics.bulletObjects();
+        for (const btCollisionObject* o : objects) {
             const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
             const int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
             const int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
@@ -151,18 +151,15 @@ class BarePhysics {
         }
         mirroredCount_ = objects.size();
     }
-    bool stale(const btDiscreteDynamicsWorld& game) const {
-        return game.getNumCollisionObjects() != mirroredCount_;
-    }
+    bool stale(const engine::PhysicsWorld& physics) const { return physics.bulletObjectCount() != mirroredCount_; }
 
     // What the game's moving bodies are like now (between frames; untimed).
-    void record(const btDiscreteDynamicsWorld& world, std::vector<BodyState>& out, std::vector<Move>& moves) {
+    void record(const engine::PhysicsWorld& physics, std::vector<BodyState>& out, std::vector<Move>& moves) {
         out.clear();
         moves.clear();
         // Only bodies the game still has (it frees those of destroyed objects).
         present_.clear();
-        const btCollisionObjectArray& objects = world.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) present_.insert(objects[i]);
+        for (const btCollisionObject* o : physics.bulletObjects()) present_.insert(o);
         for (const auto& [game, copy] : byGame_)
             if (present_.count(game))
                 out.push_back({copy, game->getWorldTransform(), game->getLinearVelocity(),
@@ -267,7 +264,7 @@ class BarePhysics {
     std::vector<Collider> colliders_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::unordered_set<const btCollisionObject*> present_;
-    int mirroredCount_ = 0;
+    size_t mirroredCount_ = 0;
 };
 
 // ---- crowd --------------------------------------------------------------------------------------
@@ -620,7 +617,7 @@ int main() {
         return 1;
     }
     BarePhysics barePhysics;
-    barePhysics.mirror(physics->bulletWorld());
+    barePhysics.mirror(*physics);
     BareCrowd bareCrowd(*nav->detourCrowd(), nav->detourNavMesh(), engine::NavCrowdSettings{}.maxAgentRadius);
     BareAnimation bareAnimation;
     bareAnimation.collect();
@@ -643,13 +640,13 @@ int main() {
     std::vector<double> ours, bare, barePhys, bareNav, bareAnim;
     for (int c = 0; c < kChunks && !driver.finished(); ++c) {
         // Bodies or colliders came or went: copy the world again (between chunks).
-        if (barePhysics.stale(physics->bulletWorld())) barePhysics.mirror(physics->bulletWorld());
+        if (barePhysics.stale(*physics)) barePhysics.mirror(*physics);
         bareAnimation.collect();
         int frames = 0;
         for (; frames < kFramesPerChunk && !driver.finished(); ++frames) {
             Recorded& r = chunk[static_cast<size_t>(frames)];
             driver.beforeFrame(e);
-            barePhysics.record(physics->bulletWorld(), r.bodies, r.moves);
+            barePhysics.record(*physics, r.bodies, r.moves);
             const long long stepsBefore = physics->stepCount();
             const double t0 = cpuMs();
             oursFrame(e);

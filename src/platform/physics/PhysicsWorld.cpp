@@ -138,10 +138,27 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
 // contact points get a stronger one instead. Deep points are resolved by split impulses, which
 // move bodies apart without adding speed, so nothing bounces; everything else keeps Bullet's
 // settings, which keep stacks calm.
+//
+// A second one: colliders that game code has not moved (the props of a city, thousands of them)
+// are only in the broadphase, not in the world's list of objects. They collide and rays hit them
+// as before, but Bullet's loops over that list in every step (kinematic states, boxes of active
+// objects, simulation islands) skip them. One that game code moves joins the list.
 class GameDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     bool teleportedThisStep = false;
+
+    // What addCollisionObject does, but for the list.
+    void addFixedObject(btCollisionObject* o, int group, int mask) {
+        btVector3 min, max;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), min, max);
+        o->setBroadphaseHandle(getBroadphase()->createProxy(min, max, o->getCollisionShape()->getShapeType(), o, group,
+                                                            mask, getDispatcher()));
+    }
+    void listFixedObject(btCollisionObject* o) {
+        o->setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(o);
+    }
 
     void solveConstraints(btContactSolverInfo& info) override {
         if (teleportedThisStep || boostedLastStep_) boostTeleportedContacts(info);
@@ -405,8 +422,8 @@ struct PhysicsWorld::Impl {
         e.layer = e.go->layer();
         e.seenVersion = t.version();
         e.seenParent = t.parent();
-        world.addCollisionObject(e.object.get(), groupOf(e.layer), maskOf(e.layer));
-        // Asleep, so that Bullet skips its box every step; we refresh it when the transform moves.
+        world.addFixedObject(e.object.get(), groupOf(e.layer), maskOf(e.layer));
+        // Asleep, as Bullet keeps fixed objects; we refresh its box when the transform moves.
         e.object->forceActivationState(ISLAND_SLEEPING);
         e.mobile = false;
         e.staticIndex = statics.size();
@@ -670,6 +687,7 @@ struct PhysicsWorld::Impl {
                 e->mobile = true;
                 e->object->setCollisionFlags(e->object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
                 e->object->forceActivationState(DISABLE_DEACTIVATION);
+                world.listFixedObject(e->object.get());
             }
             world.updateSingleAabb(e->object.get());
             e->moved = true;
@@ -930,8 +948,14 @@ std::size_t PhysicsWorld::bodyCount() const {
         std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) { return b->inWorld; }));
 }
 std::size_t PhysicsWorld::staticColliderCount() const { return impl_->statics.size(); }
-std::size_t PhysicsWorld::bulletObjectCount() const {
-    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+std::size_t PhysicsWorld::bulletObjectCount() const { return bulletObjects().size(); }
+std::vector<const btCollisionObject*> PhysicsWorld::bulletObjects() const {
+    const btCollisionObjectArray& listed = impl_->world.getCollisionObjectArray();
+    std::vector<const btCollisionObject*> out;
+    for (int i = 0; i < listed.size(); ++i) out.push_back(listed[i]);
+    for (const ColliderEntry* e : impl_->statics)
+        if (!e->mobile) out.push_back(e->object.get());
+    return out;
 }
 long long PhysicsWorld::stepCount() const { return impl_->steps; }
 const btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() const { return impl_->world; }

@@ -22,9 +22,8 @@
 // without gaining speed from it: the walking dinosaur stops at a wall instead of sinking in.
 //
 // Layers: an object's layer (0-31) picks the pairs that collide; ignoreLayerCollision switches a
-// pair of layers off. A compound uses the layer of its body's object. A body's layer change takes
-// effect at the next step; a static collider's within a few steps (its layer is checked at once
-// when it moves, otherwise in a rolling sweep of a few hundred colliders per step).
+// pair of layers off. A compound uses the layer of its body's object. A layer change takes effect
+// at the next step or ray cast.
 #include "platform/core/System.h"
 
 #include <glm/glm.hpp>
@@ -34,7 +33,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 
 namespace engine {
@@ -83,8 +84,11 @@ public:
     std::size_t staticColliderCount() const;  // static (and trigger) collision objects
     std::size_t bulletObjectCount() const;    // every collision object Bullet holds
     long long stepCount() const;
-    // Bullet's world, read-only (the frame benchmark copies it into a bare one).
+    // Bullet's world, read-only (the frame benchmark copies it into a bare one), and every
+    // collision object in it: the world's own list holds only those that can move (fixed
+    // colliders are only in its broadphase).
     const btDiscreteDynamicsWorld& bulletWorld() const;
+    std::vector<const btCollisionObject*> bulletObjects() const;
 
     // ---- System hooks -----------------------------------------------------------------------
     void fixedStep(float fixedDt) override;
