@@ -29,9 +29,9 @@ bool nearlyEqual(const glm::vec3& a, const glm::vec3& b) {
 ClipPlayer::ClipPlayer(const ClipPlayer& o)
     : layers_(o.layers_), current_(o.current_), lastRigScale_(o.lastRigScale_) {
     bones_.reserve(o.bones_.size());
+    boneNames_ = o.boneNames_;
     for (const Bone& b : o.bones_) {
         Bone nb;
-        nb.name = b.name;
         nb.hasRest = b.hasRest;
         nb.restPosition = b.restPosition;
         nb.restRotation = b.restRotation;
@@ -40,8 +40,8 @@ ClipPlayer::ClipPlayer(const ClipPlayer& o)
 }
 
 int ClipPlayer::boneIndex(const std::string& name) const {
-    for (size_t i = 0; i < bones_.size(); ++i)
-        if (bones_[i].name == name) return static_cast<int>(i);
+    for (size_t i = 0; i < boneNames_.size(); ++i)
+        if (boneNames_[i] == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -51,9 +51,8 @@ void ClipPlayer::noteBones(Layer& layer) {
     for (const BoneTrack& t : layer.clip->tracks) {
         int i = boneIndex(t.bone);
         if (i < 0) {
-            Bone b;
-            b.name = t.bone;
-            bones_.push_back(std::move(b));
+            bones_.emplace_back();
+            boneNames_.push_back(t.bone);
             i = static_cast<int>(bones_.size()) - 1;
         }
         layer.trackBones.push_back(i);
@@ -216,22 +215,26 @@ void ClipPlayer::rebind() {
 }
 
 void ClipPlayer::apply(GameObject& owner, float rigScale) {
-    for (Bone& b : bones_) {
-        if (!b.searched) {
-            b.searched = true;
-            if (Transform* t = findDescendant(owner.transform(), b.name)) {
-                b.object = t->gameObject();
-                if (!b.hasRest) {
-                    b.restPosition = t->localPosition();
-                    b.restRotation = t->localRotation();
-                    b.hasRest = true;
-                }
-                b.written = false;
+    for (size_t i = 0; i < bones_.size(); ++i) {
+        Bone& b = bones_[i];
+        if (b.searched) continue;
+        b.searched = true;
+        if (Transform* t = findDescendant(owner.transform(), boneNames_[i])) {
+            b.object = t->gameObject();
+            if (!b.hasRest) {
+                b.restPosition = t->localPosition();
+                b.restRotation = t->localRotation();
+                b.hasRest = true;
             }
+            b.written = false;
         }
-        b.euler = glm::vec3(0.0f);
-        b.offset = glm::vec3(0.0f);
     }
+    // Per bone, the blended rotation offset (degrees) and position offset (rig units).
+    struct Offset {
+        glm::vec3 euler{0.0f}, position{0.0f};
+    };
+    thread_local std::vector<Offset> offsets;
+    offsets.assign(bones_.size(), Offset{});
 
     float total = 0.0f;
     for (const Layer& l : layers_) total += l.weight;
@@ -243,30 +246,31 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
         const std::vector<BoneTrack>& tracks = l.clip->tracks;
         for (size_t k = 0; k < tracks.size() && k < l.trackBones.size(); ++k) {
             const BoneTrack& tr = tracks[k];
-            Bone& b = bones_[static_cast<size_t>(l.trackBones[k])];
+            Offset& o = offsets[static_cast<size_t>(l.trackBones[k])];
             const float v = tr.curve.evaluate(l.time) * w;
             switch (tr.channel) {
-                case Channel::RotX: b.euler.x += v; break;
-                case Channel::RotY: b.euler.y += v; break;
-                case Channel::RotZ: b.euler.z += v; break;
-                case Channel::PosX: b.offset.x += v; break;
-                case Channel::PosY: b.offset.y += v; break;
-                case Channel::PosZ: b.offset.z += v; break;
+                case Channel::RotX: o.euler.x += v; break;
+                case Channel::RotY: o.euler.y += v; break;
+                case Channel::RotZ: o.euler.z += v; break;
+                case Channel::PosX: o.position.x += v; break;
+                case Channel::PosY: o.position.y += v; break;
+                case Channel::PosZ: o.position.z += v; break;
             }
         }
     }
 
     const bool scaleChanged = rigScale != lastRigScale_;
     lastRigScale_ = rigScale;
-    for (Bone& b : bones_) {
-        GameObject* o = b.object.get();
-        if (!o) continue;
-        if (b.written && !scaleChanged && nearlyEqual(b.euler, b.lastEuler) && nearlyEqual(b.offset, b.lastOffset))
+    for (size_t i = 0; i < bones_.size(); ++i) {
+        Bone& b = bones_[i];
+        const Offset& o = offsets[i];
+        if (b.written && !scaleChanged && nearlyEqual(o.euler, b.lastEuler) && nearlyEqual(o.position, b.lastOffset))
             continue;
-        Transform& t = o->transform();
-        t.setLocalPose(b.restPosition + b.offset * rigScale, b.restRotation * quatFromEuler(b.euler));
-        b.lastEuler = b.euler;
-        b.lastOffset = b.offset;
+        GameObject* go = b.object.get();
+        if (!go) continue;
+        go->transform().setLocalPose(b.restPosition + o.position * rigScale, b.restRotation * quatFromEuler(o.euler));
+        b.lastEuler = o.euler;
+        b.lastOffset = o.position;
         b.written = true;
     }
 }

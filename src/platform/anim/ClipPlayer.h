@@ -75,17 +75,16 @@ private:
         bool done = false;  // a finished Once clip or a faded-out layer, dropped after advance
         std::vector<int> trackBones;  // per clip track, its index in bones_
     };
+    // What apply reads and writes per bone, kept small (a city poses thousands of bones a frame);
+    // the names are apart in boneNames_, the blended offsets in a scratch shared by all players.
     struct Bone {
-        std::string name;
         Ref<GameObject> object;
-        bool searched = false;
-        bool hasRest = false;
         glm::vec3 restPosition{0.0f};
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 lastEuler{0.0f}, lastOffset{0.0f};
+        bool searched = false;
+        bool hasRest = false;
         bool written = false;
-        // scratch during apply
-        glm::vec3 euler{0.0f}, offset{0.0f};
     };
     Layer* find(std::string_view name);
     const Layer* currentLayer() const;
@@ -96,6 +95,7 @@ private:
     std::vector<Layer> layers_;
     int current_ = -1;  // index into layers_, -1 when none
     std::vector<Bone> bones_;
+    std::vector<std::string> boneNames_;  // per bone
     float lastRigScale_ = 1.0f;
 };
 

@@ -104,21 +104,23 @@ private:
     friend class GameObject;
     void markDirty();
     void noteWatched();
-    GameObject* gameObject_;
+    // What a change reads and writes (a posed bone, a walker moved) comes first, together.
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
+    mutable bool dirty_ = true;  // the world pose below is out of date
+    bool noted_ = false;         // on the list of watched changes
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t version_ = 1;
     glm::vec3 localScale_{1.0f};
+    GameObject* gameObject_;
+    void* watcher_ = nullptr;
     // World pose, made again when dirty: the matrix, and the rotation and scale as the parent
     // chain composes them (asked for far more often than they change).
     void refreshWorld() const;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
-    mutable bool dirty_ = true;
-    bool noted_ = false;  // on the list of watched changes
-    void* watcher_ = nullptr;
     // The inverse of the world matrix, made when first asked and kept while the version stays
     // (a parent of many moving children, such as a group of walkers, rarely moves itself).
     struct Inverse {
@@ -126,7 +128,6 @@ private:
         std::uint64_t version;
     };
     mutable std::unique_ptr<Inverse> inverse_;
-    std::uint64_t version_ = 1;
 };
 
 // Euler helpers in the same z-x-y convention.

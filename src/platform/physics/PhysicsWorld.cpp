@@ -90,12 +90,12 @@ bool sameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
 }
 
 // Every sync reads the layer and the transform version of every body; the reads are requested a
-// few bodies ahead. The addresses are layout guesses (the version is the transform's last field,
+// few bodies ahead. The addresses are layout guesses (the version is near the transform's start,
 // the layer follows the tag): a wrong guess costs time, never correctness.
 constexpr size_t kPrefetchAhead = 32;
 inline void prefetchPollFields(const GameObject* go) {
 #if defined(__GNUC__)
-    __builtin_prefetch(reinterpret_cast<const char*>(&go->transform()) + sizeof(Transform) - sizeof(std::uint64_t));
+    __builtin_prefetch(reinterpret_cast<const char*>(&go->transform()) + 64);
     __builtin_prefetch(reinterpret_cast<const char*>(&go->tag()) + sizeof(std::string));
 #else
     (void)go;
