@@ -1,5 +1,8 @@
 #include "missions/TargetKind.h"
 
+#include <array>
+#include <iterator>
+
 namespace {
 
 using K = TargetKind;
@@ -164,7 +167,14 @@ std::span<const DestructionRow> destructionTable() {
 }
 
 const DestructionRow* destructionRow(std::string_view tag) {
-    for (const DestructionRow& row : kDestructionTable)
-        if (tag == row.tag) return &row;
+    // The tags measured once: this is asked for every object of a scene (the autoplay's choice of
+    // targets), and most tags are told apart by their length.
+    static const std::array<std::string_view, std::size(kDestructionTable)> kTags = [] {
+        std::array<std::string_view, std::size(kDestructionTable)> tags;
+        for (size_t i = 0; i < tags.size(); ++i) tags[i] = kDestructionTable[i].tag;
+        return tags;
+    }();
+    for (size_t i = 0; i < kTags.size(); ++i)
+        if (kTags[i] == tag) return &kDestructionTable[i];
     return nullptr;
 }

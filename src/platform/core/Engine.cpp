@@ -295,17 +295,28 @@ void Engine::flushDestroyed() {
                 r->transform().setParent(nullptr, false);
             }
         }
-        auto isDying = [](const GameObject* g) { return g->destroyRequested(); };
+        // The lists are swept by address and by the components' own flags (every component of a
+        // dying object carries it, those added after the request too), so that a few objects
+        // dying do not read every object and behaviour of the scene.
+        for (GameObject* g : dying) {
+            for (auto& c : g->components_) {
+                if (c->destroyRequested()) continue;
+                c->markDestroyRequested();
+                c->lifeStateChanged();
+            }
+        }
+        std::sort(dying.begin(), dying.end());
+        auto isDying = [&dying](const GameObject* g) { return std::binary_search(dying.begin(), dying.end(), g); };
         std::erase_if(objectList_, isDying);
-        auto onDyingObject = [](Behaviour* b) { return b->gameObject()->destroyRequested(); };
-        std::erase_if(fixedList_, onDyingObject);
-        std::erase_if(updateList_, onDyingObject);
-        std::erase_if(lateList_, onDyingObject);
-        std::erase_if(pendingStart_, [](Behaviour* b) { return b->gameObject()->destroyRequested(); });
-        std::erase_if(held_, [](Component* c) { return c->gameObject()->destroyRequested(); });
+        auto dyingComponent = [](const Component* c) { return c->destroyRequested(); };
+        std::erase_if(fixedList_, dyingComponent);
+        std::erase_if(updateList_, dyingComponent);
+        std::erase_if(lateList_, dyingComponent);
+        std::erase_if(pendingStart_, dyingComponent);
+        std::erase_if(held_, dyingComponent);
         std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return !r->owner.alive(); });
         // Free children before parents would not matter: each GameObject owns only components.
-        std::erase_if(owned_, [](const std::unique_ptr<GameObject>& g) { return g->destroyRequested(); });
+        std::erase_if(owned_, [&isDying](const std::unique_ptr<GameObject>& g) { return isDying(g.get()); });
     }
 }
 
