@@ -1,7 +1,6 @@
 #include "missions/TargetKind.h"
 
-#include <array>
-#include <iterator>
+#include <unordered_map>
 
 namespace {
 
@@ -167,14 +166,13 @@ std::span<const DestructionRow> destructionTable() {
 }
 
 const DestructionRow* destructionRow(std::string_view tag) {
-    // The tags measured once: this is asked for every object of a scene (the autoplay's choice of
-    // targets), and most tags are told apart by their length.
-    static const std::array<std::string_view, std::size(kDestructionTable)> kTags = [] {
-        std::array<std::string_view, std::size(kDestructionTable)> tags;
-        for (size_t i = 0; i < tags.size(); ++i) tags[i] = kDestructionTable[i].tag;
-        return tags;
+    // Looked up by hash: this is asked for every object of a scene (the autoplay's choice of
+    // targets). The first row of a tag wins, as in a walk down the table.
+    static const std::unordered_map<std::string_view, const DestructionRow*> kRows = [] {
+        std::unordered_map<std::string_view, const DestructionRow*> rows;
+        for (const DestructionRow& row : kDestructionTable) rows.try_emplace(row.tag, &row);
+        return rows;
     }();
-    for (size_t i = 0; i < kTags.size(); ++i)
-        if (kTags[i] == tag) return &kDestructionTable[i];
-    return nullptr;
+    const auto it = kRows.find(tag);
+    return it == kRows.end() ? nullptr : it->second;
 }
