@@ -70,8 +70,6 @@
 #include "platform/core/Log.h"
 #include "platform/net/Downloads.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/RenderScaleController.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/services/Answer.h"
 #include "platform/services/Desktop.h"
@@ -534,8 +532,6 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
     // function's locals do not outlive it (e, args and driver live in main).
     struct State {
         double finishedAt = -1.0;
-        // The 3D picture's resolution follows the frame rate (the UI stays sharp).
-        engine::RenderScaleController scaler;
         std::FILE* frameLog = nullptr;  // --frame-log
         ~State() {
             if (frameLog) std::fclose(frameLog);
@@ -568,8 +564,8 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
         state->frameLog = std::fopen(args.frameLog->c_str(), "w");
         if (!state->frameLog) std::fprintf(stderr, "dinostomp: --frame-log: cannot write %s\n", args.frameLog->c_str());
     }
-    hooks.afterFrame = [state](engine::Engine& e, float measured) {
-        e.system<engine::RenderSystem>()->settings().renderScale = state->scaler.update(measured);
+    // The window loop itself holds the frame rate with the 3D render scale.
+    hooks.afterFrame = [state](engine::Engine&, float measured) {
         if (state->frameLog) std::fprintf(state->frameLog, "%.2f\n", static_cast<double>(measured) * 1000.0);
     };
     std::string why;
