@@ -65,6 +65,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Shaders.h"
 #include "state/MyGameprefs.h"
+#include "tests/support/OffscreenWindow.h"
 
 namespace {
 
@@ -1125,14 +1126,8 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
 int main() {
     setenv("LP_NUM_THREADS", "2", 0);
     engine::setLogLevel(engine::LogLevel::Error);
-    engine::WindowOptions wo;
-    wo.width = kWidth;
-    wo.height = kHeight;
-    wo.offscreen = true;
-    wo.vsync = false;
-    wo.resizable = false;
     std::string why;
-    gWindow = engine::Window::open(wo, &why);
+    gWindow = test_support::openOffscreenWindow(kWidth, kHeight, &why);
     if (!gWindow) {
         std::printf("draw ratio unavailable (no offscreen OpenGL 3.3: %s)\n", why.c_str());
         return 1;

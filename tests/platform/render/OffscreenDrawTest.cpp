@@ -10,7 +10,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GlRenderBackend.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/RenderSystem.h"
@@ -43,13 +42,10 @@ class OffscreenDrawTest : public ::testing::Test {
     // Draws one frame of `e` with the GL backend and reads it back.
     PixelImage drawAndRead(Engine& e) {
         std::string why;
-        auto backend = GlRenderBackend::create(&Window::glProc, &why);
-        EXPECT_TRUE(backend) << why;
+        RenderSystem* rs = test_support::addGlRenderer(e, 320, 200, &why);
+        EXPECT_TRUE(rs) << why;
         PixelImage img;
-        if (!backend) return img;
-        auto* rs = e.system<RenderSystem>();
-        rs->setBackend(std::move(backend));
-        e.setScreenSize(320, 200);
+        if (!rs) return img;
         e.frame(1.0f / 60.0f);
         EXPECT_TRUE(rs->backend().readPixels(img.width, img.height, img.rgba));
         rs->setBackend(nullptr);
@@ -147,11 +143,8 @@ TEST_F(OffscreenDrawTest, BatchingAndOcclusionCullingDoNotChangeThePicture) {
                                                 .view = DemoCityOptions::View::Street});
     (void)city;
     std::string why;
-    auto backend = GlRenderBackend::create(&Window::glProc, &why);
-    ASSERT_TRUE(backend) << why;
-    auto* rs = e.system<RenderSystem>();
-    rs->setBackend(std::move(backend));
-    e.setScreenSize(320, 200);
+    RenderSystem* rs = test_support::addGlRenderer(e, 320, 200, &why);
+    ASSERT_TRUE(rs) << why;
     for (int i = 0; i < RenderSystem::kStillFrames + 2; ++i) e.frame(1.0f / 60.0f);
     const RenderSystem::FrameStats fast = rs->lastFrameStats();
     PixelImage a, b;
@@ -188,11 +181,8 @@ TEST_F(OffscreenDrawTest, KeptPicturesShowWhatDrawingAfreshShows) {
     ASSERT_TRUE(city.mapCamera);
     city.mapCamera->redrawInterval = 3;
     std::string why;
-    auto backend = GlRenderBackend::create(&Window::glProc, &why);
-    ASSERT_TRUE(backend) << why;
-    auto* rs = e.system<RenderSystem>();
-    rs->setBackend(std::move(backend));
-    e.setScreenSize(320, 200);
+    RenderSystem* rs = test_support::addGlRenderer(e, 320, 200, &why);
+    ASSERT_TRUE(rs) << why;
     for (int i = 0; i < RenderSystem::kStillFrames + 2; ++i) e.frame(1.0f / 60.0f);
     auto read = [&] {
         PixelImage img;
