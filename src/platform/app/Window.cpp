@@ -151,9 +151,6 @@ bool Window::startVideo(const WindowOptions& options, std::string* error) {
         if (error) *error = std::move(why);
         return false;
     };
-    // The video driver is chosen when the subsystem starts; the variable is put back afterwards
-    // so that it does not leak into later windows of this process.
-    std::optional<std::string> oldDriver;
     if (!options.offscreen && !std::getenv("SDL_VIDEODRIVER")) {
         // SDL would otherwise fall back to its invisible offscreen driver and run unseen.
         auto set = [](const char* name) {
@@ -165,14 +162,14 @@ bool Window::startVideo(const WindowOptions& options, std::string* error) {
         // Probing Wayland with no Wayland session only prints complaints.
         if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
-    if (options.offscreen) {
-        if (const char* v = std::getenv("SDL_VIDEODRIVER")) oldDriver = v;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     int initResult = 0;
     {
+        // The video driver is chosen when the subsystem starts; the variable is put back
+        // afterwards so that it does not leak into later windows of this process.
+        std::optional<ScopedEnv> offscreenDriver;
+        if (options.offscreen) offscreenDriver.emplace("SDL_VIDEODRIVER", "offscreen", false);
         // The window takes no typed text: the X input method need not read the locale's table of
         // compose sequences (thousands of lines, a good part of the start).
         const ScopedEnv noCompose("XCOMPOSEFILE", "/dev/null", false);
@@ -182,12 +179,6 @@ bool Window::startVideo(const WindowOptions& options, std::string* error) {
         initResult = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
     start_trace::mark("video started");
-    if (options.offscreen) {
-        if (oldDriver)
-            setenv("SDL_VIDEODRIVER", oldDriver->c_str(), 1);
-        else
-            unsetenv("SDL_VIDEODRIVER");
-    }
     if (initResult != 0) return fail(strCat("SDL video could not start: ", SDL_GetError()));
     gVideoStarted = true;
     return true;
