@@ -24,6 +24,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/services/Overlay.h"
 #include "platform/services/StandInAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -198,17 +199,16 @@ class PanelClearOfBanner : public Cloneable<PanelClearOfBanner, Behaviour> {
         for (Transform* t = transform().parent(); t && !canvas; t = t->parent())
             canvas = t->gameObject()->getComponent<Canvas>();
         if (!canvas) return;
-        // The banners and the cards beside the pages are drawn on the overlay's canvases, which
-        // fit the design screen whole whatever the screen's shape.
-        const glm::vec2 screen{static_cast<float>(Engine::current().screenWidth()),
-                               static_cast<float>(Engine::current().screenHeight())};
-        const float overlay = std::min(screen.x / designScreen().x, screen.y / designScreen().y);
-        const float outside = overlay / canvas->scaleFactor();
+        // The banners and the cards beside the pages are drawn on the overlay's canvases.
+        const Canvas* overlay = services::Overlay::layer(services::OverlayLayer::Banner)->getComponent<Canvas>();
+        const float outside = overlay->scaleFactor() / canvas->scaleFactor();
         GameObject* p = panel.get();
         if (!p) return;
         const glm::vec2 framed = p->getComponent<UiElement>()->size + glm::vec2(2.0f * kPanelFrame);
+        // On a tall screen the cards stand in the top right corner, no lower than the banner.
+        const glm::vec2 size = canvas->size();
         const glm::vec2 offset =
-            panelOffsetClearOfBanner(canvas->size(), framed, rightReserve * sideCardScale(), outside);
+            panelOffsetClearOfBanner(size, framed, size.y > size.x ? 0.0f : rightReserve, outside);
         gameObject()->getComponent<UiElement>()->setAnchoredPosition(offset);
         if (GameObject* d = dim.get()) d->getComponent<UiElement>()->setAnchoredPosition(-offset);
     }

@@ -16,11 +16,14 @@
 #include "ads/XMLReader.h"
 #include "ads/bannerAd.h"
 #include "content/MenuScene.h"
+#include "content/UiStyle.h"
 #include "menu/WelcomeGiftPage.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/Overlay.h"
+#include "platform/services/SheetUi.h"
+#include "platform/services/StandInAdNetwork.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -113,14 +116,13 @@ GameObject* card(GameObject* parent, const std::string& name, glm::vec2 anchor, 
     return c;
 }
 
-// Scales a side card by sideCardScale() whenever the screen's shape asks for another size.
-class SideCardScale : public engine::Cloneable<SideCardScale, engine::Behaviour> {
-  protected:
-    void onUpdate() override {
-        const float k = sideCardScale();
-        if (transform().localScale().x != k) transform().setLocalScale({k, k, 1.0f});
-    }
-};
+// A card beside the complete or fail page: at the right edge of a wide screen, in the middle; on
+// a tall screen, which has no room beside the page, at the top right, level with the medium banner
+// in the other corner (the page stands below both).
+void placeSideCard(GameObject* card, float margin) {
+    content::ui_style::shapeLayout(card->transform().parent()->gameObject())
+        ->add(card, {{1.0f, 1.0f}, {-margin, -engine::services::kMediumBannerInset}});
+}
 
 // ---- the service pages ----------------------------------------------------------------------------
 
@@ -165,6 +167,12 @@ void buildMenuAdPage(GameObject* services) {
     ad->CloseBtn = closeButton(page, "MenuAdCloseBtn", {0.5f, 0.5f}, {540, 325}, [ref] {
         if (MenuAdPage* p = ref.get()) p->Close();
     }, ad);
+    // A tall screen has less width than the picture: it is narrower there, the tag and the close
+    // button at its top corners.
+    content::ui_style::ShapeLayout* shape = content::ui_style::shapeLayout(page->transform().parent()->gameObject());
+    shape->add(picture, {{0.5f, 0.5f}, {0, 0}, {840, 525}});
+    shape->add(tag, {{0.5f, 0.5f}, {-380, 247}});
+    shape->add(ad->CloseBtn.get(), {{0.5f, 0.5f}, {400, 247}});
     ad->Page = page;
     ad->MenuAdImg = img;
 }
@@ -186,7 +194,7 @@ void buildMoreGamesPanel(GameObject* services) {
         });
         mg->MGList.emplace_back(slot);
     }
-    panel->addComponent<SideCardScale>();
+    placeSideCard(panel, kMoreGamesCardMargin);
     mg->Panel = panel;
 }
 
@@ -232,7 +240,7 @@ void buildSocialPanel(GameObject* services) {
     }
     social->FBRewardCoins = social->YoutubeRewardCoins = social->TwitterRewardCoins = social->InstagramRewardCoins =
         static_cast<int>(engine::Settings::get().integer("ads.follow_coins"));
-    panel->addComponent<SideCardScale>();
+    placeSideCard(panel, kFollowCardMargin);
     social->Panel = panel;
 }
 
@@ -285,6 +293,7 @@ void buildSamplePage(GameObject* services) {
     closeButton(panel, "MenuSampleCloseBtn", {1.0f, 1.0f}, {-14, -14}, [ref] {
         if (MenuSample* m = ref.get()) m->Close();
     }, sample);
+    engine::services::sheet::growOnNarrowScreens(panel);  // brought down to a tall screen's width
     sample->Page = page;
 }
 
@@ -301,12 +310,6 @@ GameObject* buildLoadingScreen() {
 }
 
 }  // namespace
-
-float sideCardScale() {
-    if (!engine::Engine::exists()) return 1.0f;
-    const engine::Engine& e = engine::Engine::current();
-    return e.screenHeight() > e.screenWidth() ? 1.2f : 1.0f;
-}
 
 void buildStartScene() {
     GameObject* services = kept("AdManager");

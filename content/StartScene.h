@@ -7,7 +7,9 @@
 namespace content {
 
 // The level-complete page's more-games card, canvas units: its face, and its frame's distance
-// from the right edge of the screen. The page keeps its panel left of kMoreGamesCardReserve.
+// from the right edge of the screen. On a wide screen it stands in the middle of that edge and
+// the page keeps its panel left of kMoreGamesCardReserve; on a tall one it stands in the top
+// right corner, kMediumBannerInset below the top, and the page below it.
 inline constexpr float kMoreGamesCardWidth = 152.0f;
 inline constexpr float kMoreGamesCardHeight = 206.0f;
 inline constexpr float kMoreGamesCardMargin = 6.0f;
@@ -18,11 +20,6 @@ inline constexpr float kFollowCardWidth = 270.0f;
 inline constexpr float kFollowCardHeight = 200.0f;
 inline constexpr float kFollowCardMargin = 24.0f;
 inline constexpr float kFollowCardReserve = kFollowCardMargin + kFollowCardWidth + kMoreGamesCardFrame;
-
-// On a tall screen the cards beside the complete and fail pages are drawn this much larger than
-// laid out (scaled about the middle of their right edge), nearer the size of the pages, which
-// have a larger design there; 1 on a wide screen.
-float sideCardScale();
 
 void buildStartScene();
 

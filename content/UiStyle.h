@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/DesignScreen.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
@@ -40,7 +41,7 @@ void sizeFramedPanel(engine::GameObject* panel, glm::vec2 size);
 // that a portrait player gets panels, text and buttons of a comfortable size instead of the
 // landscape layout shrunk to the screen's width. Pages too wide for it stand their parts one
 // above the other there (ShapeLayout).
-inline constexpr glm::vec2 kPortraitDesign{900.0f, 1280.0f};
+inline constexpr glm::vec2 kPortraitDesign = engine::portraitDesignScreen();
 
 // A screen taller than wide.
 bool portraitScreen();

@@ -65,7 +65,7 @@ TEST(AdsScreenshotTest, AdvertsAndPopUpsLookFinishedOnEveryShape) {
     content::declareGameSettings();
     services::setPlayerPresent(true);  // the adverts wait for a tap
     Settings::get().set("ads.interstitial_close_delay", "0.5");
-    const glm::ivec2 sizes[] = {{1280, 800}, {1024, 768}, {720, 1280}};
+    const glm::ivec2 sizes[] = {{1280, 800}, {1024, 768}, {720, 1280}, {1080, 2400}};
     for (const glm::ivec2 size : sizes) {
         SCOPED_TRACE(size.x);
         std::string why;

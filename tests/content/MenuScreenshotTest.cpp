@@ -82,7 +82,8 @@ TEST(MenuScreenshotTest, LevelPicturesArePaintedWhenAPageAsksAfterTheMenuIsUp) {
 TEST(MenuScreenshotTest, EveryPageAtEveryScreenShape) {
     [[maybe_unused]] test_support::DriverAllocations driver;
     for (const Size s :
-         {Size{1280, 800}, Size{1280, 720}, Size{1024, 768}, Size{2560, 1080}, Size{720, 1280}}) {
+         {Size{1280, 800}, Size{1280, 720}, Size{1024, 768}, Size{2560, 1080}, Size{720, 1280},
+          Size{1080, 2400}}) {
         const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
         SCOPED_TRACE(size);
         std::string why;

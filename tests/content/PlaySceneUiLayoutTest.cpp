@@ -74,12 +74,15 @@ TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
             {f.ui.pausePage, medium},   {f.ui.timeUpPopUp, strip}, {f.ui.completePageObj, medium},
             {f.ui.failPageObj, medium}, {f.ui.legendMap, strip},   {f.ui.helpPopUp, strip}};
         // The cards at the right edge beside the complete page (more games) and the fail page
-        // (follow us), their centres 20 and 40 units below the middle of the screen, in units of
-        // the overlay's canvas (which fits the design screen whole).
-        const float k = std::min(s.w / 1280.0f, s.h / 800.0f);
+        // (follow us), their centres 20 and 40 units below the middle of the screen, or on a tall
+        // screen in the top right corner level with the medium banner, in units of the overlay's
+        // canvas (which fits the design screen whole, the portrait one on a tall screen).
+        const bool tall = s.h > s.w;
+        const float k = tall ? std::min(s.w / 900.0f, s.h / 1280.0f) : std::min(s.w / 1280.0f, s.h / 800.0f);
         auto rightCard = [&](glm::vec2 face, float margin, float below) {
-            const glm::vec2 c = (face + content::kMoreGamesCardFrame) * k * content::sideCardScale();
-            return UiRect{s.w - margin * k - c.x, s.h * 0.5f - below * k - c.y * 0.5f, c.x, c.y};
+            const glm::vec2 c = (face + content::kMoreGamesCardFrame) * k;
+            const float y = tall ? s.h - services::kMediumBannerInset * k - c.y : s.h * 0.5f - below * k - c.y * 0.5f;
+            return UiRect{s.w - margin * k - c.x, y, c.x, c.y};
         };
         const UiRect moreGames = rightCard({content::kMoreGamesCardWidth, content::kMoreGamesCardHeight},
                                            content::kMoreGamesCardMargin, 20.0f);

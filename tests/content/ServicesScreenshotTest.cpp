@@ -81,7 +81,7 @@ TEST(ServicesScreenshotTest, ScreensLookFinishedOnEveryShape) {
              client.showLeaderboardScreen();
          }},
     };
-    const glm::ivec2 sizes[] = {{1280, 800}, {1024, 768}, {720, 1280}};
+    const glm::ivec2 sizes[] = {{1280, 800}, {1024, 768}, {720, 1280}, {1080, 2400}};
     for (const glm::ivec2 size : sizes) {
         std::string why;
         std::unique_ptr<Window> window = test_support::openOffscreenWindow(size.x, size.y, &why);

@@ -287,10 +287,10 @@ void openBannerView(StandInAdNetwork& net, BannerFormat format) {
         const glm::vec2 size{kStandardBannerWidth, kStandardBannerHeight};
         GameObject* b = card(layer, name, {0.5f, 1.0f}, {0.0f, -kStandardBannerTop}, size, kCard, 14.0f);
         b->addComponent<Button>()->addOnClick([onClick](GameObject*) { onClick(); });
-        makeImage(b, "BannerPicture", housePicture(n), {0.0f, 0.5f}, {6.0f, 0.0f}, {108.0f, 60.0f});
-        label(b, "BannerTitle", houseGame().name, 24, {0.0f, 1.0f}, {124.0f, -6.0f}, {200.0f, 32.0f},
+        makeImage(b, "BannerPicture", housePicture(n), {0.0f, 0.5f}, {6.0f, 0.0f}, {100.0f, 56.0f});
+        label(b, "BannerTitle", houseGame().name, 24, {0.0f, 1.0f}, {114.0f, -6.0f}, {150.0f, 32.0f},
               TextAnchor::MiddleLeft, kInk, true);
-        label(b, "BannerTagline", "Stomp the whole city!", 18, {0.0f, 0.0f}, {124.0f, 8.0f}, {210.0f, 26.0f},
+        label(b, "BannerTagline", "Stomp the whole city!", 18, {0.0f, 0.0f}, {114.0f, 8.0f}, {200.0f, 26.0f},
               TextAnchor::MiddleLeft, kMuted);
         GameObject* go = makeImage(b, "BannerPlay", roundedBox({88.0f, 52.0f}, 26.0f), {1.0f, 0.5f},
                                    {-10.0f, 0.0f}, {88.0f, 52.0f}, kGreen);

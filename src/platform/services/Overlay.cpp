@@ -1,6 +1,7 @@
 #include "platform/services/Overlay.h"
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/DesignScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -102,6 +103,7 @@ GameObject* Overlay::layer(OverlayLayer l) {
     GameObject* canvas = makeCanvas(name, static_cast<int>(l));
     Canvas* c = canvas->getComponent<Canvas>();
     c->scaleMode = CanvasScaleMode::Expand;
+    c->portraitReferenceResolution = portraitDesignScreen();
     canvas->keepAcrossScenes();
     if (UiSystem* ui = Engine::current().system<UiSystem>(); ui && !ui->backHandler)
         ui->backHandler = [] { return Overlay::back(); };

@@ -1,7 +1,8 @@
 #pragma once
 // The overlay layer: what the outside services draw above every scene (scenes use canvas sort
 // orders up to 90). Each layer is one canvas on an object kept across scene loads, laid out on
-// the 1280 x 800 design screen with the Expand mode, made on first use. From bottom to top:
+// the 1280 x 800 design screen (on a screen taller than wide, the 900 x 1280 portrait design)
+// with the Expand mode, made on first use. From bottom to top:
 //   Banner  - advert strips
 //   Popup   - the game's own pop-ups that live with the services (coins added, rating, sharing)
 //   Advert  - interstitials and rewarded videos

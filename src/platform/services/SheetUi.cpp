@@ -119,8 +119,10 @@ class GrowOnNarrowScreens : public Cloneable<GrowOnNarrowScreens, Behaviour> {
             gameObject()->transform().setLocalScale(glm::vec3(1.0f));
             return;
         }
-        const float s = std::clamp(std::min(screen.x * 0.94f / el->size.x, screen.y * 0.9f / el->size.y),
-                                   1.0f, std::max(1.0f, maxScale));
+        // Up to the room the screen has; a card laid out wider than a tall screen's design is
+        // brought down to fit it.
+        const float fit = std::min(screen.x * 0.94f / el->size.x, screen.y * 0.9f / el->size.y);
+        const float s = std::min(fit, std::max(1.0f, maxScale));
         gameObject()->transform().setLocalScale(glm::vec3(s, s, 1.0f));
     }
 };

@@ -64,7 +64,8 @@ GameObject* closeButton(GameObject* parent, std::string name, glm::vec2 anchor, 
                         Object* owner, std::function<void()> onClick, bool onDark = false);
 // On a narrow (portrait) screen the Expand canvas is much taller than wide and a centred card
 // comes out small: this grows `card` (every frame, as the screen may turn) to up to 94% of the
-// screen's width, never past `maxScale` nor 90% of its height. On landscape screens it stays 1.
+// screen's width, never past `maxScale` nor 90% of its height (a card wider than that is brought
+// down to it). On landscape screens it stays 1.
 void growOnNarrowScreens(GameObject* card, float maxScale = 1.5f);
 
 // The yellow "Ad" label adverts carry.

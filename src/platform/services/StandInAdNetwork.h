@@ -38,10 +38,11 @@ enum class AdFormat { Interstitial, Rewarded };
 enum class AdEvent { Loaded, LoadFailed, Opened, Started, Rewarded, Closed, ShowFailed, Clicked };
 enum class BannerFormat { Standard, Medium };
 
-// The standard strip, in canvas units of the design screen: centred, kStandardBannerTop below
+// The standard strip, in canvas units of the design screen (the portrait one on a tall screen): centred, kStandardBannerTop below
 // the top edge. The game keeps what a player reads or presses out of it (the HUD's counters sit
 // below it, pages start below it).
-inline constexpr float kStandardBannerWidth = 440.0f;
+// Narrow enough to leave the two corner buttons of a portrait page beside it.
+inline constexpr float kStandardBannerWidth = 420.0f;
 inline constexpr float kStandardBannerHeight = 72.0f;
 inline constexpr float kStandardBannerTop = 8.0f;
 inline constexpr float kStandardBannerBottom = kStandardBannerTop + kStandardBannerHeight;
