@@ -161,7 +161,20 @@ Text* coinBox(GameObject* page) {
     Text* t = label(box, "coinns", "0", 38, {0, 0.5f}, {76, 0}, {160, 70}, TextAnchor::MiddleLeft, kGold,
                     FontStyle::Bold);
     t->wrap = false;
+    t->bestFit = true;  // a big balance gets smaller digits rather than running out of the box
+    t->minSize = 26;
+    t->maxSize = 38;
     t->gameObject()->addComponent<CoinLabel>();
+    // Narrower on a tall screen, where it shares the top edge with the banner and two buttons.
+    ShapeLayout* shape = shapeLayout(page->transform().parent()->gameObject());
+    const glm::vec2 wide{250, 76}, tall{214, 76};
+    shape->add(box, {{1, 1}, {-24, -24}, tall});
+    shape->add(box->transform().find("CoinIcon")->gameObject(), {{0, 0.5f}, {10, 0}});
+    shape->add(t->gameObject(), {{0, 0.5f}, {64, 0}, {146, 70}});
+    Ref<GameObject> boxRef(box);
+    shape->onShape.emplace_back([boxRef, wide, tall](bool portrait) {
+        if (GameObject* b = boxRef.get()) b->getComponent<Image>()->sprite = rounded(portrait ? tall : wide, 24);
+    });
     return t;
 }
 
@@ -262,8 +275,10 @@ class StageFraming : public Cloneable<StageFraming, Behaviour> {
         const float byWidth = reach / (tanHalf * aspect * widthShare) + reach;
         const float dist = std::max(byHeight, byWidth);
         const glm::vec3 aim{0.0f, height * 0.5f, 0.0f};
-        // From the lit side (the light travels toward -x, +z), a little above.
-        const glm::vec3 eye = aim + glm::vec3(dist * 0.42f, dist * 0.22f, -dist * 0.9f);
+        // From the lit side (the light travels toward -x, +z), a little above; higher on a tall
+        // screen, where the podium seen from above fills the room under the dinosaur.
+        const float rise = aspect < 1.0f ? 0.5f : 0.22f;
+        const glm::vec3 eye = aim + glm::vec3(dist * 0.42f, dist * rise, -dist * 0.9f);
         const float k = first_ ? 1.0f : std::min(1.0f, 8.0f * Engine::current().unscaledDeltaTime());
         first_ = false;
         eye_ += (eye - eye_) * k;
@@ -474,6 +489,15 @@ void buildDinoPage(GameObject* canvas, MenuScript* menu) {
     up->fromDown_obj.push_back(up->ClickButtons[3]);
     for (GameObject* o : {tag, share}) nearTheStage(o, 170 + 38);
     for (int i : {2, 3}) nearTheStage(up->ClickButtons[static_cast<size_t>(i)].get(), 40 + 55);
+    // A tall screen has its room below the turntable: the button stands near the bottom, where a
+    // thumb rests, the arrows beside it (clear of a long dinosaur, which fills the width there),
+    // the price above it.
+    ShapeLayout* shape = shapeLayout(canvas);
+    constexpr float kTallRow = 150.0f;  // the bottom of the button row
+    for (int i : {2, 3}) shape->add(up->ClickButtons[static_cast<size_t>(i)].get(), {{0.5f, 0}, {0, kTallRow}});
+    for (GameObject* o : {tag, share}) shape->add(o, {{0.5f, 0}, {0, kTallRow + 110 + 24}});
+    shape->add(up->ClickButtons[0].get(), {{0, 0}, {40, kTallRow}});
+    shape->add(up->ClickButtons[1].get(), {{1, 0}, {-40, kTallRow}});
 }
 
 void buildModePage(GameObject* canvas, MenuScript* menu) {
