@@ -793,12 +793,13 @@ void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
     GameObject* p = dimPage(canvas, "DailyReward_Ui");
     menu->popUps.push_back(p);
     auto* page = p->addComponent<DailyRewardPage>();
-    GameObject* panel = framedPanel(p, "DailyPanel", {0, 0}, {1180, 640});
+    // A little below the middle, its frame clear of the banner at the top.
+    GameObject* panel = framedPanel(p, "DailyPanel", {0, -8}, {1180, 624});
     label(p, "DailyTitle", "Daily reward", 58, {0.5f, 0.5f}, {0, 256}, {700, 80}, TextAnchor::MiddleCenter,
           kGold, FontStyle::Bold)
         ->wrap = false;
     GameObject* close =
-        button(p, "CloseOBj", "", {0.5f, 0.5f}, {536, 266}, {84, 84}, kQuiet, click, menu, Icon::Close);
+        button(p, "CloseOBj", "", {0.5f, 0.5f}, {536, 258}, {84, 84}, kQuiet, click, menu, Icon::Close);
 
     // The seven days in a strip dragged sideways inside its window.
     constexpr float kCardW = 190.0f, kCardH = 240.0f, kGap = 20.0f, kViewW = 1100.0f;
@@ -860,10 +861,10 @@ void buildDailyRewardPage(GameObject* canvas, MenuScript* menu) {
     // A tall screen shows four days at a time in a narrower panel.
     ShapeLayout* shape = shapeLayout(canvas);
     constexpr float kTallViewW = 800.0f;
-    shape->add(close, {{0.5f, 0.5f}, {386, 266}});
+    shape->add(close, {{0.5f, 0.5f}, {386, 258}});
     shape->add(view, {{0.5f, 0.5f}, {0, 50}, {kTallViewW, kCardH + 20.0f}});
     shape->add(page->StatusTxt->gameObject(), {{0.5f, 0.5f}, {0, -150}, {820, 50}});
-    shape->resizePanel(panel, {860, 640});
+    shape->resizePanel(panel, {860, 624});
     Ref<DailyReward_Scroll> scrollRef(scroll);
     const float stripW = 7 * kCardW + 6 * kGap;
     const float wideView = kViewW, tallView = kTallViewW;

@@ -1,12 +1,15 @@
 // The menu's pages on screens of every shape: 16:10 (the 1280 x 800 design), 16:9, 4:3,
 // ultra-wide and three portrait shapes. Once a page has settled, every button and label lies whole on screen,
 // buttons are at least 64 units on a side and do not overlap, one-line labels fit their boxes,
-// no text runs into a button, and nothing lies under the small banner at the top centre (the
-// stand-in's own banner, shown over the menu as the title page shows it).
+// no text runs into a button, and nothing (panels included) lies under the small banner at the top
+// centre (the stand-in's own banner, shown over the menu as the title page shows it), which is
+// drawn at the pages' scale.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/services/Overlay.h"
+#include "platform/ui/Canvas.h"
 #include "tests/content/UiLayoutChecks.h"
 #include "tests/menu/MenuFlow.h"
 
@@ -40,8 +43,16 @@ TEST(MenuLayout, EveryPageFitsEveryScreenShape) {
             for (const auto& c : {content::lastMenuScene().canvas, content::lastMenuScene().popUpCanvas}) {
                 expectFits(c.get(), s, what + " " + size);
                 ui_layout::expectClearOf(c.get(), banner, what + " " + size);
+                ui_layout::expectPanelsClearOf(c.get(), banner, what + " " + size, s);
             }
         };
+        // The stand-ins' layers are drawn at the pages' scale on every shape (on a tall phone the
+        // banner and the pop-ups over the menu read as well as its own pages).
+        EXPECT_FLOAT_EQ(
+            engine::services::Overlay::layer(engine::services::OverlayLayer::Banner)
+                ->getComponent<engine::Canvas>()
+                ->scaleFactor(),
+            content::lastMenuScene().canvas->getComponent<engine::Canvas>()->scaleFactor());
         check("title");
         f.tap("DailyRewardBtn");
         f.run(0.8f);
