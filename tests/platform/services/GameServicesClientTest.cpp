@@ -13,6 +13,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiElement.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -238,8 +239,8 @@ TEST_F(GameServicesClientTest, ThePromptCardGrowsOnlyOnTallScreens) {
         GameObject* card = GameObject::find("Card");
         ASSERT_NE(card, nullptr);
         const float scale = card->transform().localScale().x;
-        if (c.grows)
-            EXPECT_GT(scale, 1.2f);
+        if (c.grows)  // nearly the phone's whole width
+            EXPECT_GT(engine::uiScreenRect(*card).width / static_cast<float>(c.w), 0.85f);
         else
             EXPECT_FLOAT_EQ(scale, 1.0f);
         GameObject* cancel = GameObject::find("SignInCancel");
