@@ -590,9 +590,17 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
                               glm::vec4(0.05f, 0.06f, 0.1f, 0.8f), click, menu, Icon::Lock);
     lp->ClickButtons[2] = lock;
     lp->scalefrom_obj.push_back(frame);
-    // The picture above the targets on a tall screen, the arrows beside the picture.
+    // The picture above the targets on a tall screen, wider there (it has the screen's width to
+    // itself), the arrows beside the picture.
     ShapeLayout* shape = shapeLayout(canvas);
-    shape->add(frame, {{0.5f, 0.5f}, {0, 250}});
+    const glm::vec2 wideFrame{476, 320}, tallFrame{600, 404};
+    shape->add(frame, {{0.5f, 0.5f}, {0, 230}, tallFrame});
+    shape->add(preview->gameObject(), {{0.5f, 0.5f}, {0, 0}, tallFrame - glm::vec2(14)});
+    Ref<GameObject> frameRef(frame);
+    shape->onShape.emplace_back([frameRef, wideFrame, tallFrame](bool portrait) {
+        if (GameObject* f = frameRef.get())
+            f->getComponent<Image>()->sprite = rounded(portrait ? tallFrame : wideFrame, 20);
+    });
 
     GameObject* info = framedPanel(p, "MissionPanel", {250, 44}, {464, 308});
     label(info, "MissionsTitle", "Targets", 36, {0.5f, 1}, {0, -14}, {460, 50}, TextAnchor::MiddleCenter,
@@ -604,12 +612,13 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
         t->minSize = 18;
         t->maxSize = 28;
         menu->Missions_level[static_cast<size_t>(i)] = t;
+        shape->add(t->gameObject(), {{0.5f, 1}, {0, -66.0f - 46.0f * i}, {560, 44}});
     }
     menu->Levelreward_txt = label(info, "LevelReward", "", 30, {0.5f, 0}, {0, 12}, {424, 48},
                                   TextAnchor::MiddleCenter, kSoft, FontStyle::Bold);
     menu->Levelreward_txt->wrap = false;
     lp->scalefrom_obj.push_back(info);
-    shape->addPanel(info, {0, -110});
+    shape->addPanel(info, {0, -170}, {600, 308});
 
     lp->ClickButtons[0] = arrowButton(p, "prevLevel", ArrowDirection::Left, {0, 0.5f}, {24, 20}, click, menu);
     lp->ClickButtons[1] =
@@ -617,8 +626,8 @@ void buildLevelPage(GameObject* canvas, MenuScript* menu) {
     lp->ClickButtons[3] =
         button(p, "LevelPlay", "Play", {0.5f, 0}, {0, 40}, {340, 110}, kGo, click, menu, Icon::Play, 48);
     lp->fromDown_obj.push_back(lp->ClickButtons[3]);
-    shape->add(lp->ClickButtons[0].get(), {{0, 0.5f}, {24, 250}});
-    shape->add(lp->ClickButtons[1].get(), {{1, 0.5f}, {-24, 250}});
+    shape->add(lp->ClickButtons[0].get(), {{0, 0.5f}, {24, 230}});
+    shape->add(lp->ClickButtons[1].get(), {{1, 0.5f}, {-24, 230}});
 
     // The strip of the twenty levels, dragged sideways; a level's button shows it on the page.
     constexpr float kCell = 76.0f, kGap = 10.0f, kViewW = 960.0f;

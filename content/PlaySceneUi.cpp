@@ -218,6 +218,11 @@ class PanelClearOfBanner : public Cloneable<PanelClearOfBanner, Behaviour> {
     void onLateUpdate() override { apply(); }
 };
 
+// What the two help panels (the briefing's "?" and the first start of level 1) say.
+constexpr const char* kHowToPlay =
+    "Steer with the joystick: push it further to run.\nTap Jump to leap over things.\nSmash the "
+    "mission's targets before the clock\nruns out, then collect your coins!";
+
 // A full-screen page root that dims and blocks what lies below, with a framed panel. A page shown
 // with the medium banner keeps its panel clear of it (and of `rightReserve` units at the right).
 GameObject* pageRoot(GameObject* canvas, const std::string& name, glm::vec2 panelSize, GameObject** panelOut,
@@ -436,7 +441,7 @@ void buildTimeUpPopUp(PlaySceneUi& ui, GameObject* canvas) {
         root, "retryLevel", "Give up", {0, -155}, {300, 70}, kWarn,
         [hud](GameObject* b) { hud->ButtonClicks(b); }, hud);
     button(
-        root, "CloseTimePop", "", {282, 182}, {64, 64}, kQuiet, [area](GameObject*) { area->CloseTimePop(); },
+        root, "CloseTimePop", "", {264, 164}, {64, 64}, kQuiet, [area](GameObject*) { area->CloseTimePop(); },
         area, Icon::Close);
     root->setActive(false);
 }
@@ -527,12 +532,9 @@ void buildBriefing(PlaySceneUi& ui, GameObject* canvas) {
     label(help, "HelpTitle", "How to play", 44, {0, 150}, {700, 60}, TextAnchor::MiddleCenter, kGold,
           FontStyle::Bold);
     Text* helpText =
-        label(help, "HelpText",
-              "Steer with the joystick: push further to run.\nTap Jump to leap.\nSmash the mission "
-              "targets before the clock runs out!",
-              28, {0, 20}, {800, 160});
+        label(help, "HelpText", kHowToPlay, 28, {0, 20}, {800, 160});
     shape->add(helpText->gameObject(), {{0.5f, 0.5f}, {0, 20}, {760, 160}});
-    button(help, "closehelp", "Got it", {0, -140}, {260, 80}, kGo, dispatch, page);
+    button(help, "closehelp", "Got it", {0, -140}, {300, 84}, kGo, dispatch, page, Icon::Check);
     help->setActive(false);
 
     for (const TargetKindInfo& kind : kTargetKinds)
@@ -625,11 +627,7 @@ void buildHelpPopUp(PlaySceneUi& ui, GameObject* canvas) {
     label(root, "HelpPopUpTitle", "How to play", 56, {0, 195}, {800, 80}, TextAnchor::MiddleCenter, kGold,
           FontStyle::Bold);
     Text* text =
-        label(root, "HelpPopUpText",
-              "Steer with the joystick: push it further to run.\nTap Jump to leap over things.\nSmash the "
-              "mission's "
-              "targets before the clock\nruns out, then collect your coins!",
-              32, {0, 30}, {820, 220});
+        label(root, "HelpPopUpText", kHowToPlay, 32, {0, 30}, {820, 220});
     shape->add(text->gameObject(), {{0.5f, 0.5f}, {0, 30}, {780, 220}});
     button(
         root, "HelpcloseBtn", "Got it", {0, -190}, {320, 90}, kGo,

@@ -75,12 +75,14 @@ void ShapeLayout::add(engine::GameObject* o, const Placement& portrait) {
     if (portraitScreen()) place(*o, e.portrait);
 }
 
-void ShapeLayout::addPanel(engine::GameObject* panel, glm::vec2 pos) {
+void ShapeLayout::addPanel(engine::GameObject* panel, glm::vec2 pos, glm::vec2 size) {
     if (!panel) return;
+    const glm::vec2 framed = size == glm::vec2(0.0f) ? size : size + glm::vec2(2.0f * kPanelFrame);
+    if (size != glm::vec2(0.0f)) resizePanel(panel, size);  // first, while it has its wide size
     if (engine::Transform* parent = panel->transform().parent())
         if (engine::Transform* edge = parent->find(panel->name() + "Edge"))
-            add(edge->gameObject(), {{0.5f, 0.5f}, pos});
-    add(panel, {{0.5f, 0.5f}, pos});
+            add(edge->gameObject(), {{0.5f, 0.5f}, pos, framed});
+    add(panel, {{0.5f, 0.5f}, pos, size});
 }
 
 void ShapeLayout::resizePanel(engine::GameObject* panel, glm::vec2 size) {

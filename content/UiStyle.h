@@ -69,8 +69,9 @@ class ShapeLayout : public engine::Cloneable<ShapeLayout, engine::Behaviour> {
     // `o` (anchored at one point of its parent) keeps its current placement on landscape screens
     // and takes `portrait` on tall ones.
     void add(engine::GameObject* o, const Placement& portrait);
-    // A framed panel (framedPanel) moved with its frame to `pos` from the centre.
-    void addPanel(engine::GameObject* panel, glm::vec2 pos);
+    // A framed panel (framedPanel) moved with its frame to `pos` from the centre, and given
+    // `size` there unless it is zero.
+    void addPanel(engine::GameObject* panel, glm::vec2 pos, glm::vec2 size = glm::vec2(0.0f));
     // A framed panel that takes `size` on a tall screen (and keeps its place).
     void resizePanel(engine::GameObject* panel, glm::vec2 size);
     // Called with true on a tall screen and false on a wide one whenever the shape changes (and
