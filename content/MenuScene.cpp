@@ -525,7 +525,7 @@ void buildModePage(GameObject* canvas, MenuScript* menu) {
 
     // The video-for-weapon offer.
     GameObject* offer = framedPanel(p, "WeaponCard", {310, -20}, {440, 420});
-    shape->addPanel(offer, {0, -232});
+    shape->addPanel(offer, {0, -232}, {520, 420});  // as wide as the card above it
     auto* weapon = offer->addComponent<WatchToUnlockWeapon>();
     weapon->GunNum = 1;
     weapon->TotalViews = 3;
