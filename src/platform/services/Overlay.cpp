@@ -69,6 +69,11 @@ class ToastView : public Cloneable<ToastView, Behaviour> {
     void show(std::string text, float seconds) {
         label_->setText(std::move(text));
         left_ = seconds;
+        // Near the bottom; higher on a tall screen, whose pages keep their buttons and prices in
+        // the lowest quarter, where a thumb rests.
+        const Canvas* canvas = uiRootCanvas(*box_);
+        const bool tall = canvas && canvas->size().y > canvas->size().x;
+        box_->getComponent<UiElement>()->setAnchoredPosition({0.0f, tall ? 420.0f : 150.0f});
         box_->setActive(true);
     }
     std::string current() const { return box_->activeSelf() ? label_->text : std::string(); }
