@@ -119,8 +119,11 @@ constexpr const char* kOpenChoices =
     "social-login";
 // --timings: lines for the start-up and memory benchmarks, on standard output as they happen:
 //   timings: start T ms WHAT                 milestones of the launch (platform/app/StartTrace.h)
-//   timings: interactive after T ms          the first drawn (or, headless, run) frame with a
-//                                            button that can be pressed, from the program's start
+//   timings: interactive after T ms          from the program's start until the first frame with
+//                                            a button a finger can press (interactable, on screen,
+//                                            not covered) is on the screen: in a window once the
+//                                            swap has shown it and the driver has finished it
+//                                            (headless: once the frame has run)
 //   timings: scene NAME loaded in T ms       every scene load
 //   timings: heap H MB in play               the allocator's bytes in use 3 s into a play scene
 //   timings: game heap G MB in play          of them, those taken through operator new (the
@@ -129,7 +132,9 @@ constexpr const char* kOpenChoices =
 //   timings: peak resident R MB              at exit
 class Timings : public engine::System {
   public:
-    Timings() {
+    // `presented`: the frames go to a screen, and the window's loop calls framePresented() after
+    // each swap; otherwise a frame counts once it has run.
+    explicit Timings(bool presented) : presented_(presented) {
         engine::Engine::current().onSceneLoaded([this](const std::string& name, int) {
             std::printf("timings: scene %s loaded in %.1f ms\n", name.c_str(), engine::Engine::current().lastSceneLoadMs());
             std::fflush(stdout);
@@ -143,12 +148,11 @@ class Timings : public engine::System {
     }
     void endFrame(float) override {
         engine::Engine& e = engine::Engine::current();
-        if (!interactiveSaid_) {
+        if (interactive_ == Interactive::Not) {
             for (engine::Button* b : engine::GameObject::findObjectsOfType<engine::Button>()) {
-                if (!b->interactable || !b->isActiveAndEnabled()) continue;
-                interactiveSaid_ = true;
-                std::printf("timings: interactive after %.1f ms\n", engine::start_trace::sinceStart());
-                std::fflush(stdout);
+                if (!engine::ScriptedPlayer::tappable(e, b->gameObject())) continue;
+                interactive_ = Interactive::Drawn;
+                if (!presented_) sayInteractive();
                 break;
             }
         }
@@ -166,9 +170,25 @@ class Timings : public engine::System {
             std::fflush(stdout);
         }
     }
+    // After a swap. A swap to a surface that is not shown (SDL's offscreen driver) does not wait
+    // for the driver to draw the frame; the first interactive one is waited for, so that it
+    // counts when its picture exists.
+    void framePresented() {
+        if (interactive_ != Interactive::Drawn) return;
+        using Finish = void (*)();
+        if (auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"))) finish();
+        sayInteractive();
+    }
 
   private:
-    bool interactiveSaid_ = false;
+    void sayInteractive() {
+        interactive_ = Interactive::Said;
+        std::printf("timings: interactive after %.1f ms\n", engine::start_trace::sinceStart());
+        std::fflush(stdout);
+    }
+    enum class Interactive { Not, Drawn, Said };
+    bool presented_;
+    Interactive interactive_ = Interactive::Not;
     double playSince_ = -1.0;
 };
 
@@ -565,7 +585,8 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
         if (!state->frameLog) std::fprintf(stderr, "dinostomp: --frame-log: cannot write %s\n", args.frameLog->c_str());
     }
     // The window loop itself holds the frame rate with the 3D render scale.
-    hooks.afterFrame = [state](engine::Engine&, float measured) {
+    hooks.afterFrame = [state](engine::Engine& e, float measured) {
+        if (Timings* t = e.system<Timings>()) t->framePresented();
         if (state->frameLog) std::fprintf(state->frameLog, "%.2f\n", static_cast<double>(measured) * 1000.0);
     };
     std::string why;
@@ -781,7 +802,7 @@ int main(int argc, char** argv) {
     const bool drawing = !args->headless;
     content::setUpGame(e,
                        {.audioDevice = drawing && !args->screenshot, .drawing = drawing, .seed = args->seed});
-    if (args->timings) e.addSystem<Timings>();  // after the renderer: its endFrame follows the drawing
+    if (args->timings) e.addSystem<Timings>(drawing && !args->screenshot);  // after the renderer: its endFrame follows the drawing
     // A run that draws loads the GL driver while it builds the first scene (RunHooks::prepare).
     // Its threads start before (the audio device opens on one, downloads run on another): a
     // thread started while the driver loads waits for the loader.

@@ -87,6 +87,8 @@ ScriptedPlayer::~ScriptedPlayer() {
     services::setScriptedPlayerBusy(false);
 }
 
+bool ScriptedPlayer::tappable(Engine& e, GameObject* o) { return tappableRect(e, o).has_value(); }
+
 GameObject* ScriptedPlayer::findTappable(Engine& e, const std::string& name) {
     GameObject* labelled = nullptr;
     // The last made first: of two objects with one name, the newer one (a panel just opened).

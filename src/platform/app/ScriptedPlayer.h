@@ -51,6 +51,9 @@ class ScriptedPlayer {
 
     // The visible interactable widget named `name` (or labelled so), or null.
     static GameObject* findTappable(Engine& engine, const std::string& name);
+    // `o` is a widget a finger could press now: interactable, its centre on screen and the
+    // topmost thing there.
+    static bool tappable(Engine& engine, GameObject* o);
 
   private:
     std::vector<Tap> taps_;

@@ -135,7 +135,7 @@ void Window::preloadDriver() {
     const char* video = SDL_GetCurrentVideoDriver();
     if (gDriverPreload.thread.joinable() || !video) return;
     // X11 draws through GLX; SDL's offscreen and Wayland drivers through EGL.
-    gDriverPreload.thread = std::thread(loadDriverLibraries, std::string_view(video) != "x11");
+    gDriverPreload.thread = std::thread(loadDriverLibraries, true);
 #endif
 }
 
@@ -162,6 +162,7 @@ bool Window::startVideo(const WindowOptions& options, std::string* error) {
         // Probing Wayland with no Wayland session only prints complaints.
         if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     int initResult = 0;
