@@ -950,9 +950,40 @@ void GlRenderBackend::drawSprites(std::span<const SpriteBatch> batches,
     gl.DepthMask(GL_TRUE);
 }
 
+namespace {
+
+// The last quad that hides everything under it: a flat, opaque colour over the whole screen (a
+// page's backdrop). Null when there is none.
+const UiQuad* lastScreenCover(const std::vector<UiQuad>& quads, int width, int height) {
+    for (auto it = quads.rbegin(); it != quads.rend(); ++it) {
+        const UiQuad& q = *it;
+        const bool unclipped = !(q.clip.z > q.clip.x && q.clip.w > q.clip.y) ||
+                               (q.clip.x <= 0.0f && q.clip.y <= 0.0f && q.clip.z >= static_cast<float>(width) &&
+                                q.clip.w >= static_cast<float>(height));
+        if (!q.texture && q.color.a >= 1.0f && unclipped && q.min.x <= 0.0f && q.min.y <= 0.0f &&
+            q.max.x >= static_cast<float>(width) && q.max.y >= static_cast<float>(height))
+            return &q;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void GlRenderBackend::drawUi(const UiDrawList& list, int width, int height) {
     Impl& d = *impl_;
     Gl& gl = d.gl;
+    // Under a page that covers the whole screen nothing shows: the 3D picture is not put on the
+    // screen and the quads under it are not drawn; the screen is cleared to the page's colour.
+    const UiQuad* cover = d.presented ? nullptr : lastScreenCover(list.quads, width, height);
+    if (cover) {
+        d.presented = true;
+        std::uint8_t c[4];
+        packColor(c, cover->color);  // the bytes the quad itself would have written
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.ClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
     d.present();
     if (list.quads.empty()) return;
     gl.Viewport(0, 0, width, height);
@@ -969,7 +1000,7 @@ void GlRenderBackend::drawUi(const UiDrawList& list, int width, int height) {
 
     // Runs of quads that share a texture and a clip rectangle go in one draw.
     const auto& quads = list.quads;
-    size_t i = 0;
+    size_t i = cover ? static_cast<size_t>(cover - quads.data()) + 1 : 0;
     while (i < quads.size()) {
         const UiTexture* tex = quads[i].texture;
         const glm::vec4 clip = quads[i].clip;
