@@ -88,16 +88,12 @@ struct DriverPreload {
 };
 DriverPreload gDriverPreload;
 
-void loadDriverLibraries(bool egl) {
-    // What SDL opens for each kind of window (GLVND's dispatch, then Mesa's vendor library).
-    void* vendor = nullptr;
-    if (egl) {
-        dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
-        vendor = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
-    } else {
-        dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
-        vendor = dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
-    }
+void loadDriverLibraries() {
+    // What SDL opens for a window drawn through EGL (every video driver here, see startVideo):
+    // GLVND's dispatch, Mesa's vendor library, and the GL library it looks desktop GL calls up in.
+    dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+    void* vendor = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
+    dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
     // With no GPU render node Mesa draws with its software driver, the largest library of all
     // (it carries a compiler); it lies in dri/ beside the vendor library.
     char dir[PATH_MAX] = {};
@@ -132,10 +128,8 @@ struct ScopedEnv {
 
 void Window::preloadDriver() {
 #ifndef __EMSCRIPTEN__
-    const char* video = SDL_GetCurrentVideoDriver();
-    if (gDriverPreload.thread.joinable() || !video) return;
-    // X11 draws through GLX; SDL's offscreen and Wayland drivers through EGL.
-    gDriverPreload.thread = std::thread(loadDriverLibraries, true);
+    if (gDriverPreload.thread.joinable()) return;
+    gDriverPreload.thread = std::thread(loadDriverLibraries);
 #endif
 }
 
@@ -143,6 +137,7 @@ void* Window::glProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 namespace {
 bool gVideoStarted = false;  // by startVideo, for the next open()
+bool gGlxFallback = false;   // an X11 window could not open through EGL: GLX from then on
 }  // namespace
 
 bool Window::startVideo(const WindowOptions& options, std::string* error) {
@@ -162,7 +157,13 @@ bool Window::startVideo(const WindowOptions& options, std::string* error) {
         // Probing Wayland with no Wayland session only prints complaints.
         if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+#ifndef __EMSCRIPTEN__
+    // An X11 window draws through EGL, as the offscreen and Wayland ones do: with a software
+    // driver, GLX matches every visual of the server against the driver's configurations and
+    // makes a throw-away context first, about 25 ms more at the start. open() falls back to GLX
+    // when EGL is not there.
+    if (!gGlxFallback) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+#endif
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     int initResult = 0;
@@ -219,8 +220,24 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     gDriverPreload.wait();  // SDL loads the driver with the window
     start_trace::mark("driver loaded");
 #endif
-    SDL_Window* sw = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                      height, flags);
+    const auto create = [&] {
+        return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                flags);
+    };
+    SDL_Window* sw = create();
+#ifndef __EMSCRIPTEN__
+    if (const char* video = SDL_GetCurrentVideoDriver();
+        !sw && !gGlxFallback && video && std::string_view(video) == "x11") {
+        // SDL keeps the GL library it tried for the life of the video subsystem: start it again.
+        logInfo(strCat("window: no EGL window (", SDL_GetError(), "); trying GLX"));
+        gGlxFallback = true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        if (!startVideo(options, error)) return nullptr;
+        gVideoStarted = false;
+        sw = create();
+    }
+#endif
     if (!sw) {
         const std::string why = strCat("window could not open: ", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

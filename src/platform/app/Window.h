@@ -45,7 +45,7 @@ public:
     // builds its first scene meanwhile instead of waiting for them when the window opens (linking
     // a software driver takes tens of milliseconds). open() waits for it; so does the program's
     // exit. Any thread the program starts meanwhile (or library it opens) waits for the loader:
-    // start those first. Call after startVideo (the video driver decides which libraries).
+    // start those first, and SDL video too (its start opens libraries). Call after startVideo.
     static void preloadDriver();
     ~Window();
     Window(const Window&) = delete;

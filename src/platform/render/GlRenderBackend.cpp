@@ -164,7 +164,13 @@ struct GpuTexture {
     long long lastUsed = 0;
 };
 
+// A shader program, linked the first time it is used (or ahead of that, a few a frame, by
+// linkPending): a start links only what its first frames draw.
 struct Program {
+    const char* vs = nullptr;
+    const char* fs = nullptr;
+    std::string defines;
+    bool linked = false, broken = false;
     GLuint id = 0;
     GLint viewProj = -1, camPos = -1, camFwd = -1, toLight = -1, lightColor = -1, ambientSky = -1,
           ambientGround = -1, fog = -1, fogColor = -1, sunGlow = -1, shadowMatrix = -1, shadowBias = -1,
@@ -275,10 +281,72 @@ struct GlRenderBackend::Impl {
         return s;
     }
 
-    bool link(Program& p, const char* vsBody, const char* fsBody, const std::string& defines,
-              std::string* error) {
-        const std::string vs = shaders::shaderSource(vsBody, kDialect, defines);
-        const std::string fs = shaders::shaderSource(fsBody, kDialect, defines);
+    // Every program the backend may use, with its source; none is linked yet.
+    std::vector<Program*> programs() {
+        std::vector<Program*> all;
+        for (auto& plane : meshProg)
+            for (auto& row : plane)
+                for (Program& p : row) all.push_back(&p);
+        for (Program* p : {&shadowProg[0], &shadowProg[1], &skyProg, &spriteProg, &uiProg, &postProg[0], &postProg[1]})
+            all.push_back(p);
+        return all;
+    }
+
+    void declarePrograms() {
+        namespace sh = shaders;
+        const auto declare = [](Program& p, const char* vs, const char* fs, std::string defines) {
+            p.vs = vs;
+            p.fs = fs;
+            p.defines = std::move(defines);
+        };
+        for (int inst = 0; inst < 2; ++inst)
+            for (int cut = 0; cut < 2; ++cut)
+                for (int shadow = 0; shadow < 2; ++shadow)
+                    declare(meshProg[inst][cut][shadow], sh::kMeshVs, sh::kMeshFs,
+                            sh::meshDefines({.instanced = inst == 1, .cutaway = cut == 1, .shadows = shadow == 1}));
+        for (int inst = 0; inst < 2; ++inst)
+            declare(shadowProg[inst], sh::kShadowVs, sh::kShadowFs, sh::meshDefines({.instanced = inst == 1}));
+        declare(skyProg, sh::kSkyVs, sh::kSkyFs, "");
+        declare(spriteProg, sh::kSpriteVs, sh::kSpriteFs, "");
+        declare(uiProg, sh::kUiVs, sh::kUiFs, "");
+        declare(postProg[0], sh::kPostVs, sh::kPostFs, "");
+        declare(postProg[1], sh::kPostVs, sh::kPostFs, "DS_FXAA");
+    }
+
+    // Links `p` if it is not yet; false when it does not link (said once in the log).
+    bool ready(Program& p, std::string* error = nullptr) {
+        if (p.linked) return true;
+        if (p.broken) return false;
+        std::string why;
+        p.linked = link(p, &why);
+        if (!p.linked) {
+            p.broken = true;
+            logError(strCat("render: ", why));
+            if (error) *error = why;
+        }
+        return p.linked;
+    }
+
+    // Makes `p` the current program, linking it first if need be; false when it cannot be used.
+    bool use(Program& p) {
+        if (!ready(p)) return false;
+        gl.UseProgram(p.id);
+        return true;
+    }
+
+    // Links up to `count` programs not linked yet.
+    void linkPending(int count) {
+        for (Program* p : programs()) {
+            if (count <= 0) return;
+            if (p->linked || p->broken) continue;
+            ready(*p);
+            --count;
+        }
+    }
+
+    bool link(Program& p, std::string* error) {
+        const std::string vs = shaders::shaderSource(p.vs, kDialect, p.defines);
+        const std::string fs = shaders::shaderSource(p.fs, kDialect, p.defines);
         GLuint v = compile(GL_VERTEX_SHADER, vs.c_str(), error);
         if (!v) return false;
         GLuint f = compile(GL_FRAGMENT_SHADER, fs.c_str(), error);
@@ -523,8 +591,8 @@ struct GlRenderBackend::Impl {
         gl.BindVertexArray(0);
     }
 
-    void postPass(const Program& p, const Target& source) {
-        gl.UseProgram(p.id);
+    void postPass(Program& p, const Target& source) {
+        if (!use(p)) return;
         gl.BindTexture(GL_TEXTURE_2D, source.color);
         gl.Uniform1i(p.scene, 0);
         gl.Uniform2f(p.texel, 1.0f / static_cast<float>(source.width),
@@ -555,15 +623,16 @@ struct GlRenderBackend::Impl {
                           GL_STREAM_DRAW);
             gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
         }
-        const Program* current = nullptr;
+        Program* current = nullptr;
         for (const MeshBatch& b : batches) {
             if (!b.mesh || b.instanceCount == 0 || !b.mesh->valid()) continue;
-            const Program* want = programFor(b);
+            Program* want = programFor(b);
             if (want != current) {
                 current = want;
-                gl.UseProgram(current->id);
+                if (!use(*current)) continue;
                 setup(*current);
             }
+            if (current->broken) continue;
             GpuMesh& g = meshFor(*b.mesh, !b.worldSpace);
             gl.BindVertexArray(g.vao);
             if (b.worldSpace) {
@@ -607,24 +676,10 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::create(ProcLoader loader, std:
         return nullptr;
     }
     Gl& gl = d.gl;
-    namespace sh = shaders;
-    bool ok = true;
-    for (int inst = 0; inst < 2 && ok; ++inst)
-        for (int cut = 0; cut < 2 && ok; ++cut)
-            for (int shadow = 0; shadow < 2 && ok; ++shadow)
-                ok = d.link(
-                    d.meshProg[inst][cut][shadow], sh::kMeshVs, sh::kMeshFs,
-                    sh::meshDefines({.instanced = inst == 1, .cutaway = cut == 1, .shadows = shadow == 1}),
-                    error);
-    for (int inst = 0; inst < 2 && ok; ++inst)
-        ok = d.link(d.shadowProg[inst], sh::kShadowVs, sh::kShadowFs,
-                    sh::meshDefines({.instanced = inst == 1}), error);
-    ok = ok && d.link(d.skyProg, sh::kSkyVs, sh::kSkyFs, "", error) &&
-         d.link(d.spriteProg, sh::kSpriteVs, sh::kSpriteFs, "", error) &&
-         d.link(d.uiProg, sh::kUiVs, sh::kUiFs, "", error) &&
-         d.link(d.postProg[0], sh::kPostVs, sh::kPostFs, "", error) &&
-         d.link(d.postProg[1], sh::kPostVs, sh::kPostFs, "DS_FXAA", error);
-    if (!ok) return nullptr;
+    // The UI's program now (every frame draws it, and a driver that cannot link it cannot draw
+    // the game); the others when first drawn, or a few a frame after the first frames.
+    d.declarePrograms();
+    if (!d.ready(d.uiProg, error)) return nullptr;
     gl.GenVertexArrays(1, &d.emptyVao);
     if (!d.ensureDepthMap(d.noShadow, 1, true)) {
         if (error) *error = "OpenGL: no depth texture render target";
@@ -692,12 +747,8 @@ GlRenderBackend::~GlRenderBackend() {
     gl.DeleteBuffers(4, buffers);
     const GLuint vaos[] = {d.spriteVao, d.uiVao};
     gl.DeleteVertexArrays(2, vaos);
-    for (auto& plane : d.meshProg)
-        for (auto& row : plane)
-            for (Program& p : row) gl.DeleteProgram(p.id);
-    for (Program* p : {&d.shadowProg[0], &d.shadowProg[1], &d.skyProg, &d.spriteProg, &d.uiProg,
-                       &d.postProg[0], &d.postProg[1]})
-        gl.DeleteProgram(p->id);
+    for (Program* p : d.programs())
+        if (p->id) gl.DeleteProgram(p->id);
     gl.DeleteVertexArrays(1, &d.emptyVao);
     for (Target* t : {&d.scene, &d.shadowMap, &d.stillMap, &d.noShadow}) d.freeTarget(*t);
     for (auto& [id, k] : d.kept) d.freeTarget(k.target);
@@ -888,8 +939,8 @@ void GlRenderBackend::drawSky() {
     gl.DepthMask(GL_FALSE);
     gl.Disable(GL_BLEND);
     gl.Disable(GL_CULL_FACE);
-    const Program& p = d.skyProg;
-    gl.UseProgram(p.id);
+    Program& p = d.skyProg;
+    if (!d.use(p)) return;
     d.setPassUniforms(p);
     gl.BindVertexArray(d.emptyVao);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
@@ -908,7 +959,7 @@ void GlRenderBackend::drawSprites(std::span<const SpriteBatch> batches,
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.UseProgram(d.spriteProg.id);
+    if (!d.use(d.spriteProg)) return;
     d.setPassUniforms(d.spriteProg);
     gl.Uniform1i(d.spriteProg.tex, 0);
     gl.ActiveTexture(GL_TEXTURE0);
@@ -991,7 +1042,7 @@ void GlRenderBackend::drawUi(const UiDrawList& list, int width, int height) {
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.UseProgram(d.uiProg.id);
+    if (!d.use(d.uiProg)) return;
     gl.Uniform2f(d.uiProg.screen, static_cast<float>(width), static_cast<float>(height));
     gl.Uniform1i(d.uiProg.tex, 0);
     gl.ActiveTexture(GL_TEXTURE0);
@@ -1044,6 +1095,15 @@ void GlRenderBackend::endFrame() {
     // A swap flushes a window's frame, but not a surface without one (SDL's offscreen driver): the
     // driver would keep every frame's commands, and the buffers they use, queued for ever.
     impl_->gl.Flush();
+    // While the driver draws the frame: one of the programs not drawn yet, from the third frame
+    // on (the first two, in which a start page slides in far enough to be pressed, go without).
+    if (impl_->frame >= 3) impl_->linkPending(1);
+}
+
+bool GlRenderBackend::linkAll(std::string* error) {
+    for (Program* p : impl_->programs())
+        if (!impl_->ready(*p, error)) return false;
+    return true;
 }
 
 bool GlRenderBackend::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {

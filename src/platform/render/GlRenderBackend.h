@@ -14,7 +14,7 @@ namespace engine {
 class GlRenderBackend : public RenderBackend {
   public:
     using ProcLoader = void* (*)(const char* name);
-    // Null with a reason in `error` when an entry point or a shader is missing.
+    // Null with a reason in `error` when an entry point is missing or the UI's shaders do not link.
     static std::unique_ptr<GlRenderBackend> create(ProcLoader loader, std::string* error = nullptr);
     ~GlRenderBackend() override;
 
@@ -30,6 +30,10 @@ class GlRenderBackend : public RenderBackend {
     void drawUi(const UiDrawList& list, int width, int height) override;
     void endFrame() override;
     bool readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) override;
+
+    // Links every program not linked yet (each is linked when first drawn, or a frame at a time
+    // after the first frames); false with the first failure's log in `error`.
+    bool linkAll(std::string* error = nullptr);
 
     // GL_RENDERER / GL_VERSION strings of the context.
     std::string rendererName() const;

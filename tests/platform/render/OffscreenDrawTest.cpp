@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlRenderBackend.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/RenderSystem.h"
@@ -110,6 +111,58 @@ TEST_F(OffscreenDrawTest, CameraRectanglesAndUiLandWhereTheySay) {
     const glm::ivec3 blended = pixel(img, 30, 20);
     EXPECT_EQ(blended.r, 255);
     EXPECT_NEAR(blended.g, 128, 2);
+}
+
+// Programs are linked when first drawn; every one of them must link on this driver.
+TEST_F(OffscreenDrawTest, EveryShaderProgramLinks) {
+    std::string why;
+    auto backend = GlRenderBackend::create(&Window::glProc, &why);
+    ASSERT_TRUE(backend) << why;
+    EXPECT_TRUE(backend->linkAll(&why)) << why;
+}
+
+// A flat opaque quad over the whole screen hides the 3D picture and the quads under it: the
+// screen is cleared to its colour instead. Whatever does not hide everything is drawn as usual.
+TEST_F(OffscreenDrawTest, UiThatCoversTheScreenHidesWhatIsUnderIt) {
+    struct Case {
+        const char* what;
+        UiQuad cover;
+        glm::ivec3 plain;  // at (100, 150): the camera's red, then the cover
+        glm::ivec3 green;  // at (20, 20): a white quad, the cover, then half green
+    };
+    const glm::vec2 screen{320, 200};
+    const auto quad = [](glm::vec2 lo, glm::vec2 hi, glm::vec4 c, glm::vec4 clip = glm::vec4(0.0f)) {
+        UiQuad q{lo, hi};
+        q.color = c;
+        q.clip = clip;
+        return q;
+    };
+    const Case cases[] = {
+        {"opaque, whole screen", quad({0, 0}, screen, {0, 0, 1, 1}), {0, 0, 255}, {0, 128, 128}},
+        {"larger than the screen", quad({-10, -10}, screen + 10.0f, {0, 0, 1, 1}), {0, 0, 255}, {0, 128, 128}},
+        {"half transparent", quad({0, 0}, screen, {0, 0, 1, 0.5f}), {128, 0, 128}, {64, 192, 128}},
+        {"clipped to the left half", quad({0, 0}, screen, {0, 0, 1, 1}, {0, 0, 160, 200}), {0, 0, 255}, {0, 128, 128}},
+        {"clipped to the right half", quad({0, 0}, screen, {0, 0, 1, 1}, {160, 0, 320, 200}), {255, 0, 0}, {128, 255, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine e;
+        e.addSystem<RenderSystem>();
+        GameObject::create("Main")->addComponent<Camera>()->backgroundColor = {1, 0, 0, 1};
+        UiDrawList ui;
+        ui.quads.push_back(quad({0, 0}, {300, 100}, {1, 1, 1, 1}));  // under the cover
+        ui.quads.push_back(c.cover);
+        ui.quads.push_back(quad({10, 10}, {30, 30}, {0, 1, 0, 0.5f}));  // over it, blended
+        e.system<RenderSystem>()->setUiDrawList(&ui);
+        const PixelImage img = drawAndRead(e);
+        ASSERT_EQ(img.width, 320);
+        const auto near = [](glm::ivec3 got, glm::ivec3 want) {
+            return std::abs(got.r - want.r) <= 2 && std::abs(got.g - want.g) <= 2 && std::abs(got.b - want.b) <= 2;
+        };
+        const glm::ivec3 a = pixel(img, 100, 150), b = pixel(img, 20, 20);
+        EXPECT_TRUE(near(a, c.plain)) << a.r << "," << a.g << "," << a.b;
+        EXPECT_TRUE(near(b, c.green)) << b.r << "," << b.g << "," << b.b;
+    }
 }
 
 TEST_F(OffscreenDrawTest, TestCityScreenshotIsNotBlank) {
