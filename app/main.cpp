@@ -764,6 +764,13 @@ int main(int argc, char** argv) {
                                      : reach == "offline" ? engine::net::ReachabilityMode::Offline
                                                           : engine::net::ReachabilityMode::Auto);
     if (args->answer) settings.set("answer", *args->answer);
+    // A run that draws starts SDL video and the GL driver's loading now, so that the driver
+    // loads while the store opens and the game and its first scene are made.
+    if (!args->headless && !args->highestLevel) {
+        engine::WindowOptions video = windowOptions(*args);
+        video.offscreen = args->screenshot.has_value();
+        if (engine::Window::startVideo(video)) engine::Window::preloadDriver();
+    }
     engine::Prefs::install(engine::PrefsStore::open(engine::PrefsStore::defaultPath()));
     content::checkStoredProgress();
     engine::start_trace::mark("store open");
