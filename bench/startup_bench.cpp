@@ -1,13 +1,17 @@
 // Start-up, scene load and memory of the real program, as a player meets them.
 //
 //   start ms A (window) B (offscreen)
-//       launch of `dinostomp --timings` to its first drawn frame with a button that can be pressed
-//       (median of 9, the spread printed before): in a window (an X display: $DISPLAY, or a private
-//       Xvfb when one is installed; "n/a" otherwise) and with SDL's offscreen video driver. The
-//       OpenGL driver's shader cache (Mesa keeps compiled shaders under ~/.cache) is warm, as at
-//       every launch but the first; so also
+//       launch of `dinostomp --timings` until the first frame with a button a finger can press is
+//       on the screen ("timings: interactive"), for a returning player: the menu (median of 20,
+//       the spread printed before). In a window (an X display: $DISPLAY, or a private Xvfb when
+//       one is installed; "n/a" otherwise) and with SDL's offscreen video driver. The OpenGL
+//       driver's shader cache (Mesa keeps compiled shaders under ~/.cache) is warm, as at every
+//       launch but the first; so also
+//   start ms first run A (window) B (offscreen)
+//       the same on a new installation, whose first page is the welcome gift (median of 20);
 //   start ms cold shader cache A (window) B (offscreen)
-//       the same with an empty shader cache of its own (median of 3): the first launch on a machine.
+//       the first run with an empty shader cache of its own (median of 3): the first launch on a
+//       machine.
 //   scene load ms A (first) B (cached)
 //       the play scene of level 3 loaded in this process: the first time in a run (meshes and
 //       pictures made, the navigation mesh read from its cache, warmed beforehand in a child
@@ -185,15 +189,24 @@ int main() {
     engine::setLogLevel(engine::LogLevel::Error);
     const std::string program = DS_PROGRAM;
     const std::string data = std::filesystem::absolute("startup-bench-data").string();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
+    // A returning player's installation: the welcome gift claimed, the menu's caches made.
+    const std::string returning = std::filesystem::absolute("startup-bench-returning").string();
+    for (const std::string& d : {data, returning}) {
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d);
+    }
     const std::string xdg = "XDG_DATA_HOME=" + data;
+    const std::string xdgReturning = "XDG_DATA_HOME=" + returning;
     Display display;
     const std::vector<std::string> offscreen = {xdg, "SDL_VIDEODRIVER=offscreen"};
     const std::vector<std::string> windowed = {xdg, "DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11"};
+    const std::vector<std::string> offscreenReturning = {xdgReturning, "SDL_VIDEODRIVER=offscreen"};
+    const std::vector<std::string> windowedReturning = {xdgReturning, "DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11"};
 
-    // First run: previews, caches; untimed.
+    // First runs: previews, caches; untimed. The returning player claims the gift and sees the menu.
     runProgram({program, "--timings"}, offscreen, "timings: interactive", 60.0);
+    runProgram({program, "--headless", "--tap", "ClaimBtn", "--seconds", "12"}, {xdgReturning}, "", 60.0);
+    runProgram({program, "--screenshot", returning + "/menu.png", "--after", "3"}, offscreenReturning, "", 60.0);
 
     auto startMs = [&](const char* what, std::vector<std::string> env, int times, bool coldCache) {
         std::vector<double> v;
@@ -208,15 +221,17 @@ int main() {
                 v.push_back(r->firstMatchMs);
         }
         if (!v.empty())
-            std::printf("start %s%s: median %.0f ms, %.0f to %.0f over %zu launches\n", what,
-                        coldCache ? " (cold shader cache)" : "", median(v), *std::min_element(v.begin(), v.end()),
-                        *std::max_element(v.begin(), v.end()), v.size());
+            std::printf("start %s: median %.0f ms, %.0f to %.0f over %zu launches\n", what, median(v),
+                        *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()), v.size());
         return median(v);
     };
-    const double startWindow = display.name.empty() ? -1.0 : startMs("window", windowed, 9, false);
-    const double startOffscreen = startMs("offscreen", offscreen, 9, false);
-    const double coldWindow = display.name.empty() ? -1.0 : startMs("window", windowed, 3, true);
-    const double coldOffscreen = startMs("offscreen", offscreen, 3, true);
+    const bool x = !display.name.empty();
+    const double startWindow = x ? startMs("window, returning player", windowedReturning, 20, false) : -1.0;
+    const double startOffscreen = startMs("offscreen, returning player", offscreenReturning, 20, false);
+    const double firstWindow = x ? startMs("window, first run", windowed, 20, false) : -1.0;
+    const double firstOffscreen = startMs("offscreen, first run", offscreen, 20, false);
+    const double coldWindow = x ? startMs("window, first run, cold shader cache", windowed, 3, true) : -1.0;
+    const double coldOffscreen = startMs("offscreen, first run, cold shader cache", offscreen, 3, true);
 
     struct Heap {
         double all = -1.0, game = -1.0;
@@ -249,6 +264,7 @@ int main() {
 
     std::printf("start ms cold shader cache %s (window) %s (offscreen)\n", fmt(coldWindow).c_str(),
                 fmt(coldOffscreen).c_str());
+    std::printf("start ms first run %s (window) %s (offscreen)\n", fmt(firstWindow).c_str(), fmt(firstOffscreen).c_str());
     std::printf("start ms %s (window) %s (offscreen)\n", fmt(startWindow).c_str(), fmt(startOffscreen).c_str());
     std::printf("scene load ms %s (first) %s (cached)\n", fmt(first).c_str(), fmt(median(later)).c_str());
     std::printf("heap MB %s (window) %s (offscreen) %s (headless)\n", fmt(heapWindow.all).c_str(),

@@ -137,7 +137,9 @@ void* Window::glProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 namespace {
 bool gVideoStarted = false;  // by startVideo, for the next open()
-bool gGlxFallback = false;   // an X11 window could not open through EGL: GLX from then on
+#ifndef __EMSCRIPTEN__
+bool gGlxFallback = false;  // an X11 window could not open through EGL: GLX from then on
+#endif
 }  // namespace
 
 bool Window::startVideo(const WindowOptions& options, std::string* error) {
@@ -195,22 +197,26 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     gVideoStarted = false;  // the window owns the subsystem now (its destructor quits it)
 
     std::unique_ptr<Window> w(new Window());
-    SDL_GL_ResetAttributes();
+    // The context wanted (SDL forgets it when its video stops).
+    const auto glAttributes = [] {
+        SDL_GL_ResetAttributes();
 #ifdef __EMSCRIPTEN__
-    // WebGL 2, which is OpenGL ES 3.0.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        // WebGL 2, which is OpenGL ES 3.0.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 #else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
 #endif
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    };
+    glAttributes();
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -235,6 +241,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
         if (!startVideo(options, error)) return nullptr;
         gVideoStarted = false;
+        glAttributes();
         sw = create();
     }
 #endif

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <numbers>
 
 // Every sound is built from a few oscillators, noise and filters, shaped by envelopes that start
@@ -442,23 +443,22 @@ Buffer buttonClick() {
     return finish(std::move(b), 0.6f);
 }
 
+// Every clip's recipe, in the order the header lists them.
+constexpr std::pair<const char*, Buffer (*)()> kRecipes[] = {
+    {"footstep", footstep},         {"hit", hit},
+    {"wood_crash", woodCrash},      {"car_crash", carCrash},
+    {"human_cry", humanCry},        {"animal_cow", cow},
+    {"animal_sheep", sheep},        {"animal_bear", bear},
+    {"animal_stag", stag},          {"animal_zebra", zebra},
+    {"animal_dino", smallDino},     {"roar", roar},
+    {"level_complete", levelComplete}, {"level_fail", levelFail},
+    {"time_up", timeUp},            {"button_click", buttonClick},
+};
+
 }  // namespace
 
-SoundBank::SoundBank() {
-    const std::pair<const char*, Buffer (*)()> recipes[] = {
-        {"footstep", footstep},         {"hit", hit},
-        {"wood_crash", woodCrash},      {"car_crash", carCrash},
-        {"human_cry", humanCry},        {"animal_cow", cow},
-        {"animal_sheep", sheep},        {"animal_bear", bear},
-        {"animal_stag", stag},          {"animal_zebra", zebra},
-        {"animal_dino", smallDino},     {"roar", roar},
-        {"level_complete", levelComplete}, {"level_fail", levelFail},
-        {"time_up", timeUp},            {"button_click", buttonClick},
-    };
-    for (const auto& [name, make] : recipes) {
-        names_.emplace_back(name);
-        clips_.push_back(std::make_shared<const AudioClip>(name, make()));
-    }
+SoundBank::SoundBank() : clips_(std::size(kRecipes)) {
+    for (const auto& [name, make] : kRecipes) names_.emplace_back(name);
 }
 
 const SoundBank& SoundBank::shared() {
@@ -467,8 +467,12 @@ const SoundBank& SoundBank::shared() {
 }
 
 AudioClipPtr SoundBank::clip(std::string_view name) const {
-    for (size_t i = 0; i < names_.size(); ++i)
-        if (names_[i] == name) return clips_[i];
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i] != name) continue;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!clips_[i]) clips_[i] = std::make_shared<const AudioClip>(kRecipes[i].first, kRecipes[i].second());
+        return clips_[i];
+    }
     logWarning(strCat("sound bank: no sound \"", name, "\""));
     return nullptr;
 }

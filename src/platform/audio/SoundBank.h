@@ -8,6 +8,7 @@
 // The jingles ("level_complete", "level_fail", "time_up") are short melodies.
 #include "platform/audio/AudioClip.h"
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,8 @@ namespace engine {
 
 class SoundBank {
 public:
-    // Synthesises every clip (well under a tenth of a second).
+    // Knows every clip; each is synthesised when first asked for (all of them take a few tens of
+    // milliseconds, and the menu wants only the click).
     SoundBank();
 
     // The bank of the run, built on first use and never freed.
@@ -30,7 +32,8 @@ public:
 
 private:
     std::vector<std::string> names_;
-    std::vector<AudioClipPtr> clips_;
+    mutable std::mutex mutex_;                 // clips are made on any thread that asks
+    mutable std::vector<AudioClipPtr> clips_;  // null until asked for
 };
 
 }  // namespace engine
