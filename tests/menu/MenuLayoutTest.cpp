@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/services/Overlay.h"
+#include "platform/services/Toast.h"
 #include "platform/ui/Canvas.h"
 #include "tests/content/UiLayoutChecks.h"
 #include "tests/menu/MenuFlow.h"
@@ -79,6 +80,26 @@ TEST(MenuLayout, EveryPageFitsEveryScreenShape) {
         check("dinosaur page, share badge");
         f.go("NextDino");
         check("dinosaur page, for sale");
+        {
+            // A note that the coins are short keeps off the buttons and the price it is about.
+            engine::services::showToast("Not enough coins: 1000 more needed", 2.0f);
+            engine::GameObject* toast = engine::GameObject::find("Toast");
+            ASSERT_NE(toast, nullptr);
+            const engine::UiRect note = engine::uiScreenRect(*toast);
+            for (const char* name : {"DinoBuy", "PrevDino", "NextDino", "PriceTag"})
+                EXPECT_FALSE(ui_layout::overlap(note, engine::uiScreenRect(*f.find(name))))
+                    << "the toast covers " << name << " " << size;
+            // On a tall screen the buttons stand in the lowest quarter, the arrows beside Unlock
+            // (clear of the dinosaur, which fills the width above them).
+            if (s.h > s.w) {
+                const engine::UiRect buy = engine::uiScreenRect(*f.find("DinoBuy"));
+                EXPECT_LT(buy.max().y, s.h * 0.25f) << size;
+                for (const char* arrow : {"PrevDino", "NextDino"}) {
+                    const engine::UiRect a = engine::uiScreenRect(*f.find(arrow));
+                    EXPECT_NEAR(a.center().y, buy.center().y, buy.height * 0.5f) << arrow << " " << size;
+                }
+            }
+        }
         f.go("PrevDino");
         f.go("PrevDino");
         f.go("DinoPlay");

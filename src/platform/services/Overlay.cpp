@@ -69,11 +69,11 @@ class ToastView : public Cloneable<ToastView, Behaviour> {
     void show(std::string text, float seconds) {
         label_->setText(std::move(text));
         left_ = seconds;
-        // Near the bottom; higher on a tall screen, whose pages keep their buttons and prices in
-        // the lowest quarter, where a thumb rests.
+        // Low on the screen but above the pages' bottom rows of buttons and prices (a wide screen's
+        // reach up to a third of its height, a tall one's a quarter, where a thumb rests).
         const Canvas* canvas = uiRootCanvas(*box_);
-        const bool tall = canvas && canvas->size().y > canvas->size().x;
-        box_->getComponent<UiElement>()->setAnchoredPosition({0.0f, tall ? 420.0f : 150.0f});
+        const glm::vec2 size = canvas ? canvas->size() : designScreen();
+        box_->getComponent<UiElement>()->setAnchoredPosition({0.0f, size.y > size.x ? 420.0f : size.y * 0.38f});
         box_->setActive(true);
     }
     std::string current() const { return box_->activeSelf() ? label_->text : std::string(); }
