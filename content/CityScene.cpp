@@ -163,6 +163,14 @@ private:
     engine::NavBuildInput nav;
     Rect navArea{{0, 0}, {0, 0}};
     MeshBuilder groundMesh, roadMesh, lotMesh, waterMesh;
+    // Opaque flat surfaces (ground, water, the paved grid, lots, block grounds) at their heights:
+    // what lies wholly under one of them is never seen and is left out of the meshes.
+    struct Cover {
+        Rect area;
+        float y;
+    };
+    std::vector<Cover> covers;
+    engine::Mesh withoutCovered(const engine::Mesh& m) const;
 
     // Runs one entry, logging and skipping it when its data is bad.
     template <typename F>
@@ -271,6 +279,7 @@ void Builder::buildGround() {
         const float y = s.value("y", 0.0f);
         const glm::vec4 col = colour(s.at("color"), rgb(100, 150, 70));
         groundMesh.groundQuad(mn, mx, y, col);
+        covers.push_back({{mn, mx}, y});
         if (auto st = s.find("stripes"); st != s.end()) {
             const float w = st->value("width", 3.0f);
             const glm::vec4 sc = colour(st->at("color"), col);
@@ -287,6 +296,7 @@ void Builder::buildGround() {
     each("water", "water", [&](const json& w) {
         waterMesh.groundQuad(v2(w.at("min")), v2(w.at("max")), w.value("level", 0.35f),
                              colour(w.at("color"), rgb(44, 112, 168)), 0.16f);
+        covers.push_back({{v2(w.at("min")), v2(w.at("max"))}, w.value("level", 0.35f)});
     });
     each("decks", "deck", [&](const json& d) {
         const glm::vec2 mn = v2(d.at("min")), mx = v2(d.at("max"));
@@ -346,6 +356,8 @@ void Builder::buildGrid() {
     const glm::vec4 paving = rgb(172, 170, 164);
     // Heights of the paved layers, far enough apart not to flicker in the distance.
     const float ry = 0.04f;
+    // The carriageways and the lots between them pave the whole grid.
+    covers.push_back({ext, ry});
 
     // Carriageways: one strip per street, Road area on the nav mesh.
     for (float z : grid.zs) {
@@ -404,6 +416,7 @@ void Builder::buildGrid() {
         for (size_t j = 0; j + 1 < grid.zs.size(); ++j) {
             const Rect r = grid.lot(static_cast<int>(i), static_cast<int>(j));
             lotMesh.groundQuad(r.min, r.max, 0.07f, paving);
+            covers.push_back({r, 0.07f});
             const glm::vec2 c = (r.min + r.max) * 0.5f, s = r.max - r.min;
             lotMesh.box({c.x, 0.08f, r.min.y + 0.15f}, {s.x, 0.16f, 0.3f}, kerb);
             lotMesh.box({c.x, 0.08f, r.max.y - 0.15f}, {s.x, 0.16f, 0.3f}, kerb);
@@ -456,6 +469,7 @@ void Builder::buildBlocks() {
                                        &blocks->transform());
 
         lotMesh.groundQuad(in.min, in.max, 0.10f, colour(kind.value("ground", json()), rgb(150, 150, 145)));
+        covers.push_back({in, 0.10f});
         for (const json& p : kind.value("paths", json::array()))
             entry("path", p, [&](const json& pj) {
                 lotMesh.groundQuad(c + v2(pj.at("min")), c + v2(pj.at("max")), 0.13f,
@@ -903,13 +917,34 @@ void Builder::buildRadarMarkers() {
     }
 }
 
+engine::Mesh Builder::withoutCovered(const engine::Mesh& m) const {
+    engine::Mesh out = m;
+    out.indices.clear();
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                        c = m.positions[m.indices[t + 2]];
+        const float top = std::max({a.y, b.y, c.y});
+        bool hidden = false;
+        for (const Cover& k : covers)
+            if (top < k.y - 0.005f && k.area.contains({a.x, a.z}) && k.area.contains({b.x, b.z}) &&
+                k.area.contains({c.x, c.z})) {
+                hidden = true;
+                break;
+            }
+        if (!hidden) out.indices.insert(out.indices.end(), m.indices.begin() + static_cast<std::ptrdiff_t>(t),
+                                        m.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+    }
+    out.markChanged();
+    return out;
+}
+
 void Builder::finishMeshes() {
     // In pieces of about a block's width, so that the renderer culls (and batches) them with the
     // buildings around them instead of drawing the whole city's ground in every view.
     auto place = [&](const char* name, MeshBuilder& b) {
         if (b.empty()) return;
         GameObject* o = makeObject(name, &staticRoot->transform());
-        for (engine::Mesh& piece : engine::splitMesh(b.build(), kGroundPiece))
+        for (engine::Mesh& piece : engine::splitMesh(withoutCovered(b.build()), kGroundPiece))
             addMesh(makeObject("Piece", &o->transform()), std::make_shared<const engine::Mesh>(std::move(piece)));
     };
     place("GroundSurface", groundMesh);
