@@ -918,9 +918,13 @@ void Builder::buildRadarMarkers() {
 }
 
 engine::Mesh Builder::withoutCovered(const engine::Mesh& m) const {
+    // Surfaces are added bottom up (a lot's paving, then the block's ground, then its paths); the
+    // triangles go in the other order, so that a surface on top is drawn before the one under it
+    // and hides those pixels of it before they are shaded.
     engine::Mesh out = m;
     out.indices.clear();
-    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    for (size_t t = m.indices.size() / 3 * 3; t >= 3;) {
+        t -= 3;
         const glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
                         c = m.positions[m.indices[t + 2]];
         const float top = std::max({a.y, b.y, c.y});
@@ -947,10 +951,11 @@ void Builder::finishMeshes() {
         for (engine::Mesh& piece : engine::splitMesh(withoutCovered(b.build()), kGroundPiece))
             addMesh(makeObject("Piece", &o->transform()), std::make_shared<const engine::Mesh>(std::move(piece)));
     };
-    place("GroundSurface", groundMesh);
-    place("Water", waterMesh);
-    place("Roads", roadMesh);
+    // Top down too: the static cells merge their members in the order they were made.
     place("Sidewalks", lotMesh);
+    place("Roads", roadMesh);
+    place("Water", waterMesh);
+    place("GroundSurface", groundMesh);
 }
 
 void Builder::buildNavMesh() {

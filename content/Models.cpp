@@ -530,15 +530,16 @@ MeshBuilder& MeshBuilder::tube(const std::vector<Ring>& given, const Paint& pain
 }
 
 Mesh MeshBuilder::build() const {
-    Mesh out = engine::mergeMeshes(parts_);
-    if (!extra_.positions.empty()) {
-        const auto base = static_cast<std::uint32_t>(out.positions.size());
-        out.positions.insert(out.positions.end(), extra_.positions.begin(), extra_.positions.end());
-        out.normals.insert(out.normals.end(), extra_.normals.begin(), extra_.normals.end());
-        out.colors.insert(out.colors.end(), extra_.colors.begin(), extra_.colors.end());
-        for (std::uint32_t i : extra_.indices) out.indices.push_back(base + i);
-        out.markChanged();
-    }
+    // The quads first: windows, panes and stickers lie just in front of the walls and bodies they
+    // are on, so drawn first they hide those pixels of the wall before it is shaded.
+    Mesh out = extra_;
+    const Mesh parts = engine::mergeMeshes(parts_);
+    const auto base = static_cast<std::uint32_t>(out.positions.size());
+    out.positions.insert(out.positions.end(), parts.positions.begin(), parts.positions.end());
+    out.normals.insert(out.normals.end(), parts.normals.begin(), parts.normals.end());
+    out.colors.insert(out.colors.end(), parts.colors.begin(), parts.colors.end());
+    for (std::uint32_t i : parts.indices) out.indices.push_back(base + i);
+    out.markChanged();
     return out;
 }
 

@@ -10,12 +10,14 @@
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/MeshRenderer.h"
 #include "world/NaviMeshManager.h"
 #include "world/RoamAnim1.h"
 #include "world/generatepeople.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -348,6 +350,74 @@ TEST(CityLayoutFallbackTest, ABrokenFileGivesBareGroundAndABadEntryIsSkipped) {
         o.buildNavMesh = false;
         CityScene city = content::buildCity(o);
         EXPECT_EQ(GameObject::findAllWithTag("Hydrant").size(), 3u) << "only the sound row is built";
+    }
+    setLogLevel(LogLevel::Error);
+}
+
+// Ground that lies wholly under an opaque surface (the meadow under a field or the sea) is left
+// out of the meshes, and the ground still covers every point without a hole.
+TEST(CityGroundTest, GroundUnderAnOpaqueSurfaceIsLeftOutWithoutHoles) {
+    setLogLevel(LogLevel::Silent);
+    const std::string path = testing::TempDir() + "/ground_city.json";
+    std::ofstream(path) << R"({
+      "bounds": {"min": [-100, -100], "max": [100, 100]},
+      "surfaces": [{"name": "Meadow", "min": [-100, -100], "max": [100, 100], "color": [104, 152, 74], "y": -0.08},
+                   {"name": "Field", "min": [4, -37], "max": [60, 53], "color": [150, 110, 70], "y": 0.0}],
+      "water": [{"min": [-90, -90], "max": [-30, -30], "level": 0.35, "color": [44, 112, 168]}],
+      "startPoints": [[0, 0]]
+    })";
+    Engine e;
+    e.addSystem<PhysicsWorld>();
+    content::CityBuildOptions o;
+    o.layoutPath = path;
+    o.buildNavMesh = false;
+    CityScene city = content::buildCity(o);
+    ASSERT_TRUE(city.layoutOk);
+    struct Tri {
+        glm::vec3 a, b, c;
+    };
+    std::vector<Tri> tris;
+    for (const char* part : {"GroundSurface", "Water"}) {
+        GameObject* g = GameObject::find(part);
+        ASSERT_NE(g, nullptr) << part;
+        for (MeshRenderer* r : g->getComponentsInChildren<MeshRenderer>()) {
+            const Mesh& m = *r->mesh;
+            const glm::mat4& w = r->transform().localToWorld();
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                auto at = [&](size_t k) { return glm::vec3(w * glm::vec4(m.positions[m.indices[i + k]], 1.0f)); };
+                tris.push_back({at(0), at(1), at(2)});
+            }
+        }
+    }
+    // The height of the topmost triangle over a point, or nothing.
+    auto top = [&](float x, float z) {
+        float best = -1e9f;
+        for (const Tri& t : tris) {
+            const glm::vec2 p(x, z), a(t.a.x, t.a.z), b(t.b.x, t.b.z), c(t.c.x, t.c.z);
+            auto side = [](glm::vec2 u, glm::vec2 v, glm::vec2 q) { return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x); };
+            const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+            const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+            if (!(neg && pos)) best = std::max(best, std::max({t.a.y, t.b.y, t.c.y}));
+        }
+        return best;
+    };
+    for (float x = -97.0f; x < 100.0f; x += 7.3f)
+        for (float z = -97.0f; z < 100.0f; z += 7.3f) {
+            SCOPED_TRACE(testing::Message() << x << ", " << z);
+            const bool wet = x > -90 && x < -30 && z > -90 && z < -30;
+            const bool field = x > 4 && x < 60 && z > -37 && z < 53;
+            EXPECT_NEAR(top(x, z), wet ? 0.35f : field ? 0.0f : -0.08f, 1e-3f);
+        }
+    // Nothing is left wholly under the field or the water.
+    for (const Tri& t : tris) {
+        const float hi = std::max({t.a.y, t.b.y, t.c.y});
+        const auto inside = [&](glm::vec2 mn, glm::vec2 mx) {
+            for (const glm::vec3& v : {t.a, t.b, t.c})
+                if (v.x < mn.x || v.x > mx.x || v.z < mn.y || v.z > mx.y) return false;
+            return true;
+        };
+        EXPECT_FALSE(hi < 0.3f && inside({-90, -90}, {-30, -30}));
+        EXPECT_FALSE(hi < -0.01f && inside({4, -37}, {60, 53}));
     }
     setLogLevel(LogLevel::Error);
 }
