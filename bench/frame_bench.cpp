@@ -19,7 +19,7 @@
 //              agent's position and heading out to plain arrays;
 //   animation  for each character the game animates, the curves of the clip it plays, evaluated
 //              at the same clip time and turned into each bone's local rotation and position in
-//              plain arrays (far characters every fourth frame, as the game does).
+//              plain arrays (far or unseen characters at a lower rate, by the game's rule).
 // What the bare side copies from the game is read between frames, outside its timing. Both run
 // in alternating chunks of frames; times are this thread's CPU time. The last line is the result:
 //   frame ratio R (ours A, bare B)      A, B: median milliseconds per frame
@@ -444,18 +444,18 @@ class BareAnimation {
         }
     }
 
-    // What each character plays now and whether the game poses it this frame (untimed).
+    // What each character plays now and whether the game poses it this frame (untimed), by the
+    // game's own rule (far or out of view: at a lower rate; at once on coming into view).
     void record(std::vector<Pose>& out) {
         out.clear();
         ++frame_;
-        const engine::Camera* cam = engine::Camera::main();
-        const glm::vec3 eye = cam ? cam->transform().position() : glm::vec3(0.0f);
+        const engine::AnimationSystem::View view = engine::AnimationSystem::mainView();
         size_t i = 0;
         auto add = [&](const engine::Component& c, const engine::AnimationClip* clip, float normalized, float rig) {
-            ++i;
+            const size_t slot = i++;
             if (!clip || clip->tracks.empty()) return;
-            const glm::vec3 d = c.transform().position() - eye;
-            if (cam && glm::dot(d, d) > kFar * kFar && (frame_ + i) % 4 != 0) return;
+            bool& seen = seen_[&c];
+            if (!engine::AnimationSystem::posesNow(view, c.transform().position(), frame_, slot, seen)) return;
             float t = normalized * clip->length;
             if (clip->wrapMode == engine::WrapMode::Loop) t = std::fmod(t, clip->length);
             out.push_back({clip, &slotsFor(c, *clip), std::min(t, clip->length), rig});
@@ -508,8 +508,6 @@ class BareAnimation {
     size_t characters() const { return animators_.size() + animations_.size(); }
 
   private:
-    static constexpr float kFar = engine::AnimationSystem::kFarDistance;
-
     // Bone slots of a character's clip tracks: one slot per (character, bone name).
     const std::vector<int>& slotsFor(const engine::Component& c, const engine::AnimationClip& clip) {
         std::vector<int>& slots = slots_[{&c, &clip}];
@@ -544,6 +542,7 @@ class BareAnimation {
     std::map<std::pair<const engine::Component*, std::string>, int> boneSlots_;
     std::vector<glm::vec3> euler_, offset_, restPosition_, position_;
     std::vector<glm::quat> restRotation_, rotation_;
+    std::map<const engine::Component*, bool> seen_;  // per character: in view when last asked
     unsigned frame_ = 0;
 };
 
