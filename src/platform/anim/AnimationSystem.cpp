@@ -47,7 +47,10 @@ bool AnimationSystem::posesNow(const View& view, const glm::vec3& position, unsi
     if (!view.any) return true;
     bool inView = true;
     for (const glm::vec4& p : view.planes)
-        if (glm::dot(glm::vec3(p), position) + p.w < -kViewMargin) inView = false;
+        if (glm::dot(glm::vec3(p), position) + p.w < -kViewMargin) {
+            inView = false;
+            break;
+        }
     const bool cameIntoView = inView && !seen;
     seen = inView;
     const glm::vec3 d = position - view.eye;

@@ -83,6 +83,7 @@ Animator::~Animator() {
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
+    settled_ = false;
     state_.clear();
     player_.stop();
     if (isActiveAndEnabled()) enterDefault();
@@ -101,6 +102,7 @@ const Animator::Param* Animator::param(std::string_view name) const {
 }
 
 Animator::Param& Animator::paramForWrite(std::string_view name) {
+    settled_ = false;
     if (Param* p = param(name)) return *p;
     params_.push_back({std::string(name), 0.0f, false});
     return params_.back();
@@ -113,7 +115,10 @@ void Animator::setTrigger(std::string_view name) {
 }
 
 void Animator::resetTrigger(std::string_view name) {
-    if (Param* p = param(name); p && p->trigger) p->value = 0.0f;
+    if (Param* p = param(name); p && p->trigger) {
+        p->value = 0.0f;
+        settled_ = false;
+    }
 }
 
 bool Animator::isTriggerSet(std::string_view name) const {
@@ -170,6 +175,7 @@ bool Animator::play(std::string_view stateName, float seconds) {
 
 void Animator::enter(const AnimatorState& s, float fade) {
     state_ = s.name;
+    settled_ = false;
     // A state entered again starts over, even when it is the one playing (transition to self).
     const WrapMode wrap = s.clip ? s.clip->wrapMode : WrapMode::Loop;
     if (fade > 0.0f && player_.isPlaying() && player_.current() != s.name) {
@@ -211,19 +217,27 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
 }
 
 void Animator::step(float dt, bool pose) {
-    if (controller_ && dt > 0.0f) {
+    // The choice of a transition depends on the state, the parameters and, for transitions with
+    // an exit time, the clip's time. When a look found none and no candidate had an exit time, the
+    // answer stays "none" until the state or a parameter changes (which unsettles it), so the
+    // transitions are not looked at again until then.
+    if (controller_ && dt > 0.0f && !(settled_ && settledCount_ == controller_->transitions().size())) {
         const AnimatorTransition* taken = nullptr;
+        bool timed = false;
         for (int pass = 0; pass < 2 && !taken; ++pass) {
             for (const AnimatorTransition& t : controller_->transitions()) {
                 const bool anyState = t.from.empty();
                 if (pass == 0 ? !anyState : (anyState || t.from != state_)) continue;
                 if (anyState && t.to == state_ && !t.canTransitionToSelf) continue;
                 if (!anyState && t.conditions.empty() && t.exitTime < 0.0f) continue;  // would fire every frame
+                timed = timed || t.exitTime >= 0.0f;
                 if (!conditionsHold(t)) continue;
                 taken = &t;
                 break;
             }
         }
+        settled_ = !taken && !timed;
+        settledCount_ = controller_->transitions().size();
         if (taken) {
             for (const AnimatorCondition& c : taken->conditions)
                 if (c.kind == AnimatorCondition::Kind::Trigger) resetTrigger(c.parameter);
@@ -257,6 +271,7 @@ void Animator::onEnabled() {
     if (!hasRun_ || !keepStateOnDisable_) {
         for (Param& p : params_)
             if (p.trigger) p.value = 0.0f;
+        settled_ = false;
         player_.stop();
         state_.clear();
         enterDefault();

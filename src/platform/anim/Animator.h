@@ -165,6 +165,10 @@ private:
     bool hasRun_ = false;
     AnimationSystem* system_ = nullptr;
     bool missingLogged_ = false;
+    // No transition can be taken until the state or a parameter changes (see step()); the
+    // controller's transition count when that was found.
+    bool settled_ = false;
+    size_t settledCount_ = 0;
 };
 
 }  // namespace engine

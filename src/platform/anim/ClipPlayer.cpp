@@ -27,7 +27,7 @@ bool nearlyEqual(const glm::vec3& a, const glm::vec3& b) {
 }  // namespace
 
 ClipPlayer::ClipPlayer(const ClipPlayer& o)
-    : layers_(o.layers_), current_(o.current_), lastRigScale_(o.lastRigScale_) {
+    : layers_(o.layers_), current_(o.current_), lastRigScale_(o.lastRigScale_), searchPending_(true) {
     bones_.reserve(o.bones_.size());
     boneNames_ = o.boneNames_;
     for (const Bone& b : o.bones_) {
@@ -53,6 +53,7 @@ void ClipPlayer::noteBones(Layer& layer) {
         if (i < 0) {
             bones_.emplace_back();
             boneNames_.push_back(t.bone);
+            searchPending_ = true;
             i = static_cast<int>(bones_.size()) - 1;
         }
         layer.trackBones.push_back(i);
@@ -207,6 +208,7 @@ float ClipPlayer::advance(float dt, float speed) {
 }
 
 void ClipPlayer::rebind() {
+    searchPending_ = true;
     for (Bone& b : bones_) {
         b.searched = false;
         b.object.reset();
@@ -215,7 +217,7 @@ void ClipPlayer::rebind() {
 }
 
 void ClipPlayer::apply(GameObject& owner, float rigScale) {
-    for (size_t i = 0; i < bones_.size(); ++i) {
+    for (size_t i = 0; searchPending_ && i < bones_.size(); ++i) {
         Bone& b = bones_[i];
         if (b.searched) continue;
         b.searched = true;
@@ -229,6 +231,7 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
             b.written = false;
         }
     }
+    searchPending_ = false;
     // Per bone, the blended rotation offset (degrees) and position offset (rig units).
     struct Offset {
         glm::vec3 euler{0.0f}, position{0.0f};

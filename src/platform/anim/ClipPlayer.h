@@ -97,6 +97,7 @@ private:
     std::vector<Bone> bones_;
     std::vector<std::string> boneNames_;  // per bone
     float lastRigScale_ = 1.0f;
+    bool searchPending_ = false;  // some bone has not been looked for under the owner yet
 };
 
 }  // namespace engine
