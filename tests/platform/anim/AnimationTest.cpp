@@ -4,6 +4,7 @@
 #include "platform/anim/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,82 @@ TEST_F(AnimatorTest, ReactivationReturnsToTheDefaultStateWithTriggersCleared) {
     animator->setEnabled(false);
     e.frame(kDt);
     EXPECT_TRUE(animator->isInState("Walk"));
+}
+
+TEST_F(AnimatorTest, ExitTimeTransitionFiresWhileNothingElseChanges) {
+    auto c = std::make_shared<AnimatorController>(*ctl);
+    AnimatorTransition back;
+    back.from = "Die";
+    back.to = "Walk";
+    back.exitTime = 1.0f;  // at the end of the 0.5 s clip
+    back.duration = 0.0f;
+    c->addTransition(back);
+    animator->setController(c);
+    animator->setTrigger("DieAnim");
+    for (int i = 0; i < 4; ++i) e.frame(kDt);
+    EXPECT_TRUE(animator->isInState("Die"));
+    for (int i = 0; i < 8; ++i) e.frame(kDt);
+    EXPECT_TRUE(animator->isInState("Walk"));
+    // Back in a state with no timed way out, a parameter set after many quiet frames still counts.
+    for (int i = 0; i < 8; ++i) e.frame(kDt);
+    animator->setFloat("Speed", 1.0f);
+    e.frame(kDt);
+    EXPECT_TRUE(animator->isInState("Run"));
+}
+
+// Near and in view: posed every frame; far away or out of view: at a lower rate; a character
+// that comes into view is posed on that frame.
+TEST(AnimationLevelOfDetail, PosesByDistanceAndViewAndAtOnceOnComingIntoView) {
+    Engine e;
+    e.setScreenSize(1280, 800);
+    e.addSystem<AnimationSystem>();
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();  // at the origin, looking along +z
+    auto character = [](glm::vec3 at) {
+        GameObject* m = GameObject::create("Model");
+        GameObject* leg = GameObject::create("Leg", &m->transform());
+        m->transform().setPosition(at);
+        auto* a = m->addComponent<Animation>();
+        a->addClip("R", ramp("R", 100.0f, WrapMode::Loop, 90.0f));  // moves a little every frame
+        a->play("R");
+        return leg;
+    };
+    struct Case {
+        glm::vec3 at;
+        int posedOf32;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, 32},   // near, in view
+        {{0, 0, -20}, 8},   // near, behind the camera
+        {{30, 0, 5}, 8},    // near, far off to the side
+        {{0, 0, 100}, 8},   // far, in view
+        {{0, 0, -100}, 2},  // far and behind
+    };
+    for (const Case& c : cases) {
+        GameObject* leg = character(c.at);
+        e.frame(kDt);
+        int posed = 0;
+        for (int i = 0; i < 32; ++i) {
+            const float before = legAngle(leg);
+            e.frame(kDt);
+            posed += legAngle(leg) != before ? 1 : 0;
+        }
+        EXPECT_EQ(posed, c.posedOf32) << c.at.x << " " << c.at.z;
+        GameObject::destroy(leg->transform().parent()->gameObject());
+        e.frame(kDt);
+    }
+    // Far in view is posed every fourth frame, but at once on the frame it comes into view,
+    // whichever frame that is.
+    GameObject* leg = character({0, 0, -100});
+    for (int k = 0; k < 4; ++k) {
+        leg->transform().parent()->setPosition({0, 0, -100});
+        for (int i = 0; i < 5 + k; ++i) e.frame(kDt);
+        const float before = legAngle(leg);
+        leg->transform().parent()->setPosition({0, 0, 100});
+        e.frame(kDt);
+        EXPECT_NE(legAngle(leg), before) << "came into view " << k;
+    }
 }
 
 TEST(AnimationWithoutSystem, RecordsWhatPlaysButMovesNothing) {
