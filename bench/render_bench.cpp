@@ -85,6 +85,12 @@ double cpuMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
+double threadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -117,17 +123,34 @@ long long trianglesOf(const std::vector<engine::MeshBatch>& batches) {
     return t;
 }
 
-// Every frame drawn while `recording` is appended to `frames`.
+// Every frame drawn while `recording` is appended to `frames`. With `timing` on, each call into
+// the GL backend is closed with a glFinish and its wall time summed under its name (what each
+// pass costs on its own; the finishes keep the driver's threads from overlapping the passes).
 class RecordingBackend : public engine::RenderBackend {
   public:
-    explicit RecordingBackend(std::unique_ptr<engine::RenderBackend> inner) : inner_(std::move(inner)) {}
+    explicit RecordingBackend(std::unique_ptr<engine::RenderBackend> inner)
+        : inner_(std::move(inner)), finish_(reinterpret_cast<PFNGLFINISHPROC>(SDL_GL_GetProcAddress("glFinish"))) {}
+    bool timing = false;
+    std::map<std::string, double> spent;  // ms by call, summed over the timed frames
+    template <typename F>
+    void timed(const std::string& what, F&& call) {
+        if (!timing) return call();
+        finish_();
+        const double t0 = wallMs(), c0 = threadMs();
+        call();
+        const double c1 = threadMs();
+        finish_();
+        spent[what] += wallMs() - t0;
+        mainThread[what] += c1 - c0;
+    }
+    std::map<std::string, double> mainThread;  // of which the calling thread's CPU time, up to the finish
     const char* name() const override { return inner_->name(); }
     bool recording = false;
     std::vector<RecordedFrame> frames;
 
     void beginFrame(const engine::FrameParams& f, std::span<const std::uint64_t> freed) override {
         if (recording) frames.push_back(RecordedFrame{.frame = f});
-        inner_->beginFrame(f, freed);
+        timed("begin frame", [&] { inner_->beginFrame(f, freed); });
     }
     void drawShadowMap(const engine::ShadowPass& s, std::span<const engine::MeshBatch> still,
                        std::span<const engine::MeshBatch> casters,
@@ -140,22 +163,23 @@ class RecordingBackend : public engine::RenderBackend {
             r.casters.assign(casters.begin(), casters.end());
             r.casterInstances.assign(instances.begin(), instances.end());
         }
-        inner_->drawShadowMap(s, still, casters, instances);
+        timed(s.redrawStill ? "shadow map, still casters redrawn" : "shadow map", [&] { inner_->drawShadowMap(s, still, casters, instances); });
     }
     void beginPass(const engine::PassParams& p) override {
         if (recording) frames.back().passes.push_back({.params = p});
-        inner_->beginPass(p);
+        pass_ = p.keep == engine::PassParams::Keep::No ? (p.viewport.z > 400 ? "main camera" : "clear") : p.keep == engine::PassParams::Keep::Redraw ? "corner map drawn" : "corner map kept";
+        timed(pass_ + ": begin (clear)", [&] { inner_->beginPass(p); });
     }
     void drawMeshes(std::span<const engine::MeshBatch> b, std::span<const engine::InstanceData> i) override {
         if (recording && !frames.back().passes.empty()) {
             frames.back().passes.back().batches.assign(b.begin(), b.end());
             frames.back().passes.back().instances.assign(i.begin(), i.end());
         }
-        inner_->drawMeshes(b, i);
+        timed(pass_ + ": meshes", [&] { inner_->drawMeshes(b, i); });
     }
     void drawSky() override {
         if (recording && !frames.back().passes.empty()) frames.back().passes.back().sky = true;
-        inner_->drawSky();
+        timed(pass_ + ": sky", [&] { inner_->drawSky(); });
     }
     void drawSprites(std::span<const engine::SpriteBatch> b,
                      std::span<const engine::SpriteVertex> v) override {
@@ -163,14 +187,37 @@ class RecordingBackend : public engine::RenderBackend {
             frames.back().passes.back().spriteBatches.assign(b.begin(), b.end());
             frames.back().passes.back().spriteVertices.assign(v.begin(), v.end());
         }
-        inner_->drawSprites(b, v);
+        timed(pass_ + ": sprites", [&] { inner_->drawSprites(b, v); });
     }
-    void endPass() override { inner_->endPass(); }
-    void drawUi(const engine::UiDrawList& l, int w, int h) override { inner_->drawUi(l, w, h); }
-    void endFrame() override { inner_->endFrame(); }
+    void endPass() override {
+        timed(pass_ + ": end (copy)", [&] { inner_->endPass(); });
+    }
+    void drawUi(const engine::UiDrawList& l, int w, int h) override {
+        if (timing) {
+            // The post pass first (an empty list only puts the 3D picture on the screen).
+            timed("post pass", [&] { inner_->drawUi(engine::UiDrawList{}, w, h); });
+            double area = 0;
+            int runs = 0;
+            for (size_t i = 0; i < l.quads.size(); ++i) {
+                const engine::UiQuad& q = l.quads[i];
+                area += static_cast<double>(q.max.x - q.min.x) * static_cast<double>(q.max.y - q.min.y);
+                runs += i == 0 || q.texture != l.quads[i - 1].texture || q.clip != l.quads[i - 1].clip;
+            }
+            uiQuads += static_cast<double>(l.quads.size());
+            uiRuns += runs;
+            uiArea += area / (static_cast<double>(w) * h);
+        }
+        timed("UI", [&] { inner_->drawUi(l, w, h); });
+    }
+    double uiQuads = 0, uiRuns = 0, uiArea = 0;  // summed over the timed frames
+    void endFrame() override {
+        timed("end frame (post pass)", [&] { inner_->endFrame(); });
+    }
 
   private:
     std::unique_ptr<engine::RenderBackend> inner_;
+    PFNGLFINISHPROC finish_;
+    std::string pass_;
 };
 
 // ---- the bare program ----------------------------------------------------------------------------
@@ -1093,6 +1140,30 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
         bgl.Finish();
         return wallMs() - t0;
     };
+    if (const char* v = std::getenv("DS_PASSES")) {
+        // Where a whole frame's time goes, call by call, each closed with a glFinish.
+        rs.settings().renderScale = static_cast<float>(std::atof(v) > 0 ? std::atof(v) : 1.0);
+        for (int i = 0; i < 8; ++i) wholeFrame();
+        recorder->timing = true;
+        recorder->spent.clear();
+        recorder->mainThread.clear();
+        recorder->uiQuads = recorder->uiRuns = recorder->uiArea = 0;
+        constexpr int kTimed = 40;
+        double total = 0;
+        for (int i = 0; i < kTimed; ++i) total += wholeFrame();
+        recorder->timing = false;
+        std::printf("%s: a whole frame at scale %.2f, call by call (glFinish after each), mean of %d:\n",
+                    name.c_str(), rs.settings().renderScale, kTimed);
+        double drawn = 0;
+        for (const auto& [what, ms] : recorder->spent) {
+            std::printf("  %-40s %6.2f ms (main thread %5.2f before the finish)\n", what.c_str(), ms / kTimed,
+                        recorder->mainThread[what] / kTimed);
+            drawn += ms / kTimed;
+        }
+        std::printf("  %-40s %6.2f ms (whole frame %.2f ms)\n", "all drawing", drawn, total / kTimed);
+        std::printf("  UI: %.0f quads in %.0f draws covering %.2f screens\n", recorder->uiQuads / kTimed,
+                    recorder->uiRuns / kTimed, recorder->uiArea / kTimed);
+    }
     for (int s = 0; s < 3; ++s) {
         rs.settings().renderScale = kScales[s];
         std::vector<double> runs;
