@@ -764,13 +764,13 @@ int main(int argc, char** argv) {
                                      : reach == "offline" ? engine::net::ReachabilityMode::Offline
                                                           : engine::net::ReachabilityMode::Auto);
     if (args->answer) settings.set("answer", *args->answer);
-    // A run that draws starts SDL video and the GL driver's loading now, so that the driver
-    // loads while the store opens and the game and its first scene are made.
-    if (!args->headless && !args->highestLevel) {
+    // A run that draws starts SDL video now (its start opens libraries: before the GL driver
+    // loads), and the driver's loading once the game's threads run (below).
+    const bool videoStarted = !args->headless && !args->highestLevel && [&] {
         engine::WindowOptions video = windowOptions(*args);
         video.offscreen = args->screenshot.has_value();
-        if (engine::Window::startVideo(video)) engine::Window::preloadDriver();
-    }
+        return engine::Window::startVideo(video);
+    }();
     engine::Prefs::install(engine::PrefsStore::open(engine::PrefsStore::defaultPath()));
     content::checkStoredProgress();
     engine::start_trace::mark("store open");
@@ -814,6 +814,7 @@ int main(int argc, char** argv) {
     // Its threads start before (the audio device opens on one, downloads run on another): a
     // thread started while the driver loads waits for the loader.
     if (drawing) engine::net::startWorker();
+    if (videoStarted) engine::Window::preloadDriver();
     engine::start_trace::mark("game set up");
     // With a screen the start scene comes first; the menu paints the level pictures its pages ask for.
     int status = 0;
