@@ -12,10 +12,10 @@ namespace engine {
 
 Animation::Animation(const Animation& o)
     : Cloneable(o),
-      clips_(o.clips_),
-      player_(o.player_),
       speed_(o.speed_),
       rigScale_(o.rigScale_),
+      player_(o.player_),
+      clips_(o.clips_),
       defaultClip_(o.defaultClip_) {}
 
 Animation::~Animation() {

@@ -94,10 +94,11 @@ private:
     Entry* entry(std::string_view name);
     void attach();
 
-    std::vector<Entry> clips_;
-    ClipPlayer player_;
+    // What every frame's step reads comes first, next to the component's own fields.
     float speed_ = 1.0f;
     float rigScale_ = 1.0f;
+    ClipPlayer player_;
+    std::vector<Entry> clips_;
     std::string defaultClip_;
     AnimationSystem* system_ = nullptr;
     bool missingLogged_ = false;

@@ -67,15 +67,15 @@ const AnimatorState* AnimatorController::state(std::string_view name) const {
 
 Animator::Animator(const Animator& o)
     : Cloneable(o),
-      controller_(o.controller_),
-      params_(o.params_),
-      state_(o.state_),
-      player_(o.player_),
       speed_(o.speed_),
       rigScale_(o.rigScale_),
       applyRootMotion_(o.applyRootMotion_),
       keepStateOnDisable_(o.keepStateOnDisable_),
-      hasRun_(o.hasRun_) {}
+      hasRun_(o.hasRun_),
+      controller_(o.controller_),
+      player_(o.player_),
+      params_(o.params_),
+      state_(o.state_) {}
 
 Animator::~Animator() {
     if (system_) system_->remove(this);

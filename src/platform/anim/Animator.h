@@ -154,21 +154,22 @@ private:
     void enterDefault();
     void attach();
 
-    std::shared_ptr<const AnimatorController> controller_;
-    std::vector<Param> params_;
-    std::string state_;
-    ClipPlayer player_;
+    // What every frame's step reads comes first, next to the component's own fields.
     float speed_ = 1.0f;
     float rigScale_ = 1.0f;
     bool applyRootMotion_ = false;
     bool keepStateOnDisable_ = false;
     bool hasRun_ = false;
-    AnimationSystem* system_ = nullptr;
     bool missingLogged_ = false;
     // No transition can be taken until the state or a parameter changes (see step()); the
     // controller's transition count when that was found.
     bool settled_ = false;
     size_t settledCount_ = 0;
+    std::shared_ptr<const AnimatorController> controller_;
+    ClipPlayer player_;
+    std::vector<Param> params_;
+    std::string state_;
+    AnimationSystem* system_ = nullptr;
 };
 
 }  // namespace engine

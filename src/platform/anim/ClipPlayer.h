@@ -63,8 +63,8 @@ public:
     void rebind();
 
 private:
+    // What advance() reads every frame first, the name (compared when playing) last.
     struct Layer {
-        std::string name;
         ClipPtr clip;
         float time = 0.0f;  // seconds into the current pass, 0 to length
         int loops = 0;      // whole passes completed (loops)
@@ -74,6 +74,7 @@ private:
         float fadeRate = 0.0f;  // weight per second, signed; 0 when steady
         bool done = false;  // a finished Once clip or a faded-out layer, dropped after advance
         std::vector<int> trackBones;  // per clip track, its index in bones_
+        std::string name;
     };
     // What apply reads and writes per bone, kept small (a city poses thousands of bones a frame);
     // the names are apart in boneNames_, the blended offsets in a scratch shared by all players.
@@ -94,10 +95,10 @@ private:
 
     std::vector<Layer> layers_;
     int current_ = -1;  // index into layers_, -1 when none
-    std::vector<Bone> bones_;
-    std::vector<std::string> boneNames_;  // per bone
     float lastRigScale_ = 1.0f;
     bool searchPending_ = false;  // some bone has not been looked for under the owner yet
+    std::vector<Bone> bones_;
+    std::vector<std::string> boneNames_;  // per bone
 };
 
 }  // namespace engine
