@@ -218,6 +218,43 @@ class PanelClearOfBanner : public Cloneable<PanelClearOfBanner, Behaviour> {
     void onLateUpdate() override { apply(); }
 };
 
+// Draws a label's "name   value" text (the spaces are part of the text) as two columns, the value
+// at `column` units from the label's left edge, so that the rows of a table line up in a
+// proportional font. The label keeps its text (what the page writes there) and is not drawn.
+class TwoColumns : public Cloneable<TwoColumns, Behaviour> {
+  public:
+    float column = 0.0f;
+
+    void build(Text* source) {
+        source_ = source;
+        const glm::vec2 box = source->gameObject()->getComponent<UiElement>()->size;
+        auto part = [&](const char* name, float x, float width) {
+            Text* t = label(source->gameObject(), name, "", source->fontSize, {x, 0}, {width, box.y},
+                            TextAnchor::MiddleLeft, source->color, source->fontStyle, {0, 0.5f}, {0, 0.5f});
+            t->wrap = false;
+            return t;
+        };
+        name_ = part("Name", 0.0f, column - 8.0f);
+        value_ = part("Value", column, box.x - column);
+        source->setEnabled(false);
+    }
+
+  protected:
+    void onLateUpdate() override {
+        Text* src = source_.get();
+        if (!src || src->text == shown_) return;
+        shown_ = src->text;
+        const size_t gap = shown_.find("  ");
+        const size_t value = gap == std::string::npos ? gap : shown_.find_first_not_of(' ', gap);
+        if (Text* n = name_.get()) n->text = shown_.substr(0, gap);
+        if (Text* v = value_.get()) v->text = value == std::string::npos ? std::string() : shown_.substr(value);
+    }
+
+  private:
+    Ref<Text> source_, name_, value_;
+    std::string shown_;
+};
+
 // What the two help panels (the briefing's "?" and the first start of level 1) say.
 constexpr const char* kHowToPlay =
     "Steer with the joystick: push it further to run.\nTap Jump to leap over things.\nSmash the "
@@ -569,6 +606,12 @@ void buildCompletePage(PlaySceneUi& ui, GameObject* canvas) {
     for (GameObject* o : {page->LevelScore->gameObject(), page->RewardCoins->gameObject(),
                           page->Coinsearned->gameObject(), balance})
         page->scalefrom_obj.push_back(o);
+    // The three rows as a table: names in one column, the coins in the next.
+    for (Text* row : {page->LevelScore.get(), page->RewardCoins.get(), page->Coinsearned.get()}) {
+        auto* columns = row->gameObject()->addComponent<TwoColumns>();
+        columns->column = 300.0f;
+        columns->build(row);
+    }
 
     page->fromLeft_obj.push_back(button(
         root, "WatchVideo", "+500", {-200, -140}, {230, 76}, kVideo,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/StartScene.h"
+#include "level/Levelcompletepage.h"
 #include "platform/input/OnScreenControls.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -101,6 +102,25 @@ TEST(PlaySceneUiLayout, EveryScreenFitsEveryScreenShape) {
             if (card) {
                 ui_layout::expectClearOf(page.get(), *card, what + " (card at the right)");
                 ui_layout::expectPanelsClearOf(page.get(), *card, what + " (card at the right)", s);
+            }
+            if (page == f.ui.completePageObj) {
+                // The reward rows read as a table: each row's value starts in the same column.
+                f.ui.completePage->LevelScore->text = "Damage Reward   30";
+                f.ui.completePage->RewardCoins->text = "Level Reward    300";
+                f.ui.completePage->Coinsearned->text = "Coins Earned    330";
+                f.run(0.1f);
+                std::vector<float> starts;
+                for (Text* row : {f.ui.completePage->LevelScore.get(), f.ui.completePage->RewardCoins.get(),
+                                  f.ui.completePage->Coinsearned.get()}) {
+                    Transform* valueAt = row->gameObject()->transform().find("Value");
+                    ASSERT_NE(valueAt, nullptr) << row->gameObject()->name();
+                    GameObject* value = valueAt->gameObject();
+                    EXPECT_EQ(value->getComponent<Text>()->text, row->text.substr(row->text.rfind(' ') + 1));
+                    starts.push_back(uiScreenRect(*value).x);
+                }
+                EXPECT_FLOAT_EQ(starts[0], starts[1]) << what;
+                EXPECT_FLOAT_EQ(starts[0], starts[2]) << what;
+                expectFits(page.get(), s, what + " (rewards shown)");
             }
             page->setActive(false);
         }
