@@ -203,6 +203,16 @@ class RecordingBackend : public engine::RenderBackend {
                 area += static_cast<double>(q.max.x - q.min.x) * static_cast<double>(q.max.y - q.min.y);
                 runs += i == 0 || q.texture != l.quads[i - 1].texture || q.clip != l.quads[i - 1].clip;
             }
+            if (std::getenv("DS_UIDUMP") && uiQuads == 0) {
+                std::vector<std::pair<double, const engine::UiQuad*>> big;
+                for (const auto& q : l.quads) big.push_back({(q.max.x - q.min.x) * (q.max.y - q.min.y), &q});
+                std::sort(big.begin(), big.end(), [](auto& a, auto& b) { return a.first > b.first; });
+                for (size_t i = 0; i < big.size() && i < 15; ++i)
+                    std::printf("  ui quad %.0f px at %.0f,%.0f tex %p (%dx%d) alpha %.2f\n", big[i].first, big[i].second->min.x,
+                                big[i].second->min.y, (const void*)big[i].second->texture,
+                                big[i].second->texture ? big[i].second->texture->width : 0,
+                                big[i].second->texture ? big[i].second->texture->height : 0, big[i].second->color.a);
+            }
             uiQuads += static_cast<double>(l.quads.size());
             uiRuns += runs;
             uiArea += area / (static_cast<double>(w) * h);
@@ -755,7 +765,7 @@ class BareRenderer {
         const BareProgram* current = nullptr;
         for (const auto& b : rp.batches) {
             BareProgram& want =
-                mesh_[b.worldSpace ? 0 : 1][b.cutaway ? 1 : 0][pass.shadows && f.hasShadow ? 1 : 0];
+                mesh_[b.worldSpace ? 0 : 1][b.cutaway ? 1 : 0][pass.shadows && f.hasShadow && !b.unshadowed ? 1 : 0];
             if (&want != current) {
                 current = &want;
                 gl_.UseProgram(want.id);
@@ -895,12 +905,17 @@ std::string describe(const RecordedFrame& f, int cycle) {
     }
     for (size_t i = 0; i < f.passes.size(); ++i) {
         const RecordedPass& p = f.passes[i];
-        std::snprintf(line, sizeof line, "  camera %zu (%dx%d at %d,%d)%s: %lld triangles in %zu draws%s, %zu sprites\n",
+        size_t unshadowed = 0;
+        for (const auto& b : p.batches) unshadowed += b.unshadowed ? 1 : 0;
+        std::snprintf(line, sizeof line,
+                      "  camera %zu (%dx%d at %d,%d)%s: %lld triangles in %zu draws (%zu outside the shadow map)%s, %zu "
+                      "sprites\n",
                       i + 1, p.params.viewport.z, p.params.viewport.w, p.params.viewport.x, p.params.viewport.y,
                       p.params.keep != engine::PassParams::Keep::No
                           ? (", kept, drawn every " + std::to_string(cycle) + "th frame").c_str()
                           : "",
-                      trianglesOf(p.batches), p.batches.size(), p.sky ? " + sky" : "", p.spriteVertices.size() / 4);
+                      trianglesOf(p.batches), p.batches.size(), unshadowed, p.sky ? " + sky" : "",
+                      p.spriteVertices.size() / 4);
         out += line;
     }
     return out;

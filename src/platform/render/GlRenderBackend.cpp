@@ -880,7 +880,8 @@ void GlRenderBackend::beginPass(const PassParams& pass) {
     gl.Scissor(vp.x, vp.y, vp.z, vp.w);
     gl.DepthMask(GL_TRUE);
     GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-    if (pass.clear == CameraClear::SolidColor) {
+    // The sky, drawn last at the far plane, covers every pixel nothing else did: no colour clear.
+    if (pass.clear == CameraClear::SolidColor && !pass.sky) {
         gl.ClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
         bits |= GL_COLOR_BUFFER_BIT;
     }
@@ -926,7 +927,7 @@ void GlRenderBackend::drawMeshes(std::span<const MeshBatch> batches,
         batches, instances,
         [&](const MeshBatch& b) {
             return &d.meshProg[b.worldSpace ? 0 : 1][b.cutaway ? 1 : 0]
-                              [d.pass.shadows && d.shadowValid ? 1 : 0];
+                              [d.pass.shadows && d.shadowValid && !b.unshadowed ? 1 : 0];
         },
         [&](const Program& p) { d.setPassUniforms(p); });
 }

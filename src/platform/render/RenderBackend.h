@@ -44,6 +44,8 @@ struct MeshBatch {
     bool worldSpace = false;
     // Drawn with the pass's clearance capsule cut out (PassParams::cutA / cutB).
     bool cutaway = false;
+    // Wholly outside the shadow map's square, where it shadows nothing: drawn without the lookup.
+    bool unshadowed = false;
 };
 
 // World-space sprite corner; four per quad (bottom-left, bottom-right, top-right, top-left).
@@ -152,6 +154,7 @@ class NullRenderBackend : public RenderBackend {
         long long stillShadowRedraws = 0;  // frames whose still casters' map was drawn afresh
         long long skies = 0;
         long long reusedPasses = 0;  // passes that showed a kept picture again
+        long long unshadowedDrawCalls = 0;  // mesh batches outside the shadow map (MeshBatch::unshadowed)
     };
     const char* name() const override { return "null"; }
     void beginFrame(const FrameParams& frame, std::span<const std::uint64_t> freedMeshes) override;

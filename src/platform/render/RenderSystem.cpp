@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
@@ -455,6 +456,10 @@ void RenderSystem::drawPass(const Camera& cam, const glm::ivec4& vp, PassParams:
                 sphereTouchesCapsule(sphere, camPos, cam.cutawayCameraRadius, cutB, cam.cutawayFocusRadius);
         }
     }
+    if (pass.shadows) {
+        for (Visible& v : visible_)
+            v.unshadowed = outsideShadowMap(v.cell ? cellList_[v.renderer]->sphere : renderers[v.renderer]->worldSphere());
+    }
     std::sort(visible_.begin(), visible_.end(),
               [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
     for (size_t b0 = 0; b0 < visible_.size();) {
@@ -474,7 +479,7 @@ void RenderSystem::drawPass(const Camera& cam, const glm::ivec4& vp, PassParams:
     for (const Visible& v : visible_) {
         if (v.cell) {
             const Cell& c = *cellList_[v.renderer];
-            batches_.push_back({v.mesh, 0, 1, true, v.cutaway});
+            batches_.push_back({v.mesh, 0, 1, true, v.cutaway, v.unshadowed});
             stats_.instances += c.members;
             stats_.triangles += static_cast<long long>(v.mesh->triangleCount());
             ++cellsDrawn;
@@ -483,8 +488,9 @@ void RenderSystem::drawPass(const Camera& cam, const glm::ivec4& vp, PassParams:
         const MeshRenderer* r = renderers[v.renderer];
         const MeshBatch& last = batches_.empty() ? MeshBatch{} : batches_.back();
         if (batches_.empty() || last.worldSpace || last.mesh != v.mesh || last.cutaway != v.cutaway ||
-            last.firstInstance + last.instanceCount != instances_.size())
-            batches_.push_back({v.mesh, static_cast<std::uint32_t>(instances_.size()), 0, false, v.cutaway});
+            last.unshadowed != v.unshadowed || last.firstInstance + last.instanceCount != instances_.size())
+            batches_.push_back(
+                {v.mesh, static_cast<std::uint32_t>(instances_.size()), 0, false, v.cutaway, v.unshadowed});
         instances_.emplace_back(r->transform().localToWorld(), r->color);
         ++batches_.back().instanceCount;
         ++stats_.instances;
@@ -659,6 +665,19 @@ void RenderSystem::drawShadowMap(const Camera& cam) {
     shadowOn_ = true;
 }
 
+bool RenderSystem::outsideShadowMap(const glm::vec4& sphere) const {
+    // The map's x and y run 0..1 across its square; the lookup's normal offset (a few texels)
+    // and the fade at the edge stay inside it, so a margin of a metre is plenty.
+    const glm::vec3 c(sphere);
+    for (int axis = 0; axis < 2; ++axis) {
+        const glm::vec4 row = glm::row(shadowMatrix_, axis);
+        const float at = glm::dot(glm::vec3(row), c) + row.w;
+        const float reach = (sphere.w + 1.0f) * glm::length(glm::vec3(row));
+        if (at + reach < 0.0f || at - reach > 1.0f) return true;
+    }
+    return false;
+}
+
 const Mesh* RenderSystem::cellMeshFor(const Cell& c, const glm::vec3& camPos, const glm::vec3& fwd,
                                       bool farMeshes) {
     if (!c.farMesh) return c.mesh.get();
@@ -757,6 +776,7 @@ void NullRenderBackend::drawMeshes(std::span<const MeshBatch> batches, std::span
     for (const MeshBatch& b : batches) {
         if (!b.mesh || b.instanceCount == 0) continue;
         ++frame_.drawCalls;
+        frame_.unshadowedDrawCalls += b.unshadowed ? 1 : 0;
         frame_.instances += b.instanceCount;
         frame_.triangles += static_cast<long long>(b.mesh->triangleCount()) * b.instanceCount;
     }
@@ -797,6 +817,7 @@ void NullRenderBackend::endFrame() {
     total_.stillShadowRedraws += frame_.stillShadowRedraws;
     total_.reusedPasses += frame_.reusedPasses;
     total_.skies += frame_.skies;
+    total_.unshadowedDrawCalls += frame_.unshadowedDrawCalls;
 }
 
 }  // namespace engine

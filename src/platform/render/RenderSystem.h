@@ -27,7 +27,8 @@
 // kFlatHeight tall) cast none, and small ones (people's limbs, posts) only near the camera. The
 // still casters (the cells) are drawn into a map the backend
 // keeps and are drawn again only when the map has moved a step or a cell has changed; every
-// frame the moving casters are drawn over a copy of it.
+// frame the moving casters are drawn over a copy of it. What lies wholly outside the map's square
+// is drawn without the shadow lookup (MeshBatch::unshadowed): the map shadows nothing there.
 //
 // Kept pictures: a camera with a redrawInterval above 1 is drawn afresh only every that many
 // frames (or when its rectangle or the render scale changes); in between the backend shows its
@@ -182,6 +183,8 @@ class RenderSystem : public System {
     FrameStats stats_;
     bool shadowOn_ = false;  // this frame has a shadow map
     glm::mat4 shadowMatrix_{1.0f};
+    // Whether a world sphere lies wholly outside the shadow map's square (it is then unshadowed).
+    bool outsideShadowMap(const glm::vec4& sphere) const;
     std::vector<std::pair<const Mesh*, InstanceData>> casterScratch_;
     std::vector<std::pair<const Mesh*, InstanceData>> stillScratch_;
     std::vector<MeshBatch> stillBatches_;
@@ -201,6 +204,7 @@ class RenderSystem : public System {
         std::uint32_t renderer;  // index into MeshRenderer::all(), or cell number
         bool cell;
         bool cutaway = false;
+        bool unshadowed = false;
     };
     std::vector<Visible> visible_;
     std::vector<MeshBatch> batches_;

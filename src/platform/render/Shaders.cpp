@@ -8,8 +8,8 @@ namespace engine::shaders {
 
 // ---- meshes -----------------------------------------------------------------------------------
 // Lighting and fog are per vertex (the city is low-poly and llvmpipe pays for every fragment
-// instruction); the shadow lookup is per fragment, four bilinear compares in a square (a 3 x 3
-// tent), so shadow edges are soft.
+// instruction); the shadow lookup is per fragment, one bilinear compare (2 x 2 texels filtered),
+// so shadow edges are soft.
 
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -57,7 +57,9 @@ void main() {
     gl_Position = uViewProj * vec4(wp, 1.0);
     vec3 base = albedo * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 sun = albedo * uLightColor * max(dot(n, uToLight), 0.0);
-    float glow = pow(max(dot(normalize(wp - uCamPos), uToLight), 0.0), 6.0);
+    float glow = max(dot(normalize(wp - uCamPos), uToLight), 0.0);
+    glow *= glow;
+    glow *= glow * glow;  // to the 6th
     float fog = uFog.z * clamp((dot(wp - uCamPos, uCamFwd) - uFog.x) * uFog.y, 0.0, 1.0);
     base = mix(base, uFogColor + uSunGlow * glow, fog);
     sun *= 1.0 - fog;
@@ -158,11 +160,15 @@ uniform vec3 uSunColor;
 out vec4 oColor;
 void main() {
     vec3 d = normalize(vDir);
+    // Powers of the sun's cosine by squaring (pow costs an exp and a log per pixel).
     float sunDot = max(dot(d, uToLight), 0.0);
-    vec3 horizon = uFogColor + uSunGlow * pow(sunDot, 6.0);
+    float s2 = sunDot * sunDot, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+    float s64 = s32 * s32;
+    float s6 = s4 * s2;
+    vec3 horizon = uFogColor + uSunGlow * s6;
     float up = clamp(d.y, 0.0, 1.0);
     vec3 sky = mix(horizon, uSkyZenith, sqrt(up) * (2.0 - sqrt(up)) * 0.9);
-    sky += uSunColor * (smoothstep(0.9985, 0.9992, sunDot) + 0.25 * pow(sunDot, 90.0));
+    sky += uSunColor * (smoothstep(0.9985, 0.9992, sunDot) + 0.25 * (s64 * s16 * s8 * s2));  // to the 90th
     oColor = vec4(sky, 1.0);
 }
 )";

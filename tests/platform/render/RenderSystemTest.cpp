@@ -272,6 +272,32 @@ TEST_F(RenderSystemTest, TheStillCastersShadowMapIsDrawnAgainOnlyWhenItMovesASte
     }
 }
 
+TEST_F(RenderSystemTest, WhatLiesOutsideTheShadowMapIsDrawnWithoutTheLookup) {
+    rs->setOcclusionCulling(false);
+    auto house = std::make_shared<const Mesh>(makeBox({8.0f, 8.0f, 8.0f}));  // not a few pixels at 400 m
+    GameObject* near = prop({0, 0, 20}, 0, house);
+    GameObject* far = prop({0, 0, 400}, 0, house);
+    const auto unshadowed = [&] {
+        near->transform().setPosition(near->transform().position());  // stays out of the cells
+        far->transform().setPosition(far->transform().position());
+        e.frame(1.0f / 60.0f);
+        return counts().lastFrame().unshadowedDrawCalls;
+    };
+    EXPECT_EQ(unshadowed(), 1);
+    far->transform().setPosition({0, 0, 30});  // into the map: one batch of two, shadowed
+    EXPECT_EQ(unshadowed(), 0);
+    EXPECT_EQ(counts().lastFrame().drawCalls, 1);
+    // A static cell far away is unshadowed too; with shadows off nothing is marked.
+    far->transform().setPosition({0, 0, 400});
+    GameObject* cell = prop({40, 0, 420}, 0, house);
+    for (int i = 0; i < RenderSystem::kStillFrames + 2; ++i) unshadowed();
+    ASSERT_EQ(rs->lastFrameStats().staticObjects, 1);
+    EXPECT_EQ(unshadowed(), 2);
+    rs->settings().shadows = false;
+    EXPECT_EQ(unshadowed(), 0);
+    GameObject::destroy(cell);
+}
+
 TEST_F(RenderSystemTest, TinyFarObjectsAreSkippedAndSmallCastersShadowOnlyNearby) {
     rs->setOcclusionCulling(false);
     auto pebble = std::make_shared<const Mesh>(makeBox({0.4f, 0.4f, 0.4f}));  // radius about 0.35 m
