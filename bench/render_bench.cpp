@@ -21,7 +21,8 @@
 //
 // Then the whole game frame (simulation, UI and drawing) is timed in each view at render scales
 // 1.0, 0.85 and 0.7 and printed as frames per second, and the adaptive render scale is run as the
-// window's loop runs it and the scale it settles on printed with its frame rate.
+// window's loop runs it and the scale it settles on printed with its frame rate and the frame of
+// its last change.
 //
 // LP_NUM_THREADS defaults to 2 here (the target phones have two fast cores); run it pinned:
 //   taskset -c 0,1 ./build/render_bench
@@ -129,7 +130,8 @@ long long trianglesOf(const std::vector<engine::MeshBatch>& batches) {
 class RecordingBackend : public engine::RenderBackend {
   public:
     explicit RecordingBackend(std::unique_ptr<engine::RenderBackend> inner)
-        : inner_(std::move(inner)), finish_(reinterpret_cast<PFNGLFINISHPROC>(SDL_GL_GetProcAddress("glFinish"))) {}
+        : inner_(std::move(inner)),
+          finish_(reinterpret_cast<PFNGLFINISHPROC>(SDL_GL_GetProcAddress("glFinish"))) {}
     bool timing = false;
     std::map<std::string, double> spent;  // ms by call, summed over the timed frames
     template <typename F>
@@ -163,11 +165,14 @@ class RecordingBackend : public engine::RenderBackend {
             r.casters.assign(casters.begin(), casters.end());
             r.casterInstances.assign(instances.begin(), instances.end());
         }
-        timed(s.redrawStill ? "shadow map, still casters redrawn" : "shadow map", [&] { inner_->drawShadowMap(s, still, casters, instances); });
+        timed(s.redrawStill ? "shadow map, still casters redrawn" : "shadow map",
+              [&] { inner_->drawShadowMap(s, still, casters, instances); });
     }
     void beginPass(const engine::PassParams& p) override {
         if (recording) frames.back().passes.push_back({.params = p});
-        pass_ = p.keep == engine::PassParams::Keep::No ? (p.viewport.z > 400 ? "main camera" : "clear") : p.keep == engine::PassParams::Keep::Redraw ? "corner map drawn" : "corner map kept";
+        pass_ = p.keep == engine::PassParams::Keep::No       ? (p.viewport.z > 400 ? "main camera" : "clear")
+                : p.keep == engine::PassParams::Keep::Redraw ? "corner map drawn"
+                                                             : "corner map kept";
         timed(pass_ + ": begin (clear)", [&] { inner_->beginPass(p); });
     }
     void drawMeshes(std::span<const engine::MeshBatch> b, std::span<const engine::InstanceData> i) override {
@@ -208,10 +213,11 @@ class RecordingBackend : public engine::RenderBackend {
                 for (const auto& q : l.quads) big.push_back({(q.max.x - q.min.x) * (q.max.y - q.min.y), &q});
                 std::sort(big.begin(), big.end(), [](auto& a, auto& b) { return a.first > b.first; });
                 for (size_t i = 0; i < big.size() && i < 15; ++i)
-                    std::printf("  ui quad %.0f px at %.0f,%.0f tex %p (%dx%d) alpha %.2f\n", big[i].first, big[i].second->min.x,
-                                big[i].second->min.y, (const void*)big[i].second->texture,
-                                big[i].second->texture ? big[i].second->texture->width : 0,
-                                big[i].second->texture ? big[i].second->texture->height : 0, big[i].second->color.a);
+                    std::printf(
+                        "  ui quad %.0f px at %.0f,%.0f tex %p (%dx%d) alpha %.2f\n", big[i].first,
+                        big[i].second->min.x, big[i].second->min.y, (const void*)big[i].second->texture,
+                        big[i].second->texture ? big[i].second->texture->width : 0,
+                        big[i].second->texture ? big[i].second->texture->height : 0, big[i].second->color.a);
             }
             uiQuads += static_cast<double>(l.quads.size());
             uiRuns += runs;
@@ -235,9 +241,10 @@ class RecordingBackend : public engine::RenderBackend {
 #define BARE_FUNCS(X)                                                                                        \
     X(PFNGLVIEWPORTPROC, Viewport)                                                                           \
     X(PFNGLSCISSORPROC, Scissor)                                                                             \
-    X(PFNGLCLEARCOLORPROC, ClearColor) X(PFNGLCLEARDEPTHPROC, ClearDepth) X(PFNGLCLEARPROC, Clear) X(        \
-        PFNGLENABLEPROC, Enable) X(PFNGLDISABLEPROC, Disable) X(PFNGLFRONTFACEPROC, FrontFace)               \
-        X(PFNGLCULLFACEPROC, CullFace) X(PFNGLDEPTHFUNCPROC, DepthFunc) X(PFNGLDEPTHMASKPROC, DepthMask) X(  \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                                                                       \
+    X(PFNGLCLEARDEPTHPROC, ClearDepth) X(PFNGLCLEARPROC, Clear) X(PFNGLENABLEPROC, Enable) X(                \
+        PFNGLDISABLEPROC, Disable) X(PFNGLFRONTFACEPROC, FrontFace) X(PFNGLCULLFACEPROC, CullFace)           \
+        X(PFNGLDEPTHFUNCPROC, DepthFunc) X(PFNGLDEPTHMASKPROC, DepthMask) X(                                 \
             PFNGLPOLYGONOFFSETPROC, PolygonOffset) X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)          \
             X(PFNGLGENBUFFERSPROC, GenBuffers) X(PFNGLBINDBUFFERPROC, BindBuffer) X(                         \
                 PFNGLBUFFERDATAPROC, BufferData) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                    \
@@ -272,20 +279,20 @@ class RecordingBackend : public engine::RenderBackend {
                                                     PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)               \
                                                     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers) X(    \
                                                         PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D) \
-                                                        X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                 \
-                                                            X(PFNGLREADBUFFERPROC, ReadBuffer) X(            \
-                                                                PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers) \
-                                                                X(PFNGLBINDRENDERBUFFERPROC,                 \
-                                                                  BindRenderbuffer)                          \
-                                                                    X(PFNGLRENDERBUFFERSTORAGEPROC,          \
-                                                                      RenderbufferStorage)                   \
-                                                                        X(PFNGLFRAMEBUFFERRENDERBUFFERPROC,  \
-                                                                          FramebufferRenderbuffer)           \
-                                                                            X(PFNGLDELETERENDERBUFFERSPROC,  \
-                                                                              DeleteRenderbuffers)           \
-                                                                                X(PFNGLFINISHPROC, Finish)    \
-                                                                                    X(PFNGLBLITFRAMEBUFFERPROC, \
-                                                                                      BlitFramebuffer)
+                                                        X(PFNGLDRAWBUFFERSPROC, DrawBuffers) X(              \
+                                                            PFNGLREADBUFFERPROC, ReadBuffer)                 \
+                                                            X(PFNGLGENRENDERBUFFERSPROC,                     \
+                                                              GenRenderbuffers) X(PFNGLBINDRENDERBUFFERPROC, \
+                                                                                  BindRenderbuffer)          \
+                                                                X(PFNGLRENDERBUFFERSTORAGEPROC,              \
+                                                                  RenderbufferStorage)                       \
+                                                                    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC,      \
+                                                                      FramebufferRenderbuffer)               \
+                                                                        X(PFNGLDELETERENDERBUFFERSPROC,      \
+                                                                          DeleteRenderbuffers)               \
+                                                                            X(PFNGLFINISHPROC, Finish)       \
+                                                                                X(PFNGLBLITFRAMEBUFFERPROC,  \
+                                                                                  BlitFramebuffer)
 
 struct BareGl {
 #define BARE_FIELD(type, name) type name = nullptr;
@@ -479,9 +486,10 @@ class BareRenderer {
         gl_.GenBuffers(1, &ibo_);
         gl_.GenBuffers(1, &inst_);
         gl_.BindBuffer(GL_ARRAY_BUFFER, inst_);
-        gl_.BufferData(GL_ARRAY_BUFFER,
-                       static_cast<GLsizeiptr>(std::max<size_t>(1, inst.size()) * sizeof(engine::InstanceData)),
-                       inst.data(), GL_STATIC_DRAW);
+        gl_.BufferData(
+            GL_ARRAY_BUFFER,
+            static_cast<GLsizeiptr>(std::max<size_t>(1, inst.size()) * sizeof(engine::InstanceData)),
+            inst.data(), GL_STATIC_DRAW);
         for (GLuint* vao : {&meshVao_, &staticVao_}) {
             gl_.GenVertexArrays(1, vao);
             gl_.BindVertexArray(*vao);
@@ -741,7 +749,9 @@ class BareRenderer {
         const engine::PassParams& pass = rp.params;
         gl_.Viewport(x0, y0, w, h);
         if (pass.clear != engine::CameraClear::Nothing || opaque) {
-            gl_.Enable(GL_SCISSOR_TEST);
+            // A whole target is cleared without a scissor box (the driver's quick clear).
+            const bool whole = opaque || (x0 <= 0 && y0 <= 0 && x0 + w >= scene_.w && y0 + h >= scene_.h);
+            if (!whole) gl_.Enable(GL_SCISSOR_TEST);
             gl_.Scissor(x0, y0, w, h);
             gl_.DepthMask(GL_TRUE);
             gl_.ClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
@@ -764,8 +774,8 @@ class BareRenderer {
         // In the recorded order, switching program only where the variant changes.
         const BareProgram* current = nullptr;
         for (const auto& b : rp.batches) {
-            BareProgram& want =
-                mesh_[b.worldSpace ? 0 : 1][b.cutaway ? 1 : 0][pass.shadows && f.hasShadow && !b.unshadowed ? 1 : 0];
+            BareProgram& want = mesh_[b.worldSpace ? 0 : 1][b.cutaway ? 1 : 0]
+                                     [pass.shadows && f.hasShadow && !b.unshadowed ? 1 : 0];
             if (&want != current) {
                 current = &want;
                 gl_.UseProgram(want.id);
@@ -881,14 +891,15 @@ struct ViewResult {
     std::string name;
     bool measured = false;
     int cycle = 1;
-    double ours = 0, bare = 0;            // steady frames, means over the kept pictures' cycle
-    double oursFresh = 0, bareFresh = 0;  // frames that draw every kept picture afresh
-    double oursCpu = 0, bareCpu = 0;      // CPU time of all threads (the driver's too), steady
-    std::vector<std::string> passes;      // what the frames draw
+    double ours = 0, bare = 0;                       // steady frames, means over the kept pictures' cycle
+    double oursFresh = 0, bareFresh = 0;             // frames that draw every kept picture afresh
+    double oursCpu = 0, bareCpu = 0;                 // CPU time of all threads (the driver's too), steady
+    std::vector<std::string> passes;                 // what the frames draw
     long long oursTriangles = 0, bareTriangles = 0;  // summed over the cycle
     double fps[3] = {};                              // whole frames at render scales 1.0, 0.85, 0.7
     float settledScale = 1.0f;
     double settledFps = 0;
+    int settledAfter = 0;  // frames until the scale's last change
 };
 constexpr float kScales[3] = {1.0f, 0.85f, 0.7f};
 
@@ -908,9 +919,11 @@ std::string describe(const RecordedFrame& f, int cycle) {
         size_t unshadowed = 0;
         for (const auto& b : p.batches) unshadowed += b.unshadowed ? 1 : 0;
         std::snprintf(line, sizeof line,
-                      "  camera %zu (%dx%d at %d,%d)%s: %lld triangles in %zu draws (%zu outside the shadow map)%s, %zu "
+                      "  camera %zu (%dx%d at %d,%d)%s: %lld triangles in %zu draws (%zu outside the shadow "
+                      "map)%s, %zu "
                       "sprites\n",
-                      i + 1, p.params.viewport.z, p.params.viewport.w, p.params.viewport.x, p.params.viewport.y,
+                      i + 1, p.params.viewport.z, p.params.viewport.w, p.params.viewport.x,
+                      p.params.viewport.y,
                       p.params.keep != engine::PassParams::Keep::No
                           ? (", kept, drawn every " + std::to_string(cycle) + "th frame").c_str()
                           : "",
@@ -1061,8 +1074,9 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
             for (const auto& b : bs) v.push_back({(long long)b.mesh->triangleCount() * b.instanceCount, &b});
             std::sort(v.begin(), v.end(), [](auto& x, auto& y) { return x.first > y.first; });
             for (size_t i = 0; i < v.size() && i < 25; ++i)
-                std::printf("  %s: %lld tris = %zu x %u%s r=%.1f\n", what, v[i].first, v[i].second->mesh->triangleCount(),
-                            v[i].second->instanceCount, v[i].second->worldSpace ? " cell" : "", v[i].second->mesh->boundingRadius());
+                std::printf("  %s: %lld tris = %zu x %u%s r=%.1f\n", what, v[i].first,
+                            v[i].second->mesh->triangleCount(), v[i].second->instanceCount,
+                            v[i].second->worldSpace ? " cell" : "", v[i].second->mesh->boundingRadius());
         };
         std::map<int, int> radii;
         for (const auto& b : rec[0].passes[0].batches)
@@ -1105,7 +1119,8 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
             bgl.Finish();
             ms += wallMs() - t0;
             cpu += cpuMs() - c0;
-            if (i < r.cycle) r.oursTriangles += rs.lastFrameStats().triangles + rs.lastFrameStats().shadowTriangles;
+            if (i < r.cycle)
+                r.oursTriangles += rs.lastFrameStats().triangles + rs.lastFrameStats().shadowTriangles;
         }
         ours.push_back(ms / (cycles * r.cycle));
         oursCpu.push_back(cpu / (cycles * r.cycle));
@@ -1192,13 +1207,18 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
     // The adaptive render scale, as the window's loop runs it.
     engine::RenderScaleController scaler;
     rs.settings().renderScale = scaler.scale();
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
+        const float before = scaler.scale();
         rs.settings().renderScale = scaler.update(static_cast<float>(wholeFrame() / 1000.0));
+        if (scaler.scale() != before) r.settledAfter = i + 1;
+    }
     double ms = 0;
     for (int i = 0; i < 60; ++i) {
         const double t = wholeFrame();
         ms += t;
+        const float before = scaler.scale();
         rs.settings().renderScale = scaler.update(static_cast<float>(t / 1000.0));
+        if (scaler.scale() != before) r.settledAfter = 200 + i + 1;
     }
     r.settledScale = scaler.scale();
     r.settledFps = 1000.0 * 60.0 / ms;
@@ -1221,7 +1241,9 @@ int main() {
     std::printf("LP_NUM_THREADS=%s, %dx%d, shadows and FXAA on\n", std::getenv("LP_NUM_THREADS"), kWidth,
                 kHeight);
     const char* only = std::getenv("DS_ONLY");
-    const auto wanted = [only](const char* name) { return !only || std::string(name).find(only) != std::string::npos; };
+    const auto wanted = [only](const char* name) {
+        return !only || std::string(name).find(only) != std::string::npos;
+    };
 
     std::vector<ViewResult> views;
     if (wanted("level 3 start")) {
@@ -1241,27 +1263,34 @@ int main() {
     }
 
     std::printf(
-        "A measured frame is the frozen view drawn again (no UI): the moving objects outside the static cells,\n"
-        "the shadow map's still casters kept from an earlier frame (the view does not move) and copied, the moving\n"
-        "casters drawn over them, and a kept camera (the corner map) drawn afresh once per cycle of its frames\n"
-        "and copied from its kept picture in the others; the bare program replays the same frames. 'Every kept\n"
+        "A measured frame is the frozen view drawn again (no UI): the moving objects outside the static "
+        "cells,\n"
+        "the shadow map's still casters kept from an earlier frame (the view does not move) and copied, the "
+        "moving\n"
+        "casters drawn over them, and a kept camera (the corner map) drawn afresh once per cycle of its "
+        "frames\n"
+        "and copied from its kept picture in the others; the bare program replays the same frames. 'Every "
+        "kept\n"
         "picture redrawn' is the frame after the shadow map moved a step while the corner map is due.\n");
     double a = 0, b = 0;
     int n = 0;
     for (const ViewResult& v : views) {
         if (!v.measured) continue;
         std::printf("%s: what a frame draws:\n%s", v.name.c_str(), v.passes.front().c_str());
-        std::printf("%s: steady frames (cycle of %d): ours %.2f ms, bare %.2f ms (ratio %.2f); triangles over the "
-                    "cycle ours %lld, bare %lld\n",
-                    v.name.c_str(), v.cycle, v.ours, v.bare, v.bare > 0 ? v.ours / v.bare : 0.0, v.oursTriangles,
-                    v.bareTriangles);
-        std::printf("%s: every kept picture redrawn: ours %.2f ms, bare %.2f ms (ratio %.2f)\n", v.name.c_str(),
-                    v.oursFresh, v.bareFresh, v.bareFresh > 0 ? v.oursFresh / v.bareFresh : 0.0);
-        std::printf("%s: CPU time of all threads per steady frame: ours %.2f ms, bare %.2f ms\n", v.name.c_str(),
-                    v.oursCpu, v.bareCpu);
-        std::printf("%s: whole frames %.1f fps at render scale 1.0, %.1f at 0.85, %.1f at 0.7; the adaptive scale "
-                    "settles at %.2f: %.1f fps\n",
-                    v.name.c_str(), v.fps[0], v.fps[1], v.fps[2], v.settledScale, v.settledFps);
+        std::printf(
+            "%s: steady frames (cycle of %d): ours %.2f ms, bare %.2f ms (ratio %.2f); triangles over the "
+            "cycle ours %lld, bare %lld\n",
+            v.name.c_str(), v.cycle, v.ours, v.bare, v.bare > 0 ? v.ours / v.bare : 0.0, v.oursTriangles,
+            v.bareTriangles);
+        std::printf("%s: every kept picture redrawn: ours %.2f ms, bare %.2f ms (ratio %.2f)\n",
+                    v.name.c_str(), v.oursFresh, v.bareFresh,
+                    v.bareFresh > 0 ? v.oursFresh / v.bareFresh : 0.0);
+        std::printf("%s: CPU time of all threads per steady frame: ours %.2f ms, bare %.2f ms\n",
+                    v.name.c_str(), v.oursCpu, v.bareCpu);
+        std::printf(
+            "%s: whole frames %.1f fps at render scale 1.0, %.1f at 0.85, %.1f at 0.7; the adaptive scale "
+            "settles at %.2f (its last change at frame %d): %.1f fps\n",
+            v.name.c_str(), v.fps[0], v.fps[1], v.fps[2], v.settledScale, v.settledAfter, v.settledFps);
         a += v.ours;
         b += v.bare;
         ++n;

@@ -287,7 +287,8 @@ struct GlRenderBackend::Impl {
         for (auto& plane : meshProg)
             for (auto& row : plane)
                 for (Program& p : row) all.push_back(&p);
-        for (Program* p : {&shadowProg[0], &shadowProg[1], &skyProg, &spriteProg, &uiProg, &postProg[0], &postProg[1]})
+        for (Program* p :
+             {&shadowProg[0], &shadowProg[1], &skyProg, &spriteProg, &uiProg, &postProg[0], &postProg[1]})
             all.push_back(p);
         return all;
     }
@@ -303,9 +304,11 @@ struct GlRenderBackend::Impl {
             for (int cut = 0; cut < 2; ++cut)
                 for (int shadow = 0; shadow < 2; ++shadow)
                     declare(meshProg[inst][cut][shadow], sh::kMeshVs, sh::kMeshFs,
-                            sh::meshDefines({.instanced = inst == 1, .cutaway = cut == 1, .shadows = shadow == 1}));
+                            sh::meshDefines(
+                                {.instanced = inst == 1, .cutaway = cut == 1, .shadows = shadow == 1}));
         for (int inst = 0; inst < 2; ++inst)
-            declare(shadowProg[inst], sh::kShadowVs, sh::kShadowFs, sh::meshDefines({.instanced = inst == 1}));
+            declare(shadowProg[inst], sh::kShadowVs, sh::kShadowFs,
+                    sh::meshDefines({.instanced = inst == 1}));
         declare(skyProg, sh::kSkyVs, sh::kSkyFs, "");
         declare(spriteProg, sh::kSpriteVs, sh::kSpriteFs, "");
         declare(uiProg, sh::kUiVs, sh::kUiFs, "");
@@ -806,7 +809,8 @@ void GlRenderBackend::beginFrame(const FrameParams& frame, std::span<const std::
 }
 
 void GlRenderBackend::drawShadowMap(const ShadowPass& shadow, std::span<const MeshBatch> stillCasters,
-                                    std::span<const MeshBatch> casters, std::span<const InstanceData> instances) {
+                                    std::span<const MeshBatch> casters,
+                                    std::span<const InstanceData> instances) {
     Impl& d = *impl_;
     Gl& gl = d.gl;
     const int size = std::clamp(shadow.size, 256, 4096);
@@ -863,7 +867,9 @@ void GlRenderBackend::beginPass(const PassParams& pass) {
         d.ensureColorTarget(k.target, std::max(1, vp.z), std::max(1, vp.w));
         gl.BindFramebuffer(GL_FRAMEBUFFER, k.target.fbo);
         gl.Viewport(0, 0, vp.z, vp.w);
-        gl.Scissor(0, 0, vp.z, vp.w);
+        // The picture is the pass's size: the whole target is cleared, without a scissor box (a
+        // software rasteriser clears a whole target by marking its tiles, a boxed one by drawing).
+        gl.Disable(GL_SCISSOR_TEST);
         gl.DepthMask(GL_TRUE);
         gl.ClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
         setClearDepthFar(gl);
@@ -876,8 +882,13 @@ void GlRenderBackend::beginPass(const PassParams& pass) {
         gl.Disable(GL_SCISSOR_TEST);
         return;
     }
-    // Clearing obeys the scissor box, not the viewport: limit it to the camera's rectangle.
-    gl.Scissor(vp.x, vp.y, vp.z, vp.w);
+    // Clearing obeys the scissor box, not the viewport: limit it to the camera's rectangle, unless
+    // that is the whole picture (a software rasteriser clears a whole target by marking its tiles,
+    // a boxed part by drawing over it).
+    if (vp.x <= 0 && vp.y <= 0 && vp.x + vp.z >= d.scene.width && vp.y + vp.w >= d.scene.height)
+        gl.Disable(GL_SCISSOR_TEST);
+    else
+        gl.Scissor(vp.x, vp.y, vp.z, vp.w);
     gl.DepthMask(GL_TRUE);
     GLbitfield bits = GL_DEPTH_BUFFER_BIT;
     // The sky, drawn last at the far plane, covers every pixel nothing else did: no colour clear.
@@ -1009,9 +1020,10 @@ namespace {
 const UiQuad* lastScreenCover(const std::vector<UiQuad>& quads, int width, int height) {
     for (auto it = quads.rbegin(); it != quads.rend(); ++it) {
         const UiQuad& q = *it;
-        const bool unclipped = !(q.clip.z > q.clip.x && q.clip.w > q.clip.y) ||
-                               (q.clip.x <= 0.0f && q.clip.y <= 0.0f && q.clip.z >= static_cast<float>(width) &&
-                                q.clip.w >= static_cast<float>(height));
+        const bool unclipped =
+            !(q.clip.z > q.clip.x && q.clip.w > q.clip.y) ||
+            (q.clip.x <= 0.0f && q.clip.y <= 0.0f && q.clip.z >= static_cast<float>(width) &&
+             q.clip.w >= static_cast<float>(height));
         if (!q.texture && q.color.a >= 1.0f && unclipped && q.min.x <= 0.0f && q.min.y <= 0.0f &&
             q.max.x >= static_cast<float>(width) && q.max.y >= static_cast<float>(height))
             return &q;

@@ -1,8 +1,14 @@
 #include "platform/render/RenderScaleController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
+
+namespace {
+// Frames this late (times the target) are acted on after Options::quickWindow of them.
+constexpr double kFarTooLong = 1.3;
+}  // namespace
 
 RenderScaleController::RenderScaleController() : RenderScaleController(Options{}) {}
 
@@ -15,20 +21,25 @@ float RenderScaleController::update(float frameSeconds) {
     sum_ += frameSeconds;
     ++framesAtScale_;
     ++sinceFailedUp_;
-    if (++count_ < o_.window) return scale_;
+    ++count_;
     const double average = sum_ / count_;
+    const double target = o_.targetSeconds;
+    const bool farTooLong = average > target * kFarTooLong && scale_ > o_.minScale;
+    if (count_ < o_.window && !(farTooLong && count_ >= o_.quickWindow)) return scale_;
     sum_ = 0.0;
     count_ = 0;
-    const double target = o_.targetSeconds;
     if (average > target * 1.08) framesAtScale_ = 0;  // the hold before a step up starts again
     if (average > target * 1.08 && scale_ > o_.minScale) {
-        // A step up that made frames late is remembered; a big miss takes two steps at once.
+        // A step up that made frames late is remembered.
         if (justStepped_) {
             failedUp_ = scale_;
             sinceFailedUp_ = 0;
         }
-        const float steps = average > target * 1.3 ? 2.0f : 1.0f;
-        scale_ = std::max(o_.minScale, scale_ - o_.step * steps);
+        // The scale at which frames would be on time if their whole cost went with the pixels;
+        // whole steps toward it, at least one.
+        const double wanted = scale_ * std::sqrt(target / average);
+        const double steps = std::max(1.0, std::floor((scale_ - wanted) / o_.step + 1e-3));
+        scale_ = std::max(o_.minScale, scale_ - o_.step * static_cast<float>(steps));
         framesAtScale_ = 0;
         justStepped_ = false;
         return scale_;

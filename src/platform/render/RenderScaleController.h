@@ -2,9 +2,13 @@
 // Holds the frame rate by drawing the 3D picture at a lower resolution when frames run long, as
 // phone games do: fed every frame's duration, it steps RenderSettings::renderScale down (to
 // minScale) while frames take longer than the target, and back up while they are comfortably
-// inside it. A step up that at once costs the frame rate is not tried again for a while, so the
-// scale settles instead of see-sawing. Pure arithmetic on the durations it is given (tests feed
-// them; the window loop feeds measured ones).
+// inside it. Going down it takes as many steps at once as the lateness asks for if the frame's
+// cost went with the pixels drawn (scale squared; the rest of a frame does not shrink, so this
+// never goes below what is needed), and frames far too late are acted on after a few of them
+// rather than a whole window: a start at full resolution that runs at 20 frames a second
+// settles in a few frames, not seconds. A step up that at once costs the frame rate is not
+// tried again for a while, so the scale settles instead of see-sawing. Pure arithmetic on the
+// durations it is given (tests feed them; the window loop feeds measured ones).
 namespace engine {
 
 class RenderScaleController {
@@ -15,6 +19,7 @@ class RenderScaleController {
         float step = 0.05f;
         float targetSeconds = 1.0f / 60.0f;
         int window = 20;               // frames averaged before each decision
+        int quickWindow = 6;           // ... or this many, when they run far too long
         int holdBeforeUp = 120;        // frames at a scale before trying the next one up
         int retryAfterFailedUp = 900;  // frames before retrying a step up that failed
     };

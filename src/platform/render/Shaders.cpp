@@ -253,16 +253,16 @@ uniform sampler2D uScene;
 uniform vec2 uTexel;
 out vec4 oColor;
 #ifdef DS_FXAA
-float luma(ivec2 p, ivec2 top) {
-    return dot(texelFetch(uScene, clamp(p, ivec2(0), top), 0).rgb, vec3(0.299, 0.587, 0.114));
-}
+float luma(ivec2 p) { return dot(texelFetch(uScene, p, 0).rgb, vec3(0.299, 0.587, 0.114)); }
 #endif
 void main() {
 #ifdef DS_FXAA
-    ivec2 p = ivec2(vUv / uTexel);
-    ivec2 top = textureSize(uScene, 0) - 1;
-    float nw = luma(p + ivec2(-1, -1), top), ne = luma(p + ivec2(1, -1), top);
-    float sw = luma(p + ivec2(-1, 1), top), se = luma(p + ivec2(1, 1), top);
+    // The neighbours of a pixel on the picture's rim are those of the pixel inside it: one clamp
+    // instead of one per read.
+    ivec2 inner = max(textureSize(uScene, 0) - 2, ivec2(1));
+    ivec2 p = clamp(ivec2(vUv / uTexel), ivec2(1), inner);
+    float nw = luma(p + ivec2(-1, -1)), ne = luma(p + ivec2(1, -1));
+    float sw = luma(p + ivec2(-1, 1)), se = luma(p + ivec2(1, 1));
     vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * 0.03125, 0.0078125);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * (uTexel * (1.0 / 6.0));

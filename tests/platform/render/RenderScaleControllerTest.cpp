@@ -15,8 +15,13 @@ float run(RenderScaleController& c, float seconds, int frames) {
 TEST(RenderScaleController, StepsDownToItsFloorWhileFramesRunLongAndBackUpWhenTheyDoNot) {
     RenderScaleController c;
     EXPECT_FLOAT_EQ(c.scale(), 1.0f);
-    EXPECT_FLOAT_EQ(run(c, 1.0f / 50.0f, 20), 0.95f);     // a little late: one step
-    EXPECT_NEAR(run(c, 1.0f / 30.0f, 20), 0.85f, 1e-5f);  // far too late: two steps
+    // A little late: decided on a whole window, one step.
+    EXPECT_FLOAT_EQ(run(c, 1.0f / 50.0f, 19), 1.0f);
+    EXPECT_FLOAT_EQ(run(c, 1.0f / 50.0f, 1), 0.95f);
+    // Twice the target: after a few frames, straight to the scale with a quarter of the pixels
+    // less (here the floor) rather than a step or two a window.
+    EXPECT_FLOAT_EQ(run(c, 1.0f / 30.0f, 5), 0.95f);
+    EXPECT_NEAR(run(c, 1.0f / 30.0f, 1), 0.7f, 1e-5f);
     EXPECT_NEAR(run(c, 1.0f / 10.0f, 200), 0.7f, 1e-5f);  // never below the floor
     // Comfortably fast again: back up one step per hold, to full resolution and no further.
     EXPECT_NEAR(run(c, 1.0f / 120.0f, 119), 0.7f, 1e-5f);
@@ -29,9 +34,9 @@ TEST(RenderScaleController, StepsDownToItsFloorWhileFramesRunLongAndBackUpWhenTh
 
 TEST(RenderScaleController, AStepUpThatCostsTheFrameRateIsNotRetriedAtOnce) {
     RenderScaleController c;
-    run(c, 1.0f / 40.0f, 20);  // 0.9
-    run(c, 1.0f / 40.0f, 20);  // 0.8
-    ASSERT_NEAR(c.scale(), 0.8f, 1e-5f);
+    // A third too long: two steps a time (the pixels' share of 0.75 is at 0.87, then 0.78).
+    ASSERT_NEAR(run(c, 1.0f / 45.0f, 6), 0.9f, 1e-5f);
+    ASSERT_NEAR(run(c, 1.0f / 45.0f, 6), 0.8f, 1e-5f);
     // Holding 60 at 0.8, it tries 0.85; frames there are late, so it goes back to 0.8 ...
     run(c, 1.0f / 60.0f, 120);
     ASSERT_NEAR(c.scale(), 0.85f, 1e-5f);
