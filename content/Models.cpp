@@ -673,7 +673,8 @@ GameObject* makeStreetLight(const SpawnArgs& a) {
     // The lamp hangs over +z: place it with +z toward the road.
     auto m = cachedMesh("streetlight", [] {
         MeshBuilder b;
-        if (!b.far()) b.prism({0, 0.15f, 0}, 0.22f, 0.3f, kDarkMetal, 6, {}, true, false);  // far: one with the pole
+        if (!b.far())
+            b.prism({0, 0.15f, 0}, 0.22f, 0.3f, kDarkMetal, 6, {}, true, false);  // far: one with the pole
         b.prism({0, 3.3f, 0}, 0.09f, 6.4f, kDarkMetal, 5, {}, true, false);
         b.box({0, 6.45f, 0.8f}, {0.12f, 0.12f, 1.7f}, kDarkMetal, {},
               MeshBuilder::kFaceAll & ~(MeshBuilder::kFaceNegZ | MeshBuilder::kFacePosZ));
@@ -2424,19 +2425,39 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
     constexpr unsigned kUp = MeshBuilder::kFacePosY;
     // A box turned 45 degrees about z (a pitched roof) shows its +x and +y faces to the sky.
     constexpr unsigned kPitched = MeshBuilder::kFacePosY | MeshBuilder::kFacePosX;
+    // A building never moves and stands on the ground: what is under its parts at y = 0 and the
+    // tops hidden under a roof slab are never seen from outside (nor drawn into the shadow map,
+    // which rasterises both sides of every face). Doors, signs and ribs are flush with a wall:
+    // their backs face into it.
+    constexpr unsigned kAll = MeshBuilder::kFaceAll, kNoBottom = kAll & ~MeshBuilder::kFaceNegY;
+    constexpr unsigned kWalls = kNoBottom & ~MeshBuilder::kFacePosY;
+    constexpr unsigned kFlush = kNoBottom & ~MeshBuilder::kFaceNegZ;
+    // Parts in front of the body are added before it: drawn first, they hide the body's pixels
+    // behind them before those are shaded.
     const glm::vec4 glass = rgb(60, 85, 110);
     const glm::vec4 lit = rgb(170, 200, 220);
     float top = height;
     switch (style) {
         case BuildingStyle::Tower: {
             const glm::vec4 body = irand(rng, 0, 1) ? rgb(120, 150, 175) : rgb(165, 170, 175);
-            b.box({0, height / 2, 0}, {width, height, depth}, body);
             const float floorH = 3.6f;
+            std::vector<std::pair<float, glm::vec4>> bands;  // centre height, colour
             for (float y = 2.0f; y < height - 1.5f; y += floorH)
-                b.box({0, y + 1.0f, 0}, {width + 0.1f, 1.6f, depth + 0.1f}, irand(rng, 0, 6) ? glass : lit);
+                bands.emplace_back(y + 1.0f, irand(rng, 0, 6) ? glass : lit);
             b.box({0, height + 0.4f, 0}, {width + 0.5f, 0.8f, depth + 0.5f},
                   body * 0.8f + glm::vec4(0, 0, 0, 0.2f));
-            b.box({0, height + 2.0f, 0}, {width * 0.4f, 3.0f, depth * 0.4f}, rgb(140, 140, 140));
+            b.box({0, height + 2.0f, 0}, {width * 0.4f, 3.0f, depth * 0.4f}, rgb(140, 140, 140), {},
+                  kNoBottom);
+            // The glass bands' sides from the top down, then the walls between them; the bands'
+            // tops and bottoms lie inside the body and come last (they show only where the camera
+            // cuts the tower open).
+            const glm::vec3 band{width + 0.1f, 1.6f, depth + 0.1f};
+            for (auto it = bands.rbegin(); it != bands.rend(); ++it)
+                b.box({0, it->first, 0}, band, it->second, {}, kWalls);
+            b.box({0, height / 2, 0}, {width, height, depth}, body, {}, kWalls);
+            for (auto it = bands.rbegin(); it != bands.rend(); ++it)
+                b.box({0, it->first, 0}, band, it->second, {},
+                      MeshBuilder::kFacePosY | MeshBuilder::kFaceNegY);
             roof.box({0, height + 0.4f, 0}, {width + 0.5f, 0.8f, depth + 0.5f},
                      body * 0.8f + glm::vec4(0, 0, 0, 0.2f), {}, kUp);
             roof.box({0, height + 2.0f, 0}, {width * 0.4f, 3.0f, depth * 0.4f}, rgb(140, 140, 140), {}, kUp);
@@ -2447,47 +2468,52 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
         case BuildingStyle::Office:
         case BuildingStyle::Apartment: {
             const glm::vec4 body = kFacades[irand(rng, 0, 7)];
-            b.box({0, height / 2, 0}, {width, height, depth}, body);
-            b.box({0, 0.6f, 0}, {width + 0.1f, 1.2f, depth + 0.1f}, body * 0.75f + glm::vec4(0, 0, 0, 0.25f));
+            b.box({0, 1.3f, depth / 2 + 0.05f}, {2.2f, 2.6f, 0.1f}, kDarkWood, {}, kFlush);
+            const glm::vec4 plinth = body * 0.75f + glm::vec4(0, 0, 0, 0.25f);
+            b.box({0, 0.6f, 0}, {width + 0.1f, 1.2f, depth + 0.1f}, plinth, {}, kWalls);
             const float floorH = style == BuildingStyle::Office ? 3.5f : 3.0f;
             const float spacing = style == BuildingStyle::Office ? 2.6f : 3.2f;
             windowGrid(b, width, depth, floorH, height - 0.5f, floorH, spacing, spacing * 0.6f, floorH * 0.5f,
                        glass, lit, rng, 0.12f);
             b.box({0, height + 0.3f, 0}, {width + 0.3f, 0.6f, depth + 0.3f}, rgb(120, 115, 110));
             roof.box({0, height + 0.3f, 0}, {width + 0.3f, 0.6f, depth + 0.3f}, rgb(120, 115, 110), {}, kUp);
-            b.box({0, 1.3f, depth / 2 + 0.05f}, {2.2f, 2.6f, 0.1f}, kDarkWood);
             if (style == BuildingStyle::Apartment && irand(rng, 0, 1)) {
                 b.cylinder({width * 0.25f, height + 1.8f, -depth * 0.2f}, 1.2f, 2.4f, kDarkWood, 8);
                 roof.disc({width * 0.25f, height + 3.0f, -depth * 0.2f}, 1.2f, kDarkWood, 8);
             }
+            b.box({0, height / 2, 0}, {width, height, depth}, body, {}, kWalls);
+            // The plinth's top: a 5 cm ledge outside the walls, the rest inside the body.
+            b.box({0, 0.6f, 0}, {width + 0.1f, 1.2f, depth + 0.1f}, plinth, {}, MeshBuilder::kFacePosY);
             top = height + 0.6f;
             break;
         }
         case BuildingStyle::Shop: {
             const glm::vec4 body = kFacades[irand(rng, 0, 7)];
             const glm::vec4 awning = kShirts[irand(rng, 0, 7)];
-            b.box({0, height / 2, 0}, {width, height, depth}, body);
-            b.box({0, 1.6f, depth / 2 + 0.04f}, {width * 0.8f, 2.4f, 0.06f}, kGlassLight);
+            b.box({0, 1.6f, depth / 2 + 0.04f}, {width * 0.8f, 2.4f, 0.06f}, kGlassLight, {}, kFlush);
             b.box({0, 3.3f, depth / 2 + 0.8f}, {width * 0.85f, 0.15f, 1.6f}, awning, {-12, 0, 0});
             roof.box({0, 3.3f, depth / 2 + 0.8f}, {width * 0.85f, 0.15f, 1.6f}, awning, {-12, 0, 0}, kUp);
             b.box({0, 4.3f, depth / 2 + 0.1f}, {width * 0.6f, 0.8f, 0.2f},
-                  awning * 0.8f + glm::vec4(0, 0, 0, 0.2f));
+                  awning * 0.8f + glm::vec4(0, 0, 0, 0.2f), {}, kFlush);
             windowGrid(b, width, depth, 4.8f, height - 0.3f, 3.0f, 3.0f, 1.6f, 1.5f, glass, lit, rng, 0.1f);
             b.box({0, height + 0.2f, 0}, {width + 0.2f, 0.4f, depth + 0.2f}, rgb(110, 105, 100));
             roof.box({0, height + 0.2f, 0}, {width + 0.2f, 0.4f, depth + 0.2f}, rgb(110, 105, 100), {}, kUp);
+            b.box({0, height / 2, 0}, {width, height, depth}, body, {}, kWalls);
             top = height + 0.4f;
             break;
         }
         case BuildingStyle::House: {
             const glm::vec4 body = kFacades[irand(rng, 0, 7)];
             const glm::vec4 tiles = irand(rng, 0, 1) ? rgb(150, 60, 45) : rgb(80, 85, 95);
-            b.box({0, height / 2, 0}, {width, height, depth}, body);
             const float side = width / std::sqrt(2.0f);
+            // The roof's square section turned on its edge: its widest line lies on the body's top.
             b.box({0, height, 0}, {side, side, depth + 0.6f}, tiles, {0, 0, 45});
             roof.box({0, height, 0}, {side, side, depth + 0.6f}, tiles, {0, 0, 45}, kPitched);
             windowGrid(b, width, depth, 0.0f, height - 0.2f, 3.0f, 3.0f, 1.2f, 1.3f, glass, lit, rng, 0.1f);
-            b.box({0, 1.1f, depth / 2 + 0.05f}, {1.1f, 2.2f, 0.1f}, kDarkWood);
-            b.box({width * 0.3f, height + width * 0.3f, -depth * 0.2f}, {0.7f, 1.6f, 0.7f}, rgb(140, 70, 50));
+            b.box({0, 1.1f, depth / 2 + 0.05f}, {1.1f, 2.2f, 0.1f}, kDarkWood, {}, kFlush);
+            b.box({width * 0.3f, height + width * 0.3f, -depth * 0.2f}, {0.7f, 1.6f, 0.7f}, rgb(140, 70, 50),
+                  {}, kNoBottom);
+            b.box({0, height / 2, 0}, {width, height, depth}, body, {}, kWalls);
             roof.box({width * 0.3f, height + width * 0.3f, -depth * 0.2f}, {0.7f, 1.6f, 0.7f},
                      rgb(140, 70, 50), {}, kUp);
             top = height + width * 0.5f;
@@ -2495,14 +2521,15 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
         }
         case BuildingStyle::Warehouse: {
             const glm::vec4 body = irand(rng, 0, 1) ? rgb(140, 150, 160) : rgb(170, 140, 110);
-            b.box({0, height / 2, 0}, {width, height, depth}, body);
             roof.box({0, height / 2, 0}, {width, height, depth}, body, {}, kUp);
+            b.box({0, 2.5f, depth / 2 + 0.08f}, {std::min(6.0f, width * 0.4f), 5.0f, 0.1f}, rgb(90, 95, 100),
+                  {}, kFlush);
             for (int i = 0; i < static_cast<int>(width / 1.2f); ++i)
                 b.box({-width / 2 + 0.6f + 1.2f * static_cast<float>(i), height / 2, depth / 2 + 0.03f},
-                      {0.1f, height, 0.06f}, body * 0.85f + glm::vec4(0, 0, 0, 0.15f));
-            b.box({0, 2.5f, depth / 2 + 0.08f}, {std::min(6.0f, width * 0.4f), 5.0f, 0.1f}, rgb(90, 95, 100));
+                      {0.1f, height, 0.06f}, body * 0.85f + glm::vec4(0, 0, 0, 0.15f), {}, kFlush);
             b.box({0, height + 0.5f, 0}, {width, 1.0f, depth * 0.6f}, body * 0.8f + glm::vec4(0, 0, 0, 0.2f),
-                  {0, 0, 0});
+                  {0, 0, 0}, kNoBottom);
+            b.box({0, height / 2, 0}, {width, height, depth}, body, {}, kNoBottom);
             roof.box({0, height + 0.5f, 0}, {width, 1.0f, depth * 0.6f},
                      body * 0.8f + glm::vec4(0, 0, 0, 0.2f), {}, kUp);
             top = height + 1.0f;
@@ -2510,31 +2537,33 @@ GameObject* spawnBuilding(BuildingStyle style, const glm::vec3& position, float 
         }
         case BuildingStyle::School: {
             const glm::vec4 brick = rgb(185, 95, 70);
-            b.box({0, height / 2, 0}, {width, height, depth}, brick);
             windowGrid(b, width, depth, 1.0f, height - 0.5f, 3.5f, 3.0f, 2.0f, 1.8f, kGlassLight, lit, rng,
                        0.0f);
             b.box({0, 2.0f, depth / 2 + 1.5f}, {6.0f, 0.3f, 3.0f}, rgb(230, 225, 215));
             roof.box({0, 2.0f, depth / 2 + 1.5f}, {6.0f, 0.3f, 3.0f}, rgb(230, 225, 215), {}, kUp);
             for (float x : {-2.7f, 2.7f})
-                b.box({x, 1.0f, depth / 2 + 2.8f}, {0.3f, 2.0f, 0.3f}, rgb(230, 225, 215));
-            b.box({0, 1.2f, depth / 2 + 0.05f}, {3.0f, 2.4f, 0.1f}, rgb(60, 90, 140));
+                b.box({x, 1.0f, depth / 2 + 2.8f}, {0.3f, 2.0f, 0.3f}, rgb(230, 225, 215), {}, kNoBottom);
+            b.box({0, 1.2f, depth / 2 + 0.05f}, {3.0f, 2.4f, 0.1f}, rgb(60, 90, 140), {}, kFlush);
             b.box({0, height + 0.3f, 0}, {width + 0.4f, 0.6f, depth + 0.4f}, rgb(120, 110, 100));
             roof.box({0, height + 0.3f, 0}, {width + 0.4f, 0.6f, depth + 0.4f}, rgb(120, 110, 100), {}, kUp);
-            b.box({0, height - 1.2f, depth / 2 + 0.1f}, {8.0f, 1.2f, 0.1f}, kWhite);
-            b.box({width / 2 - 2.0f, height + 3.5f, depth / 2 - 2.0f}, {0.12f, 7.0f, 0.12f}, kMetal);
+            b.box({0, height - 1.2f, depth / 2 + 0.1f}, {8.0f, 1.2f, 0.1f}, kWhite, {},
+                  kAll & ~MeshBuilder::kFaceNegZ);
+            b.box({width / 2 - 2.0f, height + 3.5f, depth / 2 - 2.0f}, {0.12f, 7.0f, 0.12f}, kMetal, {},
+                  kNoBottom);
             b.box({width / 2 - 1.3f, height + 6.4f, depth / 2 - 2.0f}, {1.4f, 0.9f, 0.04f}, rgb(50, 90, 190));
+            b.box({0, height / 2, 0}, {width, height, depth}, brick, {}, kWalls);
             top = height + 0.6f;
             break;
         }
         case BuildingStyle::Barn: {
             const glm::vec4 red = rgb(170, 45, 40);
-            b.box({0, height / 2, 0}, {width, height, depth}, red);
             const float side = width / std::sqrt(2.0f);
             b.box({0, height, 0}, {side, side, depth + 0.5f}, rgb(90, 80, 75), {0, 0, 45});
             roof.box({0, height, 0}, {side, side, depth + 0.5f}, rgb(90, 80, 75), {0, 0, 45}, kPitched);
-            b.box({0, 2.2f, depth / 2 + 0.05f}, {4.0f, 4.4f, 0.1f}, rgb(140, 35, 30));
             b.box({0, 2.2f, depth / 2 + 0.1f}, {4.2f, 0.2f, 0.05f}, kWhite, {0, 0, 45});
             b.box({0, 2.2f, depth / 2 + 0.1f}, {4.2f, 0.2f, 0.05f}, kWhite, {0, 0, -45});
+            b.box({0, 2.2f, depth / 2 + 0.05f}, {4.0f, 4.4f, 0.1f}, rgb(140, 35, 30), {}, kFlush);
+            b.box({0, height / 2, 0}, {width, height, depth}, red, {}, kWalls);
             top = height + width * 0.5f;
             break;
         }

@@ -199,3 +199,58 @@ TEST(ModelsTest, FarVersionsKeepBonesColoursAndOutlineWithFewerTriangles) {
          {content::kLayerProps, content::kLayerVehicles, content::kLayerActors, content::kLayerVegetation})
         EXPECT_TRUE(layersWithFar.count(layer)) << layer;
 }
+
+// Buildings leave out the faces nobody sees (what they stand on, tops under a roof slab, backs
+// of doors): from every viewpoint above the ground, every line of sight into a building's body
+// still meets a face turned towards the viewer first, so no building has a hole to look through.
+TEST(ModelsTest, BuildingsAreClosedToEveryViewAboveTheGround) {
+    using content::BuildingStyle;
+    Engine e;
+    constexpr float kWidth = 12.0f, kDepth = 10.0f, kHeight = 10.0f;
+    // Möller-Trumbore: the distance along `dir` at which the ray meets the triangle, or -1. A ray
+    // through an edge counts for both faces on it.
+    const auto hit = [](const glm::vec3& from, const glm::vec3& dir, const glm::vec3& a, const glm::vec3& b,
+                        const glm::vec3& c) {
+        const glm::vec3 e1 = b - a, e2 = c - a, p = glm::cross(dir, e2);
+        const float det = glm::dot(e1, p);
+        if (std::abs(det) < 1e-8f) return -1.0f;
+        const glm::vec3 s = from - a;
+        const float u = glm::dot(s, p) / det;
+        const glm::vec3 q = glm::cross(s, e1);
+        const float v = glm::dot(dir, q) / det;
+        constexpr float kEdge = 1e-4f;
+        if (u < -kEdge || v < -kEdge || u + v > 1.0f + kEdge) return -1.0f;
+        return glm::dot(e2, q) / det;
+    };
+    for (BuildingStyle style :
+         {BuildingStyle::Tower, BuildingStyle::Office, BuildingStyle::Apartment, BuildingStyle::Shop,
+          BuildingStyle::House, BuildingStyle::Warehouse, BuildingStyle::School, BuildingStyle::Barn}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        GameObject* o = content::spawnBuilding(style, {0, 0, 0}, 0.0f, kWidth, kDepth, kHeight, 3u, nullptr);
+        const Mesh& m = *o->getComponent<MeshRenderer>()->mesh;
+        int open = 0;
+        for (float x : {-kWidth * 0.4f, 0.0f, kWidth * 0.4f})
+            for (float z : {-kDepth * 0.4f, 0.0f, kDepth * 0.4f})
+                for (float y : {0.3f, kHeight * 0.5f, kHeight - 0.3f})
+                    for (float elevation : {2.0f, 20.0f, 45.0f, 70.0f, 89.0f})
+                        for (float azimuth = 0.0f; azimuth < 360.0f; azimuth += 15.0f) {
+                            const glm::vec3 target(x, y, z);
+                            const float el = glm::radians(elevation), az = glm::radians(azimuth);
+                            const glm::vec3 back(std::cos(el) * std::cos(az), std::sin(el),
+                                                 std::cos(el) * std::sin(az));
+                            const glm::vec3 from = target + back * 60.0f, dir = -back;
+                            bool seen = false;
+                            for (size_t t = 0; t + 2 < m.indices.size() && !seen; t += 3) {
+                                const std::uint32_t i0 = m.indices[t], i1 = m.indices[t + 1],
+                                                    i2 = m.indices[t + 2];
+                                if (glm::dot(m.normals[i0], dir) >= 0.0f) continue;  // turned away
+                                const float d =
+                                    hit(from, dir, m.positions[i0], m.positions[i1], m.positions[i2]);
+                                seen = d > 0.0f && d < 60.0f;
+                            }
+                            open += seen ? 0 : 1;
+                        }
+        EXPECT_EQ(open, 0);
+        GameObject::destroy(o);
+    }
+}
