@@ -306,6 +306,9 @@ const Spec kSpecs[kDinoModelCount] = {
      Pattern::Plain},
 };
 
+// Degrees the biped's snout is raised over level.
+constexpr float kHeadRaise = 15.0f;
+
 const glm::vec4 kTooth = rgb(246, 242, 226);
 const glm::vec4 kClaw = rgb(58, 52, 46);
 const glm::vec4 kEye = rgb(248, 196, 36);
@@ -416,13 +419,16 @@ void buildHead(MeshBuilder& b, const Spec& s) {
     const auto jaw = [&s](float, float up, float) {
         return blend(s.belly, darker(s.skin, 0.9f), up * 0.5f + 0.5f);
     };
-    b.tube({{{0, -h.y * 0.28f, -h.z * 0.08f}, {h.x * 0.36f, h.y * 0.16f}},
-            {{0, -h.y * 0.42f, h.z * 0.45f}, {h.x * 0.32f * snoutNarrow, h.y * 0.13f}},
-            {{0, -h.y * 0.38f, h.z * 0.90f}, {h.x * 0.17f * snoutNarrow, h.y * 0.08f}},
-            {{0, -h.y * 0.36f, h.z * 0.96f}, {0.0f, 0.0f}}},
+    // Open far enough that the gap, the teeth and the red of the mouth show at the head's sides
+    // from the follow camera behind and above.
+    const auto jawY = [&h](float t) { return -h.y * (0.30f + 0.26f * t); };
+    b.tube({{{0, jawY(-0.08f), -h.z * 0.08f}, {h.x * 0.40f, h.y * 0.16f}},
+            {{0, jawY(0.45f), h.z * 0.45f}, {h.x * 0.34f * snoutNarrow, h.y * 0.13f}},
+            {{0, jawY(0.90f), h.z * 0.90f}, {h.x * 0.18f * snoutNarrow, h.y * 0.08f}},
+            {{0, jawY(0.96f), h.z * 0.96f}, {0.0f, 0.0f}}},
            jaw, 8);
-    b.box({0, -h.y * 0.26f, h.z * 0.45f}, {h.x * 0.50f * snoutNarrow, h.y * 0.10f, h.z * 0.88f}, kMouth,
-          {4, 0, 0});
+    b.box({0, -h.y * 0.36f, h.z * 0.45f}, {h.x * 0.52f * snoutNarrow, h.y * 0.18f, h.z * 0.86f}, kMouth,
+          {8, 0, 0});
     const int teeth = snout ? 9 : 6;
     const float toothR = std::max(0.04f, h.x * 0.045f);
     for (int i = 0; i < teeth; ++i) {
@@ -430,8 +436,8 @@ void buildHead(MeshBuilder& b, const Spec& s) {
         const float w = h.x * (0.40f - 0.22f * t) * snoutNarrow;
         for (float side : {-1.0f, 1.0f}) {
             tooth(b, {side * w, -h.y * 0.22f, h.z * t}, {0, -1, 0.15f}, toothR, h.y * 0.16f);
-            tooth(b, {side * w * 0.9f, -h.y * 0.34f, h.z * (t + 0.04f)}, {0, 1, 0.1f}, toothR * 0.8f,
-                  h.y * 0.1f);
+            tooth(b, {side * w * 0.9f, jawY(t + 0.04f) + h.y * 0.06f, h.z * (t + 0.04f)}, {0, 1, 0.1f},
+                  toothR * 0.8f, h.y * 0.1f);
         }
     }
     // Eyes bulge from the sides, so the camera behind sees them in the head's outline.
@@ -545,8 +551,12 @@ std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
         return b.build();
     });
     auto head = cachedMesh(key + "_head", [&] {
+        // The snout raised a little: from behind and above the upper jaw then rises over the back
+        // of the skull and the open mouth shows under it.
+        MeshBuilder skull;
+        buildHead(skull, s);
         MeshBuilder b;
-        buildHead(b, s);
+        b.mesh(skull.build(), glm::rotate(glm::mat4(1.0f), glm::radians(-kHeadRaise), glm::vec3(1, 0, 0)));
         return b.build();
     });
     auto tail = cachedMesh(key + "_tail", [&] {
@@ -587,10 +597,10 @@ std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
                   H * 0.08f, kClaw, 4);
         return b.build();
     });
-    auto arm = cachedMesh(key + "_arm", [&] {
+    const auto buildArm = [&] {
         MeshBuilder b;
-        const float a = (s.features & kClaws) ? H * 0.65f : H * 0.36f;
-        const float r = W * ((s.features & kClaws) ? 0.09f : 0.07f);
+        const float a = (s.features & kClaws) ? H * 0.65f : H * 0.42f;
+        const float r = W * ((s.features & kClaws) ? 0.09f : 0.085f);
         b.tube({{{0, 0.02f, -0.02f}, {r * 1.2f, r * 1.3f}},
                 {{0, -a * 0.42f, a * 0.18f}, {r, r}},
                 {{0, -a * 0.78f, a * 0.50f}, {r * 0.75f, r * 0.7f}},
@@ -605,7 +615,16 @@ std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
             plate(b, {0, -a * 0.4f, a * 0.05f}, a * 0.5f, a * 0.6f, 160.0f, s.accent,
                   blend(s.accent, kTooth, 0.4f));
         return b.build();
-    });
+    };
+    // The arms hang out from the shoulders, so that from behind the hands show beside the chest.
+    const float armSpread = (s.features & kClaws) ? 22.0f : 34.0f;
+    const auto spreadArm = [&](float side) {
+        MeshBuilder b;
+        b.mesh(buildArm(), glm::rotate(glm::mat4(1.0f), glm::radians(side * armSpread), glm::vec3(0, 0, 1)));
+        return b.build();
+    };
+    auto armL = cachedMesh(key + "_armL", [&] { return spreadArm(-1.0f); });
+    auto armR = cachedMesh(key + "_armR", [&] { return spreadArm(1.0f); });
     return {
         {kBody, -1, {0, H, 0}, torso},
         {kNeck, 0, neckJoint, neck},
@@ -613,8 +632,8 @@ std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
         {kTail, 0, {0, T * 0.04f, -L * 0.48f}, tail},
         {kLegL, 0, {-W * 0.40f, -T * 0.02f, -L * 0.12f}, leg},
         {kLegR, 0, {W * 0.40f, -T * 0.02f, -L * 0.12f}, leg},
-        {kArmL, 0, {-W * 0.36f, -T * 0.02f, L * 0.40f}, arm},
-        {kArmR, 0, {W * 0.36f, -T * 0.02f, L * 0.40f}, arm},
+        {kArmL, 0, {-W * 0.42f, -T * 0.02f, L * 0.40f}, armL},
+        {kArmR, 0, {W * 0.42f, -T * 0.02f, L * 0.40f}, armR},
     };
 }
 
@@ -707,7 +726,9 @@ std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
              {{0, -H * 0.96f, H * 0.04f}, {r * 1.2f, r * 1.2f}},
              {{0, -H * 1.0f, H * 0.04f}, {r * 1.2f, r * 1.2f}}},
             [&s](float along, float, float) {
-                return blend(darker(s.skin, 0.95f), darker(s.skin, 0.7f), along);
+                // Only a little darker toward the foot: under the body's shade a darker foot
+                // read as a black stump.
+                return blend(darker(s.skin, 1.0f), darker(s.skin, 0.84f), along);
             },
             6);
         for (float x : {-0.6f, 0.0f, 0.6f})
@@ -738,6 +759,12 @@ const Spec& specFor(int index) {
             const float k = std::clamp(10.5f / length, 1.0f, 1.7f);
             s.hip *= k, s.bodyLen *= k, s.bodyH *= k, s.bodyW *= k, s.neckLen *= k, s.tailLen *= k;
             s.head *= k;
+            if (!s.quad) {
+                // Seen from behind a biped is a narrow figure: a broader chest, hips and skull
+                // give it its outline (legs and arms go with the body's width).
+                s.bodyW *= 1.2f;
+                s.head.x *= 1.15f;
+            }
         }
         return out;
     }();

@@ -1,7 +1,10 @@
 #include "content/MenuWalk.h"
 
+#include <algorithm>
+
 #include "ads/CoinsAddedPopUp.h"
 #include "ads/MenuAdPage.h"
+#include "content/DinoModels.h"
 #include "content/MenuScene.h"
 #include "content/Scenes.h"
 #include "menu/LevelSelectionPage.h"
@@ -99,8 +102,12 @@ engine::GameObject* MenuWalk::nextButton(engine::Engine& e) {
     if (page == menu->Upgrade_Ui.get()) {
         UpgardePage* up = UpgardePage::mee;
         if (!up) return nullptr;
-        if (goal_.dino >= 0 && up->DinoCount != goal_.dino)
-            return s.find(up->DinoCount < goal_.dino ? "NextDino" : "PrevDino");
+        // No dinosaur asked for: the one the store has chosen. The page opens on the dinosaur last
+        // browsed (the first, in a fresh menu scene), and its play button chooses what it shows.
+        const int wanted = goal_.dino >= 0 ? goal_.dino
+                                           : std::clamp(engine::Prefs::getInt(MyGameprefs::SelectedDino), 0,
+                                                        kDinoModelCount - 1);
+        if (up->DinoCount != wanted) return s.find(up->DinoCount < wanted ? "NextDino" : "PrevDino");
         if (UpgardePage::isLocked(up->DinoCount)) {
             if (!goal_.buy) {
                 reason_ = engine::strCat("dinosaur ", up->DinoCount, " is locked");

@@ -20,7 +20,7 @@ class MenuWalk {
   public:
     struct Goal {
         int level = 1;
-        int dino = -1;     // -1: play with the dinosaur already chosen
+        int dino = -1;     // -1: play with the dinosaur already chosen ("SelectedDinoG")
         bool buy = false;  // buy `dino` with coins when it is locked
     };
     explicit MenuWalk(Goal goal);
