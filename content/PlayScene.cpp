@@ -28,6 +28,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GuiTexture.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/SpriteFactory.h"
 #include "platform/ui/UiBuild.h"
 #include "state/MyGameprefs.h"
@@ -143,11 +144,11 @@ GameObject* buildCamera(PlayScene& s, GameObject* dino) {
 // the smaller of the two screen ratios to the HUD's design (the screen-fit helpers stretch
 // each axis by its own ratio, which makes a circle an oval at 4:3 and ultra-wide).
 class RoundCornerButtonFit : public engine::Cloneable<RoundCornerButtonFit, engine::Behaviour> {
-public:
+  public:
     engine::Ref<engine::GuiTexture> back, icon;
     float size = 128.0f, iconSize = 88.0f, edge = 16.0f;
 
-protected:
+  protected:
     void onUpdate() override {
         const int w = engine::Screen::width(), h = engine::Screen::height();
         if (w == laidOutW_ && h == laidOutH_) return;
@@ -166,7 +167,7 @@ protected:
         }
     }
 
-private:
+  private:
     int laidOutW_ = 0, laidOutH_ = 0;
 };
 
@@ -174,6 +175,17 @@ void buildControls(PlayScene& s) {
     GameObject* canvas = engine::OnScreenControls::makeCanvas(50);
     content::ui_style::fitBothShapes(canvas);  // the HUD's scale on every screen shape
     s.controlsCanvas = canvas;
+    // A dark disc under the stick's white ring and knob: over crossings, paving and sunlit
+    // roofs the white alone all but vanished.
+    {
+        using engine::OnScreenControls;
+        constexpr float kShade = OnScreenControls::kJoystickSize * 1.06f;
+        constexpr float kAt = OnScreenControls::kMargin - (kShade - OnScreenControls::kJoystickSize) * 0.5f;
+        GameObject* shade =
+            engine::makeImage(canvas, "JoystickShade", engine::SpriteFactory::circle(256), {0, 0}, {kAt, kAt},
+                              {kShade, kShade}, {0.08f, 0.1f, 0.14f, 0.28f});
+        shade->getComponent<engine::Image>()->raycastTarget = false;
+    }
     s.joystick = engine::OnScreenControls::addJoystick(canvas);
 
     // The jump button: an older screen-space texture in the lower-right corner, in the margin
