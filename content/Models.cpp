@@ -1949,7 +1949,7 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
                 const float f = t * 4.0f - static_cast<float>(i);
                 const glm::vec2 r = glm::mix(rings[i].radii, rings[i + 1].radii, f) * 1.03f;
                 const float y = glm::mix(rings[i].center.y, rings[i + 1].center.y, f);
-                b.tube({{{0, y, z * B.z - 0.05f}, r}, {{0, y, z * B.z + 0.05f}, r}}, flatPaint(kBlack), 8,
+                b.tube({{{0, y, z * B.z - 0.05f}, r}, {{0, y, z * B.z + 0.05f}, r}}, flatPaint(kBlack), 6,
                        false);
             }
         if (k.pattern == 2)  // the udder
@@ -1969,6 +1969,12 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
              {{0, -0.86f * h, 0.0f}, {w * 0.32f, w * 0.34f}},
              {{0, -h + 0.02f, 0.03f}, {w * 0.42f, w * 0.46f}}},
             [k, hoof](float along, float, float) { return along > 0.9f ? hoof : k.legs; }, 5, false);
+        if (k.pattern == 1)  // a zebra's legs are striped too
+            for (float f : {0.45f}) {
+                const float y = -f * h, r = w * (0.62f - 0.3f * f) * 1.06f;
+                b.tube({{{0, y + 0.03f, 0.01f}, {r, r * 1.1f}}, {{0, y - 0.03f, 0.01f}, {r, r * 1.1f}}},
+                       flatPaint(kBlack), 5, false);
+            }
         return b.build();
     });
     const float neckW = std::max(0.16f, k.body.x * 0.38f);
@@ -1981,12 +1987,19 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
              {dir * (k.neckLen * 0.5f), {neckW * 0.48f, neckW * 0.55f}},
              {dir * (k.neckLen + 0.05f), {k.head.x * 0.42f, k.head.y * 0.42f}}},
             [k, mane](float, float up, float) { return up > 0.75f ? mane : k.coat; }, 6, false);
+        if (k.pattern == 1)  // and its neck
+            for (float f : {0.3f, 0.62f}) {
+                const glm::vec3 at = dir * (k.neckLen * f);
+                const float r = neckW * (0.55f - 0.12f * f) * 1.08f;
+                b.tube({{at - dir * 0.04f, {r, r * 1.12f}}, {at + dir * 0.04f, {r, r * 1.12f}}},
+                       flatPaint(kBlack), 6, false);
+            }
         return b.build();
     });
     auto head = cachedMesh(k.key + "_head", [k] {
         MeshBuilder b;
         const glm::vec3 h = k.head;
-        const glm::vec4 muzzle = k.pattern == 3 ? kBlack : shade(k.face, 0.8f);
+        const glm::vec4 muzzle = k.pattern == 3 || k.pattern == 1 ? kBlack : shade(k.face, 0.8f);
         // The skull from behind the ears forward to the muzzle.
         b.tube(
             {{{0, 0.02f * h.y, -0.1f * h.z}, {0.38f * h.x, 0.40f * h.y}},
@@ -2181,11 +2194,12 @@ std::vector<RigBone> animalBones(std::string_view model) {
                                rgb(130, 90, 55),
                                4});
     if (model == "zebra")
+        // A horse's build: the neck carried forward, not a llama's upright one.
         return quadrupedBones({"zebra",
-                               1.1f,
-                               {0.7f, 0.8f, 1.7f},
-                               0.9f,
-                               35.0f,
+                               1.05f,
+                               {0.72f, 0.82f, 1.7f},
+                               0.85f,
+                               52.0f,
                                {0.3f, 0.34f, 0.6f},
                                0.5f,
                                kWhite,
