@@ -117,8 +117,8 @@ const Spec kSpecs[kDinoModelCount] = {
      2.1f,
      6.5f,
      54,
-     {0.65f, 0.65f, 1.1f},
-     5.8f,
+     {0.9f, 0.85f, 1.4f},
+     4.6f,
      c(104, 138, 150),
      c(200, 210, 200),
      c(74, 96, 108),
@@ -719,8 +719,12 @@ std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
     auto leg = cachedMesh(key + "_leg", [&] {
         MeshBuilder b;
         const float r = std::max(0.14f, W * 0.15f);
+        // The top rounds off to a point inside the body, so that swinging it never shows a cut
+        // end beside the flank.
         b.tube(
-            {{{0, H * 0.12f, 0}, {r * 1.35f, r * 1.5f}},
+            {{{0, H * 0.30f, 0}, {0.0f, 0.0f}},
+             {{0, H * 0.14f, 0}, {r * 1.15f, r * 1.3f}},
+             {{0, H * 0.0f, 0}, {r * 1.35f, r * 1.5f}},
              {{0, -H * 0.45f, H * 0.03f}, {r * 1.05f, r * 1.1f}},
              {{0, -H * 0.86f, H * 0.04f}, {r * 0.95f, r * 0.95f}},
              {{0, -H * 0.96f, H * 0.04f}, {r * 1.2f, r * 1.2f}},
@@ -741,10 +745,10 @@ std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
         {kNeck, 0, {0, T * 0.08f, L * 0.50f}, neck},
         {kHead, 1, neckDir * s.neckLen, head},
         {kTail, 0, {0, T * 0.06f, -L * 0.50f}, tail},
-        {kLegFL, 0, {-W * 0.36f, -T * 0.42f, L * 0.34f}, leg},
-        {kLegFR, 0, {W * 0.36f, -T * 0.42f, L * 0.34f}, leg},
-        {kLegBL, 0, {-W * 0.36f, -T * 0.42f, -L * 0.32f}, leg},
-        {kLegBR, 0, {W * 0.36f, -T * 0.42f, -L * 0.32f}, leg},
+        {kLegFL, 0, {-W * 0.32f, -T * 0.42f, L * 0.34f}, leg},
+        {kLegFR, 0, {W * 0.32f, -T * 0.42f, L * 0.34f}, leg},
+        {kLegBL, 0, {-W * 0.32f, -T * 0.42f, -L * 0.32f}, leg},
+        {kLegBR, 0, {W * 0.32f, -T * 0.42f, -L * 0.32f}, leg},
     };
 }
 
@@ -846,7 +850,12 @@ GameObject* buildDinoModel(int index, Transform* controllerRoot) {
     // The follow camera's aim: a little ahead of the dinosaur, so that from 15 m behind the aim
     // the camera is near enough for the dinosaur to read, and sees it below the middle of the
     // picture with the way ahead above it.
-    const glm::vec3 aim(0.0f, s.hip + 0.5f, std::max(2.0f, box.max.z * 0.6f));
+    // The camera stays a few metres behind the tail's tip: a long-necked one's aim far forward
+    // would otherwise bring the camera over its tail, which then swept out of the picture's
+    // corner (under the joystick on a tall screen).
+    constexpr float kFollowDistance = 15.0f, kBehindTail = 4.0f;
+    const float aimZ = std::min(box.max.z * 0.6f, box.min.z + kFollowDistance - kBehindTail);
+    const glm::vec3 aim(0.0f, s.hip + 0.5f, std::max(2.0f, aimZ));
     makeObject("CamLookAt", &model->transform(), aim);
     return model;
 }
