@@ -53,6 +53,8 @@ using namespace engine;
 namespace content {
 namespace {
 
+constexpr float kPodiumRadius = 7.5f;  // metres
+
 MenuSceneObjects gLast;
 
 // The top of the screen's middle is the small banner's (560 × 88 units, 8 below the top edge):
@@ -143,7 +145,6 @@ void captionBelow(GameObject* b, const std::string& text) {
     t->wrap = false;
 }
 
-
 // Shows the stored balance each time it becomes visible.
 class CoinLabel : public Cloneable<CoinLabel, Behaviour> {
   protected:
@@ -173,7 +174,8 @@ Text* coinBox(GameObject* page) {
     shape->add(t->gameObject(), {{0, 0.5f}, {64, 0}, {146, 70}});
     Ref<GameObject> boxRef(box);
     shape->onShape.emplace_back([boxRef, wide, tall](bool portrait) {
-        if (GameObject* b = boxRef.get()) b->getComponent<Image>()->sprite = rounded(portrait ? tall : wide, 24);
+        if (GameObject* b = boxRef.get())
+            b->getComponent<Image>()->sprite = rounded(portrait ? tall : wide, 24);
     });
     return t;
 }
@@ -285,9 +287,29 @@ class StageFraming : public Cloneable<StageFraming, Behaviour> {
         aim_ += (aim - aim_) * k;
         cam->transform().setPosition(eye_);
         cam->transform().lookAt(aim_);
+        // The sun's shadow map covers the podium and no more, in more texels than in play: at
+        // this distance the play scene's map drew the dinosaur's shadow in stair-steps.
+        RenderSettings& rs = RenderSettings::current();
+        rs.shadowDistance = glm::length(eye_ - aim_) + std::max(reach, kPodiumRadius) + 2.0f;
+        rs.shadowMapSize = kShadowMapSize;
+    }
+
+    void onEnabled() override {
+        const RenderSettings& rs = RenderSettings::current();
+        playShadowDistance_ = rs.shadowDistance;
+        playShadowMapSize_ = rs.shadowMapSize;
+    }
+    // The play scene gets its own shadow settings back.
+    void onDisabled() override {
+        RenderSettings& rs = RenderSettings::current();
+        rs.shadowDistance = playShadowDistance_;
+        rs.shadowMapSize = playShadowMapSize_;
     }
 
   private:
+    static constexpr int kShadowMapSize = 2048;
+    float playShadowDistance_ = 50.0f;
+    int playShadowMapSize_ = 1024;
     bool first_ = true;
     glm::vec3 eye_{0.0f}, aim_{0.0f};
 };
@@ -307,7 +329,7 @@ void buildStage(MenuSceneObjects& s, MenuScript* menu) {
     GameObject* ground = GameObject::create("Ground", &stage->transform());
     addMesh(ground, std::make_shared<const Mesh>(makePlane(400, 400, rgb(104, 146, 84))));
     GameObject* podium = GameObject::create("Podium", &stage->transform());
-    addMesh(podium, std::make_shared<const Mesh>(makeCylinder(7.5f, 0.3f, 40, rgb(150, 140, 120))));
+    addMesh(podium, std::make_shared<const Mesh>(makeCylinder(kPodiumRadius, 0.3f, 40, rgb(150, 140, 120))));
     podium->transform().setPosition({0.0f, 0.15f, 0.0f});
 
     GameObject* turntable = GameObject::create("DinoDisplay", &stage->transform());
@@ -494,7 +516,8 @@ void buildDinoPage(GameObject* canvas, MenuScript* menu) {
     // the price above it.
     ShapeLayout* shape = shapeLayout(canvas);
     constexpr float kTallRow = 150.0f;  // the bottom of the button row
-    for (int i : {2, 3}) shape->add(up->ClickButtons[static_cast<size_t>(i)].get(), {{0.5f, 0}, {0, kTallRow}});
+    for (int i : {2, 3})
+        shape->add(up->ClickButtons[static_cast<size_t>(i)].get(), {{0.5f, 0}, {0, kTallRow}});
     for (GameObject* o : {tag, share}) shape->add(o, {{0.5f, 0}, {0, kTallRow + 110 + 24}});
     shape->add(up->ClickButtons[0].get(), {{0, 0}, {40, kTallRow}});
     shape->add(up->ClickButtons[1].get(), {{1, 0}, {-40, kTallRow}});

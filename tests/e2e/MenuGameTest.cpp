@@ -3,6 +3,8 @@
 // level page and played to the end with it. Headless, fixed 1/30 s frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ads/bannerAd.h"
 #include "content/Autoplay.h"
 #include "content/GameSetup.h"
@@ -20,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/RenderSettings.h"
 #include "state/MyGameprefs.h"
 
 TEST(MenuGame, ANewPlayerBuysADinosaurWithTheWelcomeGiftAndPlaysWithIt) {
@@ -40,16 +43,23 @@ TEST(MenuGame, ANewPlayerBuysADinosaurWithTheWelcomeGiftAndPlaysWithIt) {
 
     engine::Engine e;
     content::setUpGame(e, {.audio = false, .navCache = false});
+    const float playShadows = engine::RenderSettings::current().shadowDistance;
     content::Autoplay driver(content::MenuWalk::Goal{.level = 1, .dino = kDino, .buy = true});
     e.loadSceneNow(content::kStartScene);
     bool sawGift = false;
+    float menuShadows = playShadows;
     while (!driver.finished() && e.unscaledTime() < 600.0) {
         driver.beforeFrame(e);
         e.frame(1.0f / 30.0f);
         if (WelcomeGiftPage::instance && WelcomeGiftPage::instance->gameObject()->activeInHierarchy())
             sawGift = true;
+        if (UpgardePage::mee && UpgardePage::mee->gameObject()->activeInHierarchy())
+            menuShadows = std::min(menuShadows, engine::RenderSettings::current().shadowDistance);
     }
     ASSERT_TRUE(driver.finished());
+    // The dinosaur page draws its podium's shadows from a map of its own; play gets its own back.
+    EXPECT_LT(menuShadows, playShadows);
+    EXPECT_EQ(engine::RenderSettings::current().shadowDistance, playShadows);
     EXPECT_TRUE(driver.result().complete) << driver.result().line();
     EXPECT_TRUE(sawGift);
     EXPECT_EQ(engine::Prefs::getString("IsGotWelcomeGift"), "true");
@@ -63,4 +73,37 @@ TEST(MenuGame, ANewPlayerBuysADinosaurWithTheWelcomeGiftAndPlaysWithIt) {
     ASSERT_GT(s.controller->MyDino.size(), static_cast<size_t>(kDino));
     for (size_t i = 0; i < s.controller->MyDino.size(); ++i)
         EXPECT_EQ(s.controller->MyDino[i]->activeSelf(), i == kDino) << i;
+}
+
+// A returning player's choice stands: the way to the level passes the dinosaur page, which opens
+// on the first dinosaur, and plays with the one chosen before.
+TEST(MenuGame, AReturningPlayerPlaysWithTheDinosaurChosenBefore) {
+    engine::setLogLevel(engine::LogLevel::Error);
+    Loading_RS::levelName = "Menu";
+    MenuScript::ComingForLevels = false;
+    MenuScript::TaskTextt = {};
+    LevelSelectionPage::CurrentLevel = 0;
+    DinoCollider::Is_LeveComplete = false;
+    DinoCollider::DamageScore = 0;
+    GamePlayScript::dragBegin = false;
+    bannerAd::instance = nullptr;
+    engine::Prefs::installInMemory();
+    engine::Prefs::setString("IsGotWelcomeGift", "true");
+    constexpr int kDino = 12;  // open from the start
+    engine::Prefs::setInt(MyGameprefs::SelectedDino, kDino);
+
+    engine::Engine e;
+    content::setUpGame(e, {.audio = false, .navCache = false});
+    content::Autoplay driver(content::MenuWalk::Goal{.level = 1});
+    e.loadSceneNow(content::kStartScene);
+    while (!driver.finished() && e.unscaledTime() < 600.0) {
+        driver.beforeFrame(e);
+        e.frame(1.0f / 30.0f);
+    }
+    ASSERT_TRUE(driver.finished());
+    EXPECT_EQ(engine::Prefs::getInt(MyGameprefs::SelectedDino, -1), kDino);
+    const content::PlayScene& s = content::lastPlayScene();
+    ASSERT_NE(s.controller, nullptr);
+    ASSERT_GT(s.controller->MyDino.size(), static_cast<size_t>(kDino));
+    EXPECT_TRUE(s.controller->MyDino[kDino]->activeSelf());
 }
