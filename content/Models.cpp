@@ -1336,7 +1336,16 @@ GameObject* makeBoat(const SpawnArgs& a) {
             b.bevelBox({0, 1.6f, -1.0f}, {2.6f, 1.2f, 4.5f}, 0.2f, kWhite, {}, {0.9f, 0.85f});
             for (float x : {-1.22f, 1.22f}) pane(b, {x, 1.6f, -1.0f}, {0.02f, 0.4f, 3.2f}, kGlass);
             b.prism({0, 6.5f, 0.5f}, 0.1f, 11.0f, kMetal, 5, {}, true, false);
-            b.box({0, 5.0f, -1.5f}, {0.04f, 6.0f, 3.6f}, rgb(245, 245, 240), {-5, 0, 0});
+            // Sails: a mainsail from the boom up to the masthead and a jib from the bow, each a
+            // thin triangle (a flat box read as a grey board).
+            const glm::vec4 canvas = rgb(248, 246, 238);
+            b.box({0, 2.2f, -1.4f}, {0.12f, 0.12f, 3.8f}, kMetal);  // the boom
+            b.tube(
+                {{{0, 2.35f, -1.35f}, {0.04f, 1.85f}}, {{0, 11.6f, 0.45f}, {0.0f, 0.0f}}},
+                [canvas](float along, float, float) { return glm::mix(canvas, rgb(220, 228, 236), along); },
+                4);
+            b.tube({{{0, 1.6f, 2.5f}, {0.03f, 2.0f}}, {{0, 10.2f, 0.6f}, {0.0f, 0.0f}}}, flatPaint(canvas),
+                   4);
         } else {
             b.bevelBox({0, 2.1f, -0.8f}, {2.4f, 2.2f, 3.0f}, 0.2f, kWhite, {}, {0.92f, 0.9f});
             pane(b, {0, 2.7f, 0.71f}, {1.8f, 0.6f, 0.02f}, kGlass);
