@@ -422,12 +422,13 @@ void buildHead(MeshBuilder& b, const Spec& s) {
     // Open far enough that the gap, the teeth and the red of the mouth show at the head's sides
     // from the follow camera behind and above.
     const auto jawY = [&h](float t) { return -h.y * (0.30f + 0.26f * t); };
-    b.tube({{{0, jawY(-0.08f), -h.z * 0.08f}, {h.x * 0.40f, h.y * 0.16f}},
-            {{0, jawY(0.45f), h.z * 0.45f}, {h.x * 0.34f * snoutNarrow, h.y * 0.13f}},
+    // Its hinge is broader than the neck under it, so the jaw's corners show from behind.
+    b.tube({{{0, jawY(-0.08f), -h.z * 0.08f}, {h.x * 0.48f, h.y * 0.16f}},
+            {{0, jawY(0.45f), h.z * 0.45f}, {h.x * 0.40f * snoutNarrow, h.y * 0.13f}},
             {{0, jawY(0.90f), h.z * 0.90f}, {h.x * 0.18f * snoutNarrow, h.y * 0.08f}},
             {{0, jawY(0.96f), h.z * 0.96f}, {0.0f, 0.0f}}},
            jaw, 8);
-    b.box({0, -h.y * 0.36f, h.z * 0.45f}, {h.x * 0.52f * snoutNarrow, h.y * 0.18f, h.z * 0.86f}, kMouth,
+    b.box({0, -h.y * 0.36f, h.z * 0.40f}, {h.x * 0.72f * snoutNarrow, h.y * 0.18f, h.z * 0.86f}, kMouth,
           {8, 0, 0});
     const int teeth = snout ? 9 : 6;
     const float toothR = std::max(0.04f, h.x * 0.045f);
