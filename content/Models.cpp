@@ -1788,7 +1788,10 @@ GameObject* makePerson(const SpawnArgs& a) {
     });
     auto arm = cachedMesh("person_arm", [] {
         MeshBuilder b;
-        b.tube({{{0, 0.02f, 0}, {0.07f, 0.075f}},
+        // A rounded shoulder on top: an open sleeve end stood above the shoulders like a pad.
+        b.tube({{{0, 0.07f, 0}, {0.0f, 0.0f}},
+                {{0, 0.035f, 0}, {0.06f, 0.065f}},
+                {{0, -0.02f, 0}, {0.07f, 0.075f}},
                 {{0, -0.28f, 0.01f}, {0.055f, 0.06f}},
                 {{0, -0.53f, 0.02f}, {0.045f, 0.045f}}},
                flatPaint(kWhite), 4, false);
@@ -1826,10 +1829,10 @@ GameObject* makePerson(const SpawnArgs& a) {
     GameObject* h = makeObject(engine::bones::kHead, &body->transform(), {0, 0.68f, 0});
     addMesh(h, head);
     const glm::vec4 skin = kSkins[headKind];
-    GameObject* armL = makeObject(engine::bones::kArmL, &body->transform(), {-0.265f, 0.58f, 0});
+    GameObject* armL = makeObject(engine::bones::kArmL, &body->transform(), {-0.25f, 0.56f, 0});
     addMesh(armL, arm, shirt);
     addMeshChild(armL, "Hand", hand, true, {0, -0.54f, 0.02f}, skin);
-    GameObject* armR = makeObject(engine::bones::kArmR, &body->transform(), {0.265f, 0.58f, 0});
+    GameObject* armR = makeObject(engine::bones::kArmR, &body->transform(), {0.25f, 0.56f, 0});
     addMesh(armR, arm, shirt);
     addMeshChild(armR, "Hand", hand, true, {0, -0.54f, 0.02f}, skin);
     GameObject* legL = makeObject(engine::bones::kLegL, &body->transform(), {-0.1f, 0.0f, 0});
