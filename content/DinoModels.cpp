@@ -121,7 +121,7 @@ const Spec kSpecs[kDinoModelCount] = {
      4.6f,
      c(104, 138, 150),
      c(200, 210, 200),
-     c(74, 96, 108),
+     c(56, 72, 86),
      kLongNeck,
      Pattern::Spots},
     {"Stegosaurus",
@@ -348,8 +348,8 @@ MeshBuilder::Paint skinPaint(const Spec& s, float from, float to) {
             case Pattern::Plain:
                 break;
             case Pattern::Stripes: {
-                const float band = x * 14.0f - std::floor(x * 14.0f);
-                if (band < 0.34f && up > 0.0f) col = blend(col, mark, 0.85f);
+                const float band = x * 10.0f - std::floor(x * 10.0f);
+                if (band < 0.45f && up > 0.0f) col = blend(col, mark, 0.85f);
                 break;
             }
             case Pattern::Bands: {
@@ -369,6 +369,24 @@ MeshBuilder::Paint skinPaint(const Spec& s, float from, float to) {
         }
         return col;
     };
+}
+
+// The same tube with k - 1 rings put in between each two (on the straight between them, so the
+// outline stays): the skin's markings are painted per vertex, and with a ring every metre or so
+// stripes and bands fell between the rings and were lost. The far version keeps its rings.
+std::vector<Ring> finer(const MeshBuilder& b, const std::vector<Ring>& rings, int k) {
+    if (b.far() || rings.size() < 2) return rings;
+    std::vector<Ring> out;
+    for (size_t i = 0; i + 1 < rings.size(); ++i)
+        for (int j = 0; j < k; ++j) {
+            const float t = static_cast<float>(j) / static_cast<float>(k);
+            // A ring of zero radii ends the tube: never put one in the middle of it.
+            if (j > 0 && (rings[i].radii == glm::vec2(0.0f) || rings[i + 1].radii == glm::vec2(0.0f))) break;
+            out.push_back({glm::mix(rings[i].center, rings[i + 1].center, t),
+                           glm::mix(rings[i].radii, rings[i + 1].radii, t)});
+        }
+    out.push_back(rings.back());
+    return out;
 }
 
 MeshBuilder::Paint flat(const glm::vec4& col) {
@@ -513,12 +531,14 @@ std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
     const float aTorso0 = (s.head.z + s.neckLen) / total, aTorso1 = aTorso0 + L / total;
     auto torso = cachedMesh(key + "_torso", [&] {
         MeshBuilder b;
-        b.tube({{{0, T * 0.36f, L * 0.60f}, {W * 0.28f, T * 0.27f}},
-                {{0, T * 0.26f, L * 0.46f}, {W * 0.38f, T * 0.35f}},
-                {{0, T * 0.12f, L * 0.26f}, {W * 0.52f, T * 0.47f}},
-                {{0, T * 0.04f, L * 0.00f}, {W * 0.58f, T * 0.53f}},
-                {{0, T * 0.06f, -L * 0.28f}, {W * 0.54f, T * 0.48f}},
-                {{0, T * 0.03f, -L * 0.50f}, {W * 0.36f, T * 0.35f}}},
+        b.tube(finer(b,
+                     {{{0, T * 0.36f, L * 0.60f}, {W * 0.28f, T * 0.27f}},
+                      {{0, T * 0.26f, L * 0.46f}, {W * 0.38f, T * 0.35f}},
+                      {{0, T * 0.12f, L * 0.26f}, {W * 0.52f, T * 0.47f}},
+                      {{0, T * 0.04f, L * 0.00f}, {W * 0.58f, T * 0.53f}},
+                      {{0, T * 0.06f, -L * 0.28f}, {W * 0.54f, T * 0.48f}},
+                      {{0, T * 0.03f, -L * 0.50f}, {W * 0.36f, T * 0.35f}}},
+                     2),
                skinPaint(s, aTorso0, aTorso1), 12);
         if (s.features & kSail) {
             for (int i = 0; i < 9; ++i) {
@@ -572,7 +592,7 @@ std::vector<Bone> bipedBones(const Spec& s, const std::string& key) {
             rings.push_back({{0, -s.tailLen * (0.06f * t - 0.05f * t * t), -s.tailLen * t + L * 0.02f},
                              {W * 0.36f * taper, T * 0.35f * taper}});
         }
-        b.tube(rings, skinPaint(s, aTorso1, 1.0f), 8);
+        b.tube(finer(b, rings, 2), skinPaint(s, aTorso1, 1.0f), 8);
         if (s.features & kFeathers)
             for (int i = 0; i < 3; ++i)
                 plate(b, {0, 0.02f, -s.tailLen * (0.75f + 0.08f * static_cast<float>(i))}, 0.35f, 0.3f, 75.0f,
@@ -648,12 +668,14 @@ std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
     auto torso = cachedMesh(key + "_torso", [&] {
         MeshBuilder b;
         const float hump = (s.features & kPlates) ? 0.16f : 0.08f;
-        b.tube({{{0, T * 0.04f, L * 0.56f}, {W * 0.28f, T * 0.30f}},
-                {{0, T * 0.06f, L * 0.40f}, {W * 0.42f, T * 0.44f}},
-                {{0, T * (0.08f + hump * 0.5f), L * 0.15f}, {W * 0.50f, T * 0.53f}},
-                {{0, T * (0.08f + hump), -L * 0.10f}, {W * 0.51f, T * 0.55f}},
-                {{0, T * 0.10f, -L * 0.34f}, {W * 0.45f, T * 0.47f}},
-                {{0, T * 0.06f, -L * 0.52f}, {W * 0.28f, T * 0.30f}}},
+        b.tube(finer(b,
+                     {{{0, T * 0.04f, L * 0.56f}, {W * 0.28f, T * 0.30f}},
+                      {{0, T * 0.06f, L * 0.40f}, {W * 0.42f, T * 0.44f}},
+                      {{0, T * (0.08f + hump * 0.5f), L * 0.15f}, {W * 0.50f, T * 0.53f}},
+                      {{0, T * (0.08f + hump), -L * 0.10f}, {W * 0.51f, T * 0.55f}},
+                      {{0, T * 0.10f, -L * 0.34f}, {W * 0.45f, T * 0.47f}},
+                      {{0, T * 0.06f, -L * 0.52f}, {W * 0.28f, T * 0.30f}}},
+                     2),
                skinPaint(s, aTorso0, aTorso1), 12);
         if (s.features & kPlates)
             for (int i = 0; i < 9; ++i) {
@@ -707,7 +729,7 @@ std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
             rings.push_back({{0, -s.tailLen * 0.14f * t, -s.tailLen * t + L * 0.02f},
                              {W * 0.28f * taper, T * 0.30f * taper}});
         }
-        b.tube(rings, skinPaint(s, aTorso1, 1.0f), 8);
+        b.tube(finer(b, rings, 2), skinPaint(s, aTorso1, 1.0f), 8);
         const glm::vec3 tip(0, -s.tailLen * 0.14f, -s.tailLen);
         if (s.features & kPlates)
             for (float side : {-1.0f, 1.0f})
