@@ -45,11 +45,15 @@ TEST(DinoModelsTest, SixteenDistinctModelsWithClipsBonesAndCameraAnchors) {
             ASSERT_TRUE(a.alive());
             EXPECT_EQ(a->transform().parent(), &model->transform());
             // Every anchor looks toward the dinosaur.
-            const glm::vec3 toDino = model->transform().position() + glm::vec3(0, info.hipHeight, 0) -
-                                     a->transform().position();
+            const glm::vec3 toDino =
+                model->transform().position() + glm::vec3(0, info.hipHeight, 0) - a->transform().position();
             EXPECT_GT(glm::dot(glm::normalize(toDino), a->transform().forward()), 0.8f) << a->name();
         }
-        EXPECT_NE(model->transform().find("CamLookAt"), nullptr);
+        Transform* aim = model->transform().find("CamLookAt");
+        ASSERT_NE(aim, nullptr);
+        // The follow camera keeps 15 m behind the aim: it must stay clear behind the tail's tip,
+        // or the tail sweeps through the picture's corner.
+        EXPECT_LE(aim->localPosition().z - 15.0f, info.bounds.min.z - 3.9f) << "camera over the tail";
         {
             std::string parts;
             int total = 0;
@@ -59,7 +63,8 @@ TEST(DinoModelsTest, SixteenDistinctModelsWithClipsBonesAndCameraAnchors) {
             }
             std::printf("[ triangles ] %-16s %5d:%s\n", info.name, total, parts.c_str());
         }
-        torsos.insert(model->transform().find("Body")->gameObject()->getComponent<MeshRenderer>()->mesh.get());
+        torsos.insert(
+            model->transform().find("Body")->gameObject()->getComponent<MeshRenderer>()->mesh.get());
 
         // The walk clip moves the legs.
         Transform* leg = model->transform().find(info.quadruped ? "Body/LegFL" : "Body/LegL");
