@@ -138,7 +138,7 @@ const Spec kSpecs[kDinoModelCount] = {
      c(212, 210, 160),
      c(212, 96, 50),
      kPlates,
-     Pattern::Saddle},
+     Pattern::Stripes},  // a saddle in the plates' colour hid them
     {"Spinosaurus",
      false,
      2.6f,
@@ -394,9 +394,12 @@ MeshBuilder::Paint flat(const glm::vec4& col) {
 }
 
 // A thin pointed plate standing on `base` (tip at base + up * height), `length` long along z.
+// `lean` tips it back (degrees toward -z), `splay` out to the side (toward +x).
 void plate(MeshBuilder& b, const glm::vec3& base, float height, float length, float lean,
-           const glm::vec4& col, const glm::vec4& edge) {
-    const glm::vec3 up(0.0f, std::cos(glm::radians(lean)), -std::sin(glm::radians(lean)));
+           const glm::vec4& col, const glm::vec4& edge, float splay = 0.0f) {
+    const float c = std::cos(glm::radians(splay));
+    const glm::vec3 up(std::sin(glm::radians(splay)), std::cos(glm::radians(lean)) * c,
+                       -std::sin(glm::radians(lean)) * c);
     b.tube(
         {{base - up * 0.05f, {0.05f, length * 0.5f}},
          {base + up * (height * 0.45f), {0.045f, length * 0.42f}},
@@ -684,8 +687,10 @@ std::vector<Bone> quadrupedBones(const Spec& s, const std::string& key) {
                 const float t = static_cast<float>(i) / 8.0f;
                 const float hgt = T * (0.2f + 0.6f * std::sin(std::pow(t, 1.6f) * 3.1416f));
                 const float side = i % 2 ? 1.0f : -1.0f;
+                // Two staggered rows splayed apart: seen from behind they stand as a V over the
+                // back, where upright ones were edge-on and all but vanished.
                 plate(b, {side * 0.12f, T * (0.52f + hump * std::sin(t * 3.1416f)), L * (0.42f - 0.84f * t)},
-                      hgt, hgt * 0.85f, 0.0f, s.accent, blend(s.accent, kTooth, 0.35f));
+                      hgt, hgt * 0.85f, 0.0f, s.accent, blend(s.accent, kTooth, 0.35f), side * 18.0f);
             }
         if (s.features & kArmour) {
             // Rows of bony scutes over a flat back, spikes along the flanks.
