@@ -1900,7 +1900,8 @@ struct QuadrupedLook {
     glm::vec3 head;
     float tailLen;
     glm::vec4 coat, legs, face, accent;
-    int pattern;  // 0 plain, 1 zebra stripes, 2 cow patches, 3 sheep fleece, 4 stag antlers, 5 bear
+    int pattern;  // 0 plain (the apatosaurus), 1 zebra stripes, 2 cow patches, 3 sheep fleece, 4 stag
+                  // antlers, 5 bear
 };
 
 glm::vec4 shade(const glm::vec4& c, float f) {
@@ -2021,8 +2022,9 @@ std::vector<RigBone> quadrupedBones(const QuadrupedLook& k) {
             [k, muzzle](float along, float, float) { return along > 0.7f ? muzzle : k.face; }, 6);
         for (float x : {-1.0f, 1.0f}) {
             pane(b, {x * 0.5f * h.x, 0.16f * h.y, 0.42f * h.z}, {0.01f, 0.06f, 0.07f}, kBlack);
-            horn(b, {x * 0.32f * h.x, 0.35f * h.y, 0.02f}, {x * 0.9f, 0.7f, -0.3f}, 0.06f + 0.1f * h.x,
-                 0.22f + 0.2f * h.y, k.accent);
+            if (k.pattern != 0)  // the mammals' ears (the apatosaurus has none)
+                horn(b, {x * 0.32f * h.x, 0.35f * h.y, 0.02f}, {x * 0.9f, 0.7f, -0.3f}, 0.06f + 0.1f * h.x,
+                     0.22f + 0.2f * h.y, k.accent);
         }
         const glm::vec4 bone = rgb(215, 195, 155);
         if (k.pattern == 4)  // antlers: a beam with three tines on each side
@@ -2074,7 +2076,7 @@ std::vector<RigBone> apatosaurusBones() {
                     1.5f,
                     {1.6f, 1.4f, 3.2f},
                     3.2f,
-                    35.0f,
+                    50.0f,  // carried forward: upright it stood like a giraffe's
                     {0.45f, 0.4f, 0.7f},
                     3.0f,
                     rgb(110, 150, 90),
