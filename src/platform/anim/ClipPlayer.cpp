@@ -1,15 +1,17 @@
 #include "platform/anim/ClipPlayer.h"
 
-#include "platform/core/Transform.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/core/Transform.h"
 
 namespace engine {
 
 namespace {
 
-float clipLength(const ClipPtr& c) { return c && c->length > 0.0f ? c->length : 1.0f; }
+float clipLength(const ClipPtr& c) {
+    return c && c->length > 0.0f ? c->length : 1.0f;
+}
 
 Transform* findDescendant(Transform& root, const std::string& name) {
     for (Transform* ch : root.children()) {
@@ -212,6 +214,7 @@ void ClipPlayer::rebind() {
     for (Bone& b : bones_) {
         b.searched = false;
         b.object.reset();
+        b.transform = nullptr;
         b.written = false;
     }
 }
@@ -223,6 +226,7 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
         b.searched = true;
         if (Transform* t = findDescendant(owner.transform(), boneNames_[i])) {
             b.object = t->gameObject();
+            b.transform = t;
             if (!b.hasRest) {
                 b.restPosition = t->localPosition();
                 b.restRotation = t->localRotation();
@@ -232,6 +236,13 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
         }
     }
     searchPending_ = false;
+    // A bone may have died since the last apply (it dies with the character as a rule, but game
+    // code can destroy one alone).
+    if (const unsigned long long lives = Object::livesEnded(); lives != checkedLives_) {
+        checkedLives_ = lives;
+        for (Bone& b : bones_)
+            if (b.transform && !b.object.alive()) b.transform = nullptr;
+    }
     // Per bone, the blended rotation offset (degrees) and position offset (rig units).
     struct Offset {
         glm::vec3 euler{0.0f}, position{0.0f};
@@ -252,12 +263,24 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
             Offset& o = offsets[static_cast<size_t>(l.trackBones[k])];
             const float v = tr.curve.evaluate(l.time) * w;
             switch (tr.channel) {
-                case Channel::RotX: o.euler.x += v; break;
-                case Channel::RotY: o.euler.y += v; break;
-                case Channel::RotZ: o.euler.z += v; break;
-                case Channel::PosX: o.position.x += v; break;
-                case Channel::PosY: o.position.y += v; break;
-                case Channel::PosZ: o.position.z += v; break;
+                case Channel::RotX:
+                    o.euler.x += v;
+                    break;
+                case Channel::RotY:
+                    o.euler.y += v;
+                    break;
+                case Channel::RotZ:
+                    o.euler.z += v;
+                    break;
+                case Channel::PosX:
+                    o.position.x += v;
+                    break;
+                case Channel::PosY:
+                    o.position.y += v;
+                    break;
+                case Channel::PosZ:
+                    o.position.z += v;
+                    break;
             }
         }
     }
@@ -267,11 +290,12 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
     for (size_t i = 0; i < bones_.size(); ++i) {
         Bone& b = bones_[i];
         const Offset& o = offsets[i];
-        if (b.written && !scaleChanged && nearlyEqual(o.euler, b.lastEuler) && nearlyEqual(o.position, b.lastOffset))
+        if (b.written && !scaleChanged && nearlyEqual(o.euler, b.lastEuler) &&
+            nearlyEqual(o.position, b.lastOffset))
             continue;
-        GameObject* go = b.object.get();
-        if (!go) continue;
-        go->transform().setLocalPose(b.restPosition + o.position * rigScale, b.restRotation * quatFromEuler(o.euler));
+        if (!b.transform) continue;
+        b.transform->setLocalPose(b.restPosition + o.position * rigScale,
+                                  b.restRotation * quatFromEuler(o.euler));
         b.lastEuler = o.euler;
         b.lastOffset = o.position;
         b.written = true;

@@ -10,21 +10,20 @@
 // Bones are the descendants of the owner found by name (depth-first, inactive ones included) at the
 // first apply after a clip naming them arrives, and their rest poses are captured then. The player
 // owns the local pose of every bound bone from then on: each apply writes rest + blended offset.
-#include "platform/anim/AnimationClip.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Ref.h"
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/AnimationClip.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
 namespace engine {
 
 class ClipPlayer {
-public:
+  public:
     ClipPlayer() = default;
     // A copy keeps layers, bone names and rest poses but not the bound objects: it binds again by
     // name under its own owner (so a copy of a model mid-animation still rests where the
@@ -62,7 +61,7 @@ public:
     // rebuilt). Rest poses of bones already seen are kept.
     void rebind();
 
-private:
+  private:
     // What advance() reads every frame first, the name (compared when playing) last.
     struct Layer {
         ClipPtr clip;
@@ -71,21 +70,24 @@ private:
         float speed = 1.0f;
         WrapMode wrap = WrapMode::Loop;
         float weight = 1.0f;
-        float fadeRate = 0.0f;  // weight per second, signed; 0 when steady
-        bool done = false;  // a finished Once clip or a faded-out layer, dropped after advance
+        float fadeRate = 0.0f;        // weight per second, signed; 0 when steady
+        bool done = false;            // a finished Once clip or a faded-out layer, dropped after advance
         std::vector<int> trackBones;  // per clip track, its index in bones_
         std::string name;
     };
     // What apply reads and writes per bone, kept small (a city poses thousands of bones a frame);
     // the names are apart in boneNames_, the blended offsets in a scratch shared by all players.
+    // `transform` is the bound bone's, valid while Object::livesEnded() equals checkedLives_ (it
+    // is tested through `object` again when that count moved); null when unbound or dead.
     struct Bone {
-        Ref<GameObject> object;
-        glm::vec3 restPosition{0.0f};
-        glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Transform* transform = nullptr;
         glm::vec3 lastEuler{0.0f}, lastOffset{0.0f};
         bool searched = false;
         bool hasRest = false;
         bool written = false;
+        glm::vec3 restPosition{0.0f};
+        glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Ref<GameObject> object;
     };
     Layer* find(std::string_view name);
     const Layer* currentLayer() const;
@@ -96,7 +98,8 @@ private:
     std::vector<Layer> layers_;
     int current_ = -1;  // index into layers_, -1 when none
     float lastRigScale_ = 1.0f;
-    bool searchPending_ = false;  // some bone has not been looked for under the owner yet
+    bool searchPending_ = false;           // some bone has not been looked for under the owner yet
+    unsigned long long checkedLives_ = 0;  // Object::livesEnded() when the bones were last tested
     std::vector<Bone> bones_;
     std::vector<std::string> boneNames_;  // per bone
 };

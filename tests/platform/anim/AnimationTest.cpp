@@ -1,3 +1,8 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
@@ -5,11 +10,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
 
 using namespace engine;
 
@@ -45,7 +45,7 @@ float legAngle(GameObject* leg) {
 }
 
 class AnimationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         e.addSystem<AnimationSystem>();
         model = GameObject::create("Model");
@@ -69,7 +69,7 @@ TEST_F(AnimationTest, CrossFadeReportsTargetAndBlendsTheBonesOverTheFadeTime) {
     ASSERT_TRUE(anim->crossFade("B", 0.5f));
     EXPECT_EQ(anim->current(), "B");
     EXPECT_TRUE(anim->isPlaying("B"));
-    EXPECT_FALSE(anim->isPlaying("A"));  // fading out does not count
+    EXPECT_FALSE(anim->isPlaying("A"));        // fading out does not count
     for (int i = 0; i < 4; ++i) e.frame(kDt);  // 0.25 s: half way
     EXPECT_NEAR(legAngle(leg), 20.0f, 0.5f);
     // Asking again every frame neither restarts nor stalls the fade.
@@ -89,9 +89,9 @@ TEST_F(AnimationTest, WrapModesAtTheEndOfTheClip) {
         float angleAfter;  // the leg after 1.5 clip lengths
     };
     const Case cases[] = {
-        {WrapMode::Once, false, 0.0f},    // stopped, back at rest
-        {WrapMode::Clamp, true, 30.0f},   // holds the last pose
-        {WrapMode::Loop, true, 15.0f},    // half way through the second pass
+        {WrapMode::Once, false, 0.0f},   // stopped, back at rest
+        {WrapMode::Clamp, true, 30.0f},  // holds the last pose
+        {WrapMode::Loop, true, 15.0f},   // half way through the second pass
     };
     for (const Case& c : cases) {
         anim->stop();
@@ -155,6 +155,28 @@ TEST_F(AnimationTest, ACopyPosesItsOwnBonesFromTheOriginalsRest) {
     EXPECT_NEAR(legAngle(leg), 30.0f, 0.01f);
 }
 
+TEST_F(AnimationTest, ABoneDestroyedAloneIsLeftAloneAndTheOthersMoveOn) {
+    GameObject* arm = GameObject::create("Arm", &body->transform());
+    AnimationClip c;
+    c.name = "Swing";
+    c.length = 1.0f;
+    c.track("Leg", Channel::RotX, Curve::keyed({{0.0f, 0.0f}, {1.0f, 90.0f}}));
+    c.track("Arm", Channel::PosY, Curve::keyed({{0.0f, 0.0f}, {1.0f, 1.0f}}));
+    anim->addClip("Swing", std::make_shared<const AnimationClip>(std::move(c)));
+    anim->play("Swing");
+    e.frame(kDt);
+    // Another object dies first, so the player has seen lives end before its bone goes.
+    GameObject::destroy(GameObject::create("Other"));
+    e.frame(kDt);
+    GameObject::destroy(leg);
+    e.frame(kDt);  // the leg is freed at the end of this frame
+    for (int i = 0; i < 3; ++i) {
+        const float before = arm->transform().localPosition().y;
+        e.frame(kDt);  // writes the arm only (a sanitizer build sees a write to the freed leg)
+        EXPECT_GT(arm->transform().localPosition().y, before);
+    }
+}
+
 TEST(StandardClips, EveryRigHasEveryClipAndTheyMoveBones) {
     for (Rig rig : {Rig::Quadruped, Rig::Biped, Rig::Person}) {
         for (const std::string& name : standardClipNames()) {
@@ -176,7 +198,8 @@ TEST(StandardClips, LoopsAreSeamless) {
         for (const char* name : {"idle", "walk", "run"}) {
             ClipPtr c = standardClip(rig, name);
             for (const BoneTrack& t : c->tracks)
-                EXPECT_NEAR(t.curve.evaluate(0.0f), t.curve.evaluate(c->length), 1e-3f) << name << " " << t.bone;
+                EXPECT_NEAR(t.curve.evaluate(0.0f), t.curve.evaluate(c->length), 1e-3f)
+                    << name << " " << t.bone;
         }
 }
 
@@ -187,10 +210,12 @@ TEST_F(AnimationTest, QuadrupedWalkSwingsLegsInDiagonalPairs) {
     const char* names[4] = {"LegFL", "LegFR", "LegBL", "LegBR"};
     for (int i = 0; i < 4; ++i) legs[i] = GameObject::create(names[i], &qb->transform());
     auto* a = q->addComponent<Animation>();
-    ASSERT_EQ(addStandardClips(*a, Rig::Quadruped, {{"WalkNew", "walk"}, {"DieNew", "die"}, {"Bad", "nope"}}), 2);
+    ASSERT_EQ(addStandardClips(*a, Rig::Quadruped, {{"WalkNew", "walk"}, {"DieNew", "die"}, {"Bad", "nope"}}),
+              2);
     a->play("WalkNew");
     for (int i = 0; i < 4; ++i) e.frame(kDt);  // a quarter cycle: legs at full swing
-    const float fl = legAngle(legs[0]), fr = legAngle(legs[1]), bl = legAngle(legs[2]), br = legAngle(legs[3]);
+    const float fl = legAngle(legs[0]), fr = legAngle(legs[1]), bl = legAngle(legs[2]),
+                br = legAngle(legs[3]);
     EXPECT_GT(std::abs(fl), 15.0f);
     EXPECT_NEAR(fl, br, 0.01f);
     EXPECT_NEAR(fr, bl, 0.01f);
@@ -205,7 +230,7 @@ TEST_F(AnimationTest, QuadrupedWalkSwingsLegsInDiagonalPairs) {
 // ---- Animator -----------------------------------------------------------------------------------
 
 class AnimatorTest : public AnimationTest {
-protected:
+  protected:
     void SetUp() override {
         AnimationTest::SetUp();
         auto c = std::make_shared<AnimatorController>();
