@@ -227,6 +227,7 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
         if (Transform* t = findDescendant(owner.transform(), boneNames_[i])) {
             b.object = t->gameObject();
             b.transform = t;
+            b.outside = false;
             if (!b.hasRest) {
                 b.restPosition = t->localPosition();
                 b.restRotation = t->localRotation();
@@ -236,12 +237,18 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
         }
     }
     searchPending_ = false;
-    // A bone may have died since the last apply (it dies with the character as a rule, but game
-    // code can destroy one alone).
-    if (const unsigned long long lives = Object::livesEnded(); lives != checkedLives_) {
-        checkedLives_ = lives;
-        for (Bone& b : bones_)
-            if (b.transform && !b.object.alive()) b.transform = nullptr;
+    // A bone dies with its character as a rule, but game code can destroy one alone or take it
+    // elsewhere (where it may die later).
+    if (const std::uint32_t losses = owner.transform().subtreeLosses(); losses != seenLosses_) {
+        seenLosses_ = losses;
+        for (Bone& b : bones_) {
+            if (!b.transform) continue;
+            if (!b.object.alive()) {
+                b.transform = nullptr;
+            } else if (!b.transform->isChildOf(&owner.transform())) {
+                b.outside = true;
+            }
+        }
     }
     // Per bone, the blended rotation offset (degrees) and position offset (rig units).
     struct Offset {
@@ -294,6 +301,10 @@ void ClipPlayer::apply(GameObject& owner, float rigScale) {
             nearlyEqual(o.position, b.lastOffset))
             continue;
         if (!b.transform) continue;
+        if (b.outside && !b.object.alive()) {
+            b.transform = nullptr;
+            continue;
+        }
         b.transform->setLocalPose(b.restPosition + o.position * rigScale,
                                   b.restRotation * quatFromEuler(o.euler));
         b.lastEuler = o.euler;

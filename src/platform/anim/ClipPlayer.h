@@ -77,11 +77,13 @@ class ClipPlayer {
     };
     // What apply reads and writes per bone, kept small (a city poses thousands of bones a frame);
     // the names are apart in boneNames_, the blended offsets in a scratch shared by all players.
-    // `transform` is the bound bone's, valid while Object::livesEnded() equals checkedLives_ (it
-    // is tested through `object` again when that count moved); null when unbound or dead.
+    // `transform` is the bound bone's (null when unbound or dead): a bone below the owner stays
+    // alive while the owner's subtree loses nothing (tested through `object` when it did); one
+    // that was taken out from under the owner is tested through `object` at every apply.
     struct Bone {
         Transform* transform = nullptr;
         glm::vec3 lastEuler{0.0f}, lastOffset{0.0f};
+        bool outside = false;
         bool searched = false;
         bool hasRest = false;
         bool written = false;
@@ -98,8 +100,8 @@ class ClipPlayer {
     std::vector<Layer> layers_;
     int current_ = -1;  // index into layers_, -1 when none
     float lastRigScale_ = 1.0f;
-    bool searchPending_ = false;           // some bone has not been looked for under the owner yet
-    unsigned long long checkedLives_ = 0;  // Object::livesEnded() when the bones were last tested
+    bool searchPending_ = false;    // some bone has not been looked for under the owner yet
+    std::uint32_t seenLosses_ = 0;  // the owner's subtreeLosses() when the bones were last tested
     std::vector<Bone> bones_;
     std::vector<std::string> boneNames_;  // per bone
 };

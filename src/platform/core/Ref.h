@@ -11,48 +11,39 @@
 namespace engine {
 
 class Object {
-  public:
+public:
     Object() : life_(std::make_shared<char>(0)) {}
     // A copy is a new object with a life of its own.
     Object(const Object&) : life_(std::make_shared<char>(0)) {}
     Object& operator=(const Object&) { return *this; }
-    virtual ~Object() { ++livesEnded_; }
-
-    // A count that grows whenever any object's life ends (its destruction at the end of a frame,
-    // or its memory being freed). While it stays the same, every object a Ref found alive is
-    // still alive: a hot loop may keep plain pointers next to its Refs and test the Refs again
-    // only when the count moved.
-    static unsigned long long livesEnded() { return livesEnded_; }
+    virtual ~Object() = default;
 
     // True once destroy() was asked for; the object stays usable until the end of the frame.
     bool destroyRequested() const { return destroyRequested_; }
     std::weak_ptr<char> lifeToken() const { return life_; }
 
-  protected:
+protected:
     friend class Engine;
     friend class GameObject;
     void markDestroyRequested() { destroyRequested_ = true; }
-    void endLife() {
-        life_.reset();
-        ++livesEnded_;
-    }
+    void endLife() { life_.reset(); }
 
-  private:
+private:
     std::shared_ptr<char> life_;
     bool destroyRequested_ = false;
-    static inline unsigned long long livesEnded_ = 0;
 };
 
 template <typename T>
 class Ref {
-  public:
+public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
         if (p) life_ = static_cast<const Object*>(p)->lifeToken();
     }
     template <typename U>
-    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
 
     // The referenced object exists and has not been destroyed.
     bool alive() const { return ptr_ != nullptr && !life_.expired(); }
@@ -70,7 +61,7 @@ class Ref {
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
 
-  private:
+private:
     template <typename U>
     friend class Ref;
     T* ptr_ = nullptr;

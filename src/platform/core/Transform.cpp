@@ -1,13 +1,12 @@
 #include "platform/core/Transform.h"
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include <algorithm>
-#include <cmath>
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 
 namespace engine {
 namespace {
@@ -117,14 +116,19 @@ void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
     markDirty();
 }
-glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
-void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(quatFromEuler(d)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return eulerFromQuat(localRotation_);
+}
+void Transform::setLocalEulerAngles(const glm::vec3& d) {
+    setLocalRotation(quatFromEuler(d));
+}
 
 void Transform::refreshWorld() const {
     // translate * rotate * scale, and the parent's matrix times that, written out without the
     // terms that are zero in matrices of that form (the other terms are summed in the same order).
     const glm::mat3 r = glm::mat3_cast(localRotation_);
-    const glm::vec4 c0(r[0] * localScale_.x, 0.0f), c1(r[1] * localScale_.y, 0.0f), c2(r[2] * localScale_.z, 0.0f);
+    const glm::vec4 c0(r[0] * localScale_.x, 0.0f), c1(r[1] * localScale_.y, 0.0f),
+        c2(r[2] * localScale_.z, 0.0f);
     if (parent_) {
         const glm::mat4& p = parent_->localToWorld();  // refreshes the parent
         world_[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z;
@@ -157,7 +161,9 @@ const glm::mat4& Transform::worldToLocal() const {
     return inverse_->matrix;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorld()[3]);
+}
 void Transform::setPosition(const glm::vec3& p) {
     if (parent_) {
         setLocalPosition(glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)));
@@ -180,16 +186,26 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(const glm::quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
-glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
-void Transform::setEulerAngles(const glm::vec3& d) { setRotation(quatFromEuler(d)); }
+glm::vec3 Transform::eulerAngles() const {
+    return eulerFromQuat(rotation());
+}
+void Transform::setEulerAngles(const glm::vec3& d) {
+    setRotation(quatFromEuler(d));
+}
 glm::vec3 Transform::lossyScale() const {
     if (dirty_) refreshWorld();
     return worldScale_;
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
 
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     const glm::vec3 d = target - position();
@@ -217,7 +233,9 @@ void Transform::translate(const glm::vec3& delta, Space space) {
     setPosition(position() + (space == Space::Self ? transformDirection(delta) : delta));
 }
 
-glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::transformDirection(const glm::vec3& d) const {
+    return rotation() * d;
+}
 glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const {
     return glm::inverse(rotation()) * d;
 }
@@ -244,6 +262,7 @@ void Transform::setParent(Transform* newParent, bool worldPoseStays) {
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        for (Transform* a = parent_; a; a = a->parent_) ++a->subtreeLosses_;
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);

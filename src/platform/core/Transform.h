@@ -4,10 +4,9 @@
 // Conventions: metres and degrees; y is up; an object looks along its local +z ("forward") with
 // +x to its right. Euler angles apply z, then x, then y (yaw last), so a positive x angle pitches
 // the nose down and a positive y angle turns forward (+z) toward +x.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -19,7 +18,7 @@ class GameObject;
 enum class Space { World, Self };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -100,7 +99,13 @@ public:
     // destroyed meanwhile is not on it.
     static void takeWatchedChanges(std::vector<Transform*>& out);
 
-private:
+    // Grows whenever a transform leaves this one's subtree (taken to another parent, or
+    // destroyed: a destroyed object is first taken from its surviving parent). While it stays the
+    // same, every transform found below this one is still there and alive, so a component that
+    // keeps plain pointers to its object's descendants need test them only when it moved.
+    std::uint32_t subtreeLosses() const { return subtreeLosses_; }
+
+  private:
     friend class GameObject;
     void markDirty();
     void noteWatched();
@@ -115,6 +120,7 @@ private:
     glm::vec3 localScale_{1.0f};
     GameObject* gameObject_;
     void* watcher_ = nullptr;
+    std::uint32_t subtreeLosses_ = 0;
     // World pose, made again when dirty: the matrix, and the rotation and scale as the parent
     // chain composes them (asked for far more often than they change).
     void refreshWorld() const;

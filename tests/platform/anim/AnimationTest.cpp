@@ -155,24 +155,32 @@ TEST_F(AnimationTest, ACopyPosesItsOwnBonesFromTheOriginalsRest) {
     EXPECT_NEAR(legAngle(leg), 30.0f, 0.01f);
 }
 
-TEST_F(AnimationTest, ABoneDestroyedAloneIsLeftAloneAndTheOthersMoveOn) {
+TEST_F(AnimationTest, BonesDestroyedAloneOrAfterLeavingTheModelAreLeftAloneAndTheOthersMoveOn) {
+    // (A sanitizer build sees any write to a freed bone.)
     GameObject* arm = GameObject::create("Arm", &body->transform());
+    GameObject* tail = GameObject::create("Tail", &model->transform());
     AnimationClip c;
     c.name = "Swing";
     c.length = 1.0f;
     c.track("Leg", Channel::RotX, Curve::keyed({{0.0f, 0.0f}, {1.0f, 90.0f}}));
     c.track("Arm", Channel::PosY, Curve::keyed({{0.0f, 0.0f}, {1.0f, 1.0f}}));
+    c.track("Tail", Channel::PosX, Curve::keyed({{0.0f, 0.0f}, {1.0f, 1.0f}}));
     anim->addClip("Swing", std::make_shared<const AnimationClip>(std::move(c)));
     anim->play("Swing");
     e.frame(kDt);
-    // Another object dies first, so the player has seen lives end before its bone goes.
-    GameObject::destroy(GameObject::create("Other"));
-    e.frame(kDt);
     GameObject::destroy(leg);
     e.frame(kDt);  // the leg is freed at the end of this frame
+    // The tail is taken out of the model: still posed while it lives, left alone once dead.
+    tail->transform().setParent(nullptr, false);
+    e.frame(kDt);
+    const float tailX = tail->transform().localPosition().x;
+    e.frame(kDt);
+    EXPECT_GT(tail->transform().localPosition().x, tailX);
+    GameObject::destroy(tail);
+    e.frame(kDt);
     for (int i = 0; i < 3; ++i) {
         const float before = arm->transform().localPosition().y;
-        e.frame(kDt);  // writes the arm only (a sanitizer build sees a write to the freed leg)
+        e.frame(kDt);
         EXPECT_GT(arm->transform().localPosition().y, before);
     }
 }
