@@ -1,5 +1,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
 #include "platform/core/Assert.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
@@ -9,11 +14,6 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/SphereCollider.h"
-
-#include <algorithm>
-#include <cmath>
-#include <functional>
-#include <utility>
 
 namespace engine {
 
@@ -27,13 +27,15 @@ constexpr float kPoseEpsilon = 1.0e-5f;
 
 bool gMissingWorldLogged = false;
 
-float maxOf(const glm::vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
+float maxOf(const glm::vec3& v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
 
 // A positive, finite length; anything else is reported and raised to kMinExtent.
 float sane(float v, const Collider& c, const char* what) {
     if (std::isfinite(v) && v >= kMinExtent) return v;
-    logWarning(strCat("collider on \"", c.gameObject()->name(), "\": ", what, " ", v, " is not a usable size; using ",
-                      kMinExtent));
+    logWarning(strCat("collider on \"", c.gameObject()->name(), "\": ", what, " ", v,
+                      " is not a usable size; using ", kMinExtent));
     return kMinExtent;
 }
 
@@ -75,9 +77,13 @@ bool nearlyEqual(const glm::vec3& a, const glm::vec3& b) {
            std::abs(a.z - b.z) <= kPoseEpsilon;
 }
 
-bool nearlyEqual(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) >= 1.0f - kPoseEpsilon; }
+bool nearlyEqual(const glm::quat& a, const glm::quat& b) {
+    return std::abs(glm::dot(a, b)) >= 1.0f - kPoseEpsilon;
+}
 
-Actor* actorOf(const btCollisionObject* o) { return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr; }
+Actor* actorOf(const btCollisionObject* o) {
+    return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr;
+}
 
 // Within a micrometre, or a microradian: not worth writing back.
 constexpr float kPoseEpsilon6 = 1.0e-6f;
@@ -144,7 +150,7 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
 // as before, but Bullet's loops over that list in every step (kinematic states, boxes of active
 // objects, simulation islands) skip them. One that game code moves joins the list.
 class GameDynamicsWorld final : public btDiscreteDynamicsWorld {
-public:
+  public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     bool teleportedThisStep = false;
 
@@ -152,8 +158,8 @@ public:
     void addFixedObject(btCollisionObject* o, int group, int mask) {
         btVector3 min, max;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), min, max);
-        o->setBroadphaseHandle(getBroadphase()->createProxy(min, max, o->getCollisionShape()->getShapeType(), o, group,
-                                                            mask, getDispatcher()));
+        o->setBroadphaseHandle(getBroadphase()->createProxy(min, max, o->getCollisionShape()->getShapeType(),
+                                                            o, group, mask, getDispatcher()));
     }
     void listFixedObject(btCollisionObject* o) {
         o->setWorldArrayIndex(m_collisionObjects.size());
@@ -165,7 +171,7 @@ public:
         btDiscreteDynamicsWorld::solveConstraints(info);
     }
 
-private:
+  private:
     static constexpr float kTeleportedContactErp = 0.8f;
     bool boostedLastStep_ = false;
 
@@ -179,7 +185,8 @@ private:
             const bool moved = (a0 && a0->teleported) || (a1 && a1->teleported);
             for (int k = 0; k < m->getNumContacts(); ++k) {
                 btManifoldPoint& pt = m->getContactPoint(k);
-                if (moved && info.m_splitImpulse && pt.getDistance() < info.m_splitImpulsePenetrationThreshold) {
+                if (moved && info.m_splitImpulse &&
+                    pt.getDistance() < info.m_splitImpulsePenetrationThreshold) {
                     pt.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP;
                     pt.m_contactERP = kTeleportedContactErp;
                     any = true;
@@ -195,7 +202,7 @@ private:
 // Pairs of contact owners and the step in which they last touched. Open addressing; pairs that
 // stopped touching stay until the table grows, which drops them.
 class PairTable {
-public:
+  public:
     struct Slot {
         const GameObject* a = nullptr;  // a < b by address; null: empty
         const GameObject* b = nullptr;
@@ -208,7 +215,7 @@ public:
         }
         void clear() { touched = visited_ = 0; }
 
-    private:
+      private:
         static constexpr std::uint32_t kBefore = 1u << 31;
         std::uint32_t visited_ = 0;  // last step in which a manifold was seen, and kBefore
     };
@@ -236,7 +243,7 @@ public:
         }
     }
 
-private:
+  private:
     size_t probe(const GameObject* a, const GameObject* b) const {
         std::uint64_t h = reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ull;
         h ^= reinterpret_cast<std::uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full;
@@ -284,14 +291,14 @@ struct PhysicsWorld::Impl {
     GameDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
     CollisionObjectPool objectPool;  // outlives the entries below, which hold its objects
-    std::uint32_t collideMask[32];  // bit b of collideMask[a]: layers a and b collide
+    std::uint32_t collideMask[32];   // bit b of collideMask[a]: layers a and b collide
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     // Entries with a collision object of their own. Each watches its transform (the transform's
     // watcher is the first of its entries, chained by nextOnTransform), so a sync looks only at
     // those whose transform or layer changed.
     std::vector<ColliderEntry*> statics;
-    std::vector<Transform*> changedTransforms;  // scratch of sync()
+    std::vector<Transform*> changedTransforms;   // scratch of sync()
     std::vector<ColliderEntry*> changedStatics;  // scratch of sync()
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<ColliderEntry*> unassigned;
@@ -341,7 +348,8 @@ struct PhysicsWorld::Impl {
                                                                      : nullptr;
             if (!other) continue;
             auto* o = static_cast<btCollisionObject*>(other->m_clientObject);
-            if (Actor* a = actorOf(o); a && a->type == Actor::Type::Body) wakeBody(*static_cast<BodyEntry*>(a));
+            if (Actor* a = actorOf(o); a && a->type == Actor::Type::Body)
+                wakeBody(*static_cast<BodyEntry*>(a));
         }
     }
 
@@ -608,7 +616,8 @@ struct PhysicsWorld::Impl {
                 if (!nearlyEqual(ct.lossyScale(), m->seenScale)) changed = true;
             } else {
                 const glm::quat invR = glm::inverse(bodyTransform.rotation());
-                const glm::vec3 rel = invR * (ct.transformPoint(m->collider->center()) - bodyTransform.position());
+                const glm::vec3 rel =
+                    invR * (ct.transformPoint(m->collider->center()) - bodyTransform.position());
                 if (ct.parent() != m->seenParent) {
                     reassign.push_back(m);  // may have left the body's subtree
                     changed = true;
@@ -665,8 +674,9 @@ struct PhysicsWorld::Impl {
         for (Transform* t : changedTransforms)
             for (auto* e = static_cast<ColliderEntry*>(t->watcher()); e; e = e->nextOnTransform)
                 changedStatics.push_back(e);
-        std::sort(changedStatics.begin(), changedStatics.end(),
-                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->staticIndex < b->staticIndex; });
+        std::sort(
+            changedStatics.begin(), changedStatics.end(),
+            [](const ColliderEntry* a, const ColliderEntry* b) { return a->staticIndex < b->staticIndex; });
         for (ColliderEntry* e : changedStatics) {
             if (const int layer = e->go->layer(); layer != e->layer) {
                 e->layer = layer;
@@ -679,13 +689,18 @@ struct PhysicsWorld::Impl {
                 reassign.push_back(e);  // may now belong to a body, or needs a new shape
                 continue;
             }
-            e->object->setWorldTransform(makeTransform(t.transformPoint(e->collider->center()), t.rotation()));
+            const btTransform pose = makeTransform(t.transformPoint(e->collider->center()), t.rotation());
+            // Set again where it was (a behaviour writing the same pose every frame): nothing moved.
+            const btTransform& was = e->object->getWorldTransform();
+            if (pose.getOrigin() == was.getOrigin() && pose.getBasis() == was.getBasis()) continue;
+            e->object->setWorldTransform(pose);
             if (!e->mobile) {
                 // A collider that game code moves: Bullet's broadphase moves a resting box out of
                 // its tree of fixed boxes and back each time, which costs more than the move. Kept
                 // awake (and so refreshed by Bullet every step) it stays among the moving boxes.
                 e->mobile = true;
-                e->object->setCollisionFlags(e->object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                e->object->setCollisionFlags(e->object->getCollisionFlags() |
+                                             btCollisionObject::CF_KINEMATIC_OBJECT);
                 e->object->forceActivationState(DISABLE_DEACTIVATION);
                 world.listFixedObject(e->object.get());
             }
@@ -777,12 +792,14 @@ struct PhysicsWorld::Impl {
                 lowFirst ? pairs.find(a0->owner, a1->owner, step) : pairs.find(a1->owner, a0->owner, step);
             slot.visit(step);
             bool touchingNow = false;
-            for (int k = 0; k < points && !touchingNow; ++k) touchingNow = m->getContactPoint(k).getDistance() <= 0.0f;
+            for (int k = 0; k < points && !touchingNow; ++k)
+                touchingNow = m->getContactPoint(k).getDistance() <= 0.0f;
             if (!touchingNow && !slot.touchingBefore()) continue;
             if (touchingNow && !slot.touchingBefore() && slot.touched != step) {
                 int deepest = 0;
                 for (int k = 1; k < points; ++k)
-                    if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
+                    if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance())
+                        deepest = k;
                 const btManifoldPoint& pt = m->getContactPoint(deepest);
                 // Bullet's normal points from body 1 toward body 0.
                 const glm::vec3 n0 = toGlm(pt.m_normalWorldOnB);
@@ -809,7 +826,8 @@ struct PhysicsWorld::Impl {
         c.normal = normal;
         c.relativeVelocity = relVel;
         const size_t n = self->components().size();
-        for (size_t i = 0; i < n && selfRef.alive() && otherRef.alive() && i < self->components().size(); ++i) {
+        for (size_t i = 0; i < n && selfRef.alive() && otherRef.alive() && i < self->components().size();
+             ++i) {
             auto* b = dynamic_cast<Behaviour*>(self->components()[i].get());
             if (b && b->isActiveAndEnabled()) b->onContact(c);
         }
@@ -874,14 +892,16 @@ PhysicsWorld* PhysicsWorld::find() {
     return w;
 }
 
-void PhysicsWorld::fixedStep(float fixedDt) { impl_->step(fixedDt); }
+void PhysicsWorld::fixedStep(float fixedDt) {
+    impl_->step(fixedDt);
+}
 
 void PhysicsWorld::objectDestroyed(GameObject& object) {
     impl_->pairs.forget(&object);
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                                std::uint32_t layerMask) {
+std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                                float maxDistance, std::uint32_t layerMask) {
     const float len = glm::length(direction);
     if (!(maxDistance > 0.0f) || !(len > 1e-8f) || !std::isfinite(len)) return std::nullopt;
     Impl& w = *impl_;
@@ -898,7 +918,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
         const auto* b = static_cast<const BodyEntry*>(a);
         if (b->members.size() == 1) {
             ce = b->members[0];
-        } else if (b->compound && cb.childIndex >= 0 && static_cast<size_t>(cb.childIndex) < b->members.size()) {
+        } else if (b->compound && cb.childIndex >= 0 &&
+                   static_cast<size_t>(cb.childIndex) < b->members.size()) {
             ce = b->members[static_cast<size_t>(cb.childIndex)];
         }
     } else {
@@ -935,7 +956,9 @@ bool PhysicsWorld::layerCollisionIgnored(int a, int b) const {
     return (impl_->collideMask[a] & (1u << b)) == 0;
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return toGlm(impl_->world.getGravity()); }
+glm::vec3 PhysicsWorld::gravity() const {
+    return toGlm(impl_->world.getGravity());
+}
 
 void PhysicsWorld::setGravity(const glm::vec3& g) {
     impl_->world.setGravity(toBt(g));  // also every body that uses world gravity
@@ -947,8 +970,12 @@ std::size_t PhysicsWorld::bodyCount() const {
     return static_cast<std::size_t>(
         std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) { return b->inWorld; }));
 }
-std::size_t PhysicsWorld::staticColliderCount() const { return impl_->statics.size(); }
-std::size_t PhysicsWorld::bulletObjectCount() const { return bulletObjects().size(); }
+std::size_t PhysicsWorld::staticColliderCount() const {
+    return impl_->statics.size();
+}
+std::size_t PhysicsWorld::bulletObjectCount() const {
+    return bulletObjects().size();
+}
 std::vector<const btCollisionObject*> PhysicsWorld::bulletObjects() const {
     const btCollisionObjectArray& listed = impl_->world.getCollisionObjectArray();
     std::vector<const btCollisionObject*> out;
@@ -957,8 +984,12 @@ std::vector<const btCollisionObject*> PhysicsWorld::bulletObjects() const {
         if (!e->mobile) out.push_back(e->object.get());
     return out;
 }
-long long PhysicsWorld::stepCount() const { return impl_->steps; }
-const btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() const { return impl_->world; }
+long long PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+const btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() const {
+    return impl_->world;
+}
 
 // ---- registration (from the components' enabled / disabled hooks) --------------------------------
 
