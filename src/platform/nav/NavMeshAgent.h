@@ -7,18 +7,17 @@
 // yaw toward its velocity at angularSpeed (the world rotation becomes that yaw alone: keep model
 // tilts on a child). The object sits on the mesh surface, which lies within one cellHeight of the
 // walkable geometry. Moving the object's transform from elsewhere while the agent is enabled warps
-// the agent there (or, off the mesh, takes it out of the crowd until its object is moved back). A disabled agent leaves the crowd and keeps its
-// settings but not its path; its object may then be moved freely (by physics, say). Enabling it
-// again places it on the mesh where the object stands.
+// the agent there (or, off the mesh, takes it out of the crowd until its object is moved back). A disabled
+// agent leaves the crowd and keeps its settings but not its path; its object may then be moved freely (by
+// physics, say). Enabling it again places it on the mesh where the object stands.
 //
 // Without a NavMeshSystem the agent logs once and does nothing; before the system has a mesh it
 // waits (setDestination returns false) and joins when the mesh comes.
-#include "platform/core/Component.h"
-#include "platform/nav/NavBuildInput.h"
-
+#include <cstdint>
 #include <glm/glm.hpp>
 
-#include <cstdint>
+#include "platform/core/Component.h"
+#include "platform/nav/NavBuildInput.h"
 
 struct dtCrowdAgentParams;
 
@@ -27,7 +26,7 @@ namespace engine {
 class NavMeshSystem;
 
 class NavMeshAgent : public Cloneable<NavMeshAgent, Component> {
-public:
+  public:
     NavMeshAgent() = default;
     // Copies the settings only; the copy joins the crowd on its own, with no destination.
     NavMeshAgent(const NavMeshAgent& o);
@@ -90,12 +89,12 @@ public:
     // The agent is in the crowd, placed on the mesh.
     bool isOnNavMesh() const { return crowdIndex_ >= 0; }
 
-protected:
+  protected:
     void onEnabled() override;
     void onDisabled() override;
     void onDestroyed() override;
 
-private:
+  private:
     friend class NavMeshSystem;
     NavMeshSystem* findSystem();
     void fillParams(dtCrowdAgentParams& p, int filter) const;
@@ -126,8 +125,10 @@ private:
     float brakeCap_ = 1e30f;       // top speed while braking to stop at stoppingDistance
     bool stopped_ = false;
     glm::vec3 destination_{0.0f};
-    glm::vec3 writtenPosition_{0.0f};  // the world position last written to the transform
-    std::uint64_t writtenVersion_ = 0;  // the transform's version right after that write
+    glm::vec3 writtenPosition_{0.0f};     // the world position last written to the transform
+    std::uint64_t writtenVersion_ = 0;    // the transform's version right after that write
+    glm::vec2 facing_{0.0f, 1.0f};        // (x, z) of the world forward direction last written
+    std::uint64_t facingVersion_ = 0;     // the transform's version while facing_ holds
     std::uint64_t joinTriedVersion_ = 0;  // the transform's version at the last failed placement
 };
 

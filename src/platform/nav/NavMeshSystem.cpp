@@ -1,11 +1,5 @@
 #include "platform/nav/NavMeshSystem.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/nav/NavMeshInternal.h"
-
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -15,6 +9,12 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshInternal.h"
 
 namespace engine {
 
@@ -27,8 +27,24 @@ constexpr float kArriveDistance = 0.05f;
 // Slower than this (m/s) an agent keeps its heading.
 constexpr float kTurnMinSpeed = 0.1f;
 
-const float* v3(const glm::vec3& v) { return &v.x; }
-glm::vec3 toVec(const float* f) { return {f[0], f[1], f[2]}; }
+// The turn about +y that takes +z to `facing` (a unit (x, z) direction), without trigonometry:
+// the half-way direction between +z and `facing` is (sin, cos) of half the yaw.
+glm::quat yawRotation(const glm::vec2& facing) {
+    if (facing.y > -0.5f) {
+        const glm::vec2 h = glm::normalize(glm::vec2(facing.x, 1.0f + facing.y));
+        return glm::quat(h.y, 0.0f, h.x, 0.0f);
+    }
+    // Nearly backwards, where that half-way direction vanishes.
+    const float s = std::sqrt(0.5f * (1.0f - facing.y)) * (facing.x >= 0.0f ? 1.0f : -1.0f);
+    return glm::normalize(glm::quat(facing.x / (2.0f * s), 0.0f, s, 0.0f));
+}
+
+const float* v3(const glm::vec3& v) {
+    return &v.x;
+}
+glm::vec3 toVec(const float* f) {
+    return {f[0], f[1], f[2]};
+}
 
 // Parameters of DetourCrowd's avoidance levels 0 (cheapest) to 3 (best).
 void setAvoidanceLevels(dtCrowd& crowd) {
@@ -58,7 +74,6 @@ bool endInCorners(const dtCrowdAgent& ag) {
     return ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
 }
 
-
 }  // namespace
 
 bool navdetail::findOnMesh(const dtNavMeshQuery& q, const glm::vec3& p, const glm::vec3& halfExtents,
@@ -74,9 +89,15 @@ bool navdetail::findOnMesh(const dtNavMeshQuery& q, const glm::vec3& p, const gl
     return true;
 }
 
-void NavMeshSystem::MeshDeleter::operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
-void NavMeshSystem::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
-void NavMeshSystem::CrowdDeleter::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+void NavMeshSystem::MeshDeleter::operator()(dtNavMesh* m) const {
+    dtFreeNavMesh(m);
+}
+void NavMeshSystem::QueryDeleter::operator()(dtNavMeshQuery* q) const {
+    dtFreeNavMeshQuery(q);
+}
+void NavMeshSystem::CrowdDeleter::operator()(dtCrowd* c) const {
+    dtFreeCrowd(c);
+}
 
 NavMeshSystem::NavMeshSystem(NavCrowdSettings crowd) : crowdSettings_(crowd) {
     crowdSettings_.maxAgents = std::clamp(crowdSettings_.maxAgents, 1, kMaxCrowdCapacity);
@@ -138,15 +159,16 @@ void NavMeshSystem::clear() {
     info_ = {};
 }
 
-bool NavMeshSystem::hasMesh() const { return mesh_ != nullptr; }
+bool NavMeshSystem::hasMesh() const {
+    return mesh_ != nullptr;
+}
 
 // ---- queries ----------------------------------------------------------------------------------
 
 std::optional<glm::vec3> NavMeshSystem::samplePosition(const glm::vec3& point, float maxDistance,
                                                        std::uint32_t areaMask) const {
     if (!query_ || !(maxDistance >= 0.0f) || (areaMask & kNavAllAreas) == 0) return std::nullopt;
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
-        return std::nullopt;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return std::nullopt;
     // No wider than the mesh itself: Detour walks every tile slot the box covers.
     const glm::vec3 size = info_.boundsMax - info_.boundsMin;
     const float reach = std::min(maxDistance, glm::length(size) + 1.0f);
@@ -193,11 +215,12 @@ std::optional<float> NavMeshSystem::pathLength(const glm::vec3& from, const glm:
     if (dtStatusFailed(st) || n == 0 || polys[static_cast<size_t>(n - 1)] != b) return std::nullopt;
     std::vector<float> pts(kMaxPolys * 3);
     int np = 0;
-    if (dtStatusFailed(query_->findStraightPath(pa, pb, polys.data(), n, pts.data(), nullptr, nullptr,
-                                                &np, kMaxPolys)))
+    if (dtStatusFailed(
+            query_->findStraightPath(pa, pb, polys.data(), n, pts.data(), nullptr, nullptr, &np, kMaxPolys)))
         return std::nullopt;
     float len = 0.0f;
-    for (int i = 1; i < np; ++i) len += dtVdist(&pts[static_cast<size_t>(i - 1) * 3], &pts[static_cast<size_t>(i) * 3]);
+    for (int i = 1; i < np; ++i)
+        len += dtVdist(&pts[static_cast<size_t>(i - 1) * 3], &pts[static_cast<size_t>(i) * 3]);
     return len;
 }
 
@@ -303,8 +326,8 @@ bool NavMeshSystem::joinCrowd(NavMeshAgent& a, const glm::vec3& at) {
     if (!navdetail::findOnMesh(*query_, at, crowdSettings_.placementHalfExtents, crowd_->getFilter(filter),
                                ref, pos)) {
         if (!a.offMeshLogged_)
-            logWarning(strCat("navigation agent on '", a.gameObject()->name(), "' at (", at.x, ", ",
-                              at.y, ", ", at.z, ") is too far from the mesh to be placed"));
+            logWarning(strCat("navigation agent on '", a.gameObject()->name(), "' at (", at.x, ", ", at.y,
+                              ", ", at.z, ") is too far from the mesh to be placed"));
         a.offMeshLogged_ = true;
         return false;
     }
@@ -388,8 +411,8 @@ float NavMeshSystem::remainingDistanceOf(const NavMeshAgent& a) const {
     int np = 0;
     const float* target = ag->corridor.getTarget();
     if (dtStatusFailed(query_->findStraightPath(ag->npos, target, ag->corridor.getPath(),
-                                                ag->corridor.getPathCount(), pts, nullptr, nullptr,
-                                                &np, kMaxPoints)) ||
+                                                ag->corridor.getPathCount(), pts, nullptr, nullptr, &np,
+                                                kMaxPoints)) ||
         np == 0)
         return glm::distance(pos, a.destination_);
     float len = dtVdist(ag->npos, pts);
@@ -468,17 +491,29 @@ void NavMeshSystem::syncAgent(NavMeshAgent& a, float dt) {
     const glm::vec3 pos = toVec(ag->npos);
     bool turned = false;
     glm::quat rotation;
+    // The facing is the (x, z) of the world forward direction, yaw = atan2(x, z); the one last
+    // written holds while nothing else changed the transform.
+    const bool facingKnown = a.updateRotation_ && t.version() == a.facingVersion_;
     if (a.updateRotation_) {
         const glm::vec2 v(ag->vel[0], ag->vel[2]);
-        if (glm::dot(v, v) > kTurnMinSpeed * kTurnMinSpeed) {
-            const glm::vec3 f = t.forward();
-            const float current = std::atan2(f.x, f.z);
-            const float wanted = std::atan2(v.x, v.y);
-            float diff = wanted - current;
-            diff = std::remainder(diff, 2.0f * glm::pi<float>());
-            const float maxStep = glm::radians(a.angularSpeed_) * dt;
-            const float yaw = current + std::clamp(diff, -maxStep, maxStep);
-            rotation = glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f));
+        const float speed2 = glm::dot(v, v);
+        if (speed2 > kTurnMinSpeed * kTurnMinSpeed) {
+            glm::vec2 f = a.facing_;
+            if (!facingKnown) {
+                const glm::vec3 fw = t.forward();
+                const float len = std::sqrt(fw.x * fw.x + fw.z * fw.z);
+                f = len > 1e-6f ? glm::vec2(fw.x, fw.z) / len : glm::vec2(0.0f, 1.0f);
+            }
+            // Toward the velocity, by at most the turn rate times dt.
+            const glm::vec2 w = v / std::sqrt(speed2);
+            const Turn& step = turnStep(glm::radians(a.angularSpeed_) * dt);
+            glm::vec2 facing = w;
+            if (glm::dot(f, w) < step.cos) {
+                const float sin = (w.x * f.y - w.y * f.x) >= 0.0f ? step.sin : -step.sin;
+                facing = glm::normalize(glm::vec2(f.x * step.cos + f.y * sin, f.y * step.cos - f.x * sin));
+            }
+            a.facing_ = facing;
+            rotation = yawRotation(facing);
             turned = true;
         }
     }
@@ -490,6 +525,17 @@ void NavMeshSystem::syncAgent(NavMeshAgent& a, float dt) {
     }
     a.writtenPosition_ = pos;
     a.writtenVersion_ = t.version();
+    if (turned || facingKnown) a.facingVersion_ = a.writtenVersion_;
+}
+
+const NavMeshSystem::Turn& NavMeshSystem::turnStep(float radians) {
+    // Agents share a few turn rates and every one turns by the same frame time.
+    if (radians != turn_.radians) {
+        turn_.radians = radians;
+        turn_.cos = radians >= glm::pi<float>() ? -2.0f : std::cos(radians);
+        turn_.sin = std::sin(std::min(radians, glm::pi<float>()));
+    }
+    return turn_;
 }
 
 }  // namespace engine

@@ -10,16 +10,15 @@
 // The crowd moves in update(dt) with the scaled frame time, after the behaviours' updates: time
 // scale 0 freezes every agent. The system outlives every component (the engine frees objects
 // first), so agents may hold a plain pointer to it.
-#include "platform/core/System.h"
-#include "platform/nav/NavBuildInput.h"
-
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/core/System.h"
+#include "platform/nav/NavBuildInput.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -40,7 +39,7 @@ struct NavResult {
 
 // What the last successful buildOrLoad / build / load did.
 struct NavMeshInfo {
-    bool fromCache = false;   // loaded from a file rather than built
+    bool fromCache = false;  // loaded from a file rather than built
     bool savedToCache = false;
     double milliseconds = 0.0;  // time of the build or the load
     int tiles = 0;
@@ -59,7 +58,7 @@ struct NavCrowdSettings {
 };
 
 class NavMeshSystem : public System {
-public:
+  public:
     explicit NavMeshSystem(NavCrowdSettings crowd = {});
     ~NavMeshSystem() override;
     NavMeshSystem(const NavMeshSystem&) = delete;
@@ -115,11 +114,17 @@ public:
     const dtNavMeshQuery* detourQuery() const { return query_.get(); }
     const dtCrowd* detourCrowd() const { return crowd_.get(); }
 
-private:
+  private:
     friend class NavMeshAgent;
-    struct MeshDeleter { void operator()(dtNavMesh* m) const; };
-    struct QueryDeleter { void operator()(dtNavMeshQuery* q) const; };
-    struct CrowdDeleter { void operator()(dtCrowd* c) const; };
+    struct MeshDeleter {
+        void operator()(dtNavMesh* m) const;
+    };
+    struct QueryDeleter {
+        void operator()(dtNavMeshQuery* q) const;
+    };
+    struct CrowdDeleter {
+        void operator()(dtCrowd* c) const;
+    };
 
     // Called by NavMeshAgent.
     void registerAgent(NavMeshAgent& a);
@@ -138,6 +143,13 @@ private:
     bool makeCrowd(int capacity);
     bool growCrowd();
     void syncAgent(NavMeshAgent& a, float dt);
+    // cos and sin of the largest turn of a frame, for the last angle asked (cos -2 from half a
+    // turn up: any turn fits).
+    struct Turn {
+        float radians = -1.0f, cos = 1.0f, sin = 0.0f;
+    };
+    const Turn& turnStep(float radians);
+    Turn turn_;
     void setBrake(NavMeshAgent& a, float maxSpeed);
 
     NavCrowdSettings crowdSettings_;

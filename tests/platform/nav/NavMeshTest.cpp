@@ -1,16 +1,16 @@
 #include <sys/stat.h>
 // Navigation: mesh build, point sampling with area masks, agents, and the baked-mesh cache.
-#include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/nav/NavMeshSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSystem.h"
 
 using namespace engine;
 
@@ -34,7 +34,7 @@ NavBuildSettings smallSettings() {
 }
 
 class NavMeshTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setLogLevel(LogLevel::Error);
         nav = &e.addSystem<NavMeshSystem>();
@@ -147,7 +147,8 @@ TEST_F(NavMeshTest, AgentReachesItsDestinationAroundTheBuilding) {
         const glm::vec3 v = agent->velocity();
         if (glm::length(v) > 3.0f) {
             const glm::vec3 f = agent->transform().forward();
-            turnedToTravel |= glm::dot(glm::normalize(glm::vec2(f.x, f.z)), glm::normalize(glm::vec2(v.x, v.z))) > 0.95f;
+            turnedToTravel |=
+                glm::dot(glm::normalize(glm::vec2(f.x, f.z)), glm::normalize(glm::vec2(v.x, v.z))) > 0.95f;
         }
     }
     ASSERT_GT(remaining.size(), 10u);
@@ -161,6 +162,39 @@ TEST_F(NavMeshTest, AgentReachesItsDestinationAroundTheBuilding) {
     const glm::vec3 at = agent->transform().position();
     EXPECT_NEAR(glm::distance(glm::vec2(at.x, at.z), glm::vec2(goal.x, goal.z)), 1.0f, 0.35f);
     EXPECT_TRUE(turnedToTravel);
+}
+
+TEST_F(NavMeshTest, AgentsTurnTowardTheirTravelAtTheirTurnRateFromWhereverTheyFace) {
+    buildTown();
+    auto yawOf = [](const Transform& t) {
+        const glm::vec3 f = t.forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    auto apart = [](float a, float b) { return std::abs(std::remainder(a - b, 360.0f)); };
+    const float travel = 90.0f;  // along +x, down the northern sidewalk
+    const float perFrame = 120.0f * kDt;
+    // Facing left of, right of, nearly against and almost along the way.
+    for (const float start : {travel + 60.0f, travel - 60.0f, travel + 179.0f, travel + 1.0f}) {
+        NavMeshAgent* a = spawnAgent({5, 0, 30});
+        a->transform().setRotation(glm::angleAxis(glm::radians(start), glm::vec3(0, 1, 0)));
+        ASSERT_TRUE(a->setDestination({35, 0, 30}));
+        float was = start;
+        int frames = 0;
+        for (; frames < 300 && apart(was, travel) > 0.5f; ++frames) {
+            step(1);
+            const float now = yawOf(a->transform());
+            ASSERT_LE(apart(now, was), perFrame + 1e-3f) << start << " frame " << frames;
+            ASSERT_LE(apart(now, travel), apart(was, travel) + 0.5f) << start << " frame " << frames;
+            was = now;
+        }
+        EXPECT_LT(frames, 300) << start;
+        // Turned by someone else: the next turn starts from there.
+        a->transform().setRotation(glm::angleAxis(glm::radians(travel + 45.0f), glm::vec3(0, 1, 0)));
+        step(1);
+        EXPECT_NEAR(apart(yawOf(a->transform()), travel + 45.0f - perFrame), 0.0f, 0.5f) << start;
+        GameObject::destroy(a->gameObject());
+        step(1);
+    }
 }
 
 TEST_F(NavMeshTest, AreaMaskKeepsAgentsOffTheRoad) {
@@ -309,7 +343,7 @@ TEST(NavCrowdTest, CrowdGrowsWhenFullAndKeepsEveryAgentMoving) {
 // ---- baked meshes ------------------------------------------------------------------------------
 
 class NavCacheTest : public NavMeshTest {
-protected:
+  protected:
     void SetUp() override {
         NavMeshTest::SetUp();
         dir = std::filesystem::path(DS_BINARY_DIR) / "nav-cache-test" /
@@ -335,7 +369,8 @@ protected:
                 }
             }
         for (auto [a, b] : {std::pair<glm::vec3, glm::vec3>{{8, 0, 8}, {32, 0, 8}},
-                            {{2, 0, 2}, {38, 0, 38}}, {{20, 0, 14}, {20, 0, 3}}})
+                            {{2, 0, 2}, {38, 0, 38}},
+                            {{20, 0, 14}, {20, 0, 3}}})
             out.push_back(nav->pathLength(a, b).value_or(-1.0f));
         return out;
     }
@@ -424,7 +459,8 @@ TEST_F(NavCacheTest, DamagedOrForeignFilesAreRefusedAndTheMeshKept) {
     };
     std::vector<Case> cases;
     cases.push_back({"empty", {}});
-    cases.push_back({"truncated", std::vector<char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))});
+    cases.push_back(
+        {"truncated", std::vector<char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))});
     {
         std::vector<char> flipped = good;
         flipped[flipped.size() - 40] ^= 0x5a;
