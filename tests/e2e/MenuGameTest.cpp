@@ -25,7 +25,10 @@
 #include "platform/render/RenderSettings.h"
 #include "state/MyGameprefs.h"
 
-TEST(MenuGame, ANewPlayerBuysADinosaurWithTheWelcomeGiftAndPlaysWithIt) {
+namespace {
+
+// Every run starts from the menu with a new, empty store and no state left by an earlier run.
+void startFresh() {
     engine::setLogLevel(engine::LogLevel::Error);
     Loading_RS::levelName = "Menu";
     MenuScript::ComingForLevels = false;
@@ -36,6 +39,12 @@ TEST(MenuGame, ANewPlayerBuysADinosaurWithTheWelcomeGiftAndPlaysWithIt) {
     GamePlayScript::dragBegin = false;
     bannerAd::instance = nullptr;
     engine::Prefs::installInMemory();
+}
+
+}  // namespace
+
+TEST(MenuGame, ANewPlayerBuysADinosaurWithTheWelcomeGiftAndPlaysWithIt) {
+    startFresh();
 
     constexpr int kDino = 2;  // the first one for sale
     const int price = dinoDataTable()[kDino].price;
@@ -78,16 +87,7 @@ TEST(MenuGame, ANewPlayerBuysADinosaurWithTheWelcomeGiftAndPlaysWithIt) {
 // A returning player's choice stands: the way to the level passes the dinosaur page, which opens
 // on the first dinosaur, and plays with the one chosen before.
 TEST(MenuGame, AReturningPlayerPlaysWithTheDinosaurChosenBefore) {
-    engine::setLogLevel(engine::LogLevel::Error);
-    Loading_RS::levelName = "Menu";
-    MenuScript::ComingForLevels = false;
-    MenuScript::TaskTextt = {};
-    LevelSelectionPage::CurrentLevel = 0;
-    DinoCollider::Is_LeveComplete = false;
-    DinoCollider::DamageScore = 0;
-    GamePlayScript::dragBegin = false;
-    bannerAd::instance = nullptr;
-    engine::Prefs::installInMemory();
+    startFresh();
     engine::Prefs::setString("IsGotWelcomeGift", "true");
     constexpr int kDino = 12;  // open from the start
     engine::Prefs::setInt(MyGameprefs::SelectedDino, kDino);
