@@ -33,7 +33,8 @@
 // (DS_AA=0/1), the render scale (DS_SCALE) of the draw timing and the map cameras (DS_NOMAP=1),
 // keep one view (DS_ONLY=text), or list the biggest draws of each pass (DS_TOP=1). DS_PARTS=1 prints
 // what each camera's triangles are (buildings, ground, trees, ...) and skips the timing; DS_FRAME=N
-// takes level 19's view at frame N.
+// takes level 19's view at frame N; DS_PASSES=SCALE times a whole frame at that scale call by call,
+// with the fragments each call shaded (those that passed the depth test).
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
@@ -131,20 +132,33 @@ class RecordingBackend : public engine::RenderBackend {
   public:
     explicit RecordingBackend(std::unique_ptr<engine::RenderBackend> inner)
         : inner_(std::move(inner)),
-          finish_(reinterpret_cast<PFNGLFINISHPROC>(SDL_GL_GetProcAddress("glFinish"))) {}
+          finish_(reinterpret_cast<PFNGLFINISHPROC>(SDL_GL_GetProcAddress("glFinish"))),
+          genQueries_(reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"))),
+          beginQuery_(reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"))),
+          endQuery_(reinterpret_cast<PFNGLENDQUERYPROC>(SDL_GL_GetProcAddress("glEndQuery"))),
+          queryResult_(
+              reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"))) {}
     bool timing = false;
     std::map<std::string, double> spent;  // ms by call, summed over the timed frames
     template <typename F>
     void timed(const std::string& what, F&& call) {
         if (!timing) return call();
         finish_();
+        if (!query_) genQueries_(1, &query_);
+        beginQuery_(GL_SAMPLES_PASSED, query_);
         const double t0 = wallMs(), c0 = threadMs();
         call();
         const double c1 = threadMs();
         finish_();
         spent[what] += wallMs() - t0;
         mainThread[what] += c1 - c0;
+        endQuery_(GL_SAMPLES_PASSED);
+        GLuint n = 0;
+        queryResult_(query_, GL_QUERY_RESULT, &n);
+        fragments[what] += n;
     }
+    // Fragments that passed the depth test (and so were shaded), by call, summed over the timed frames.
+    std::map<std::string, double> fragments;
     std::map<std::string, double> mainThread;  // of which the calling thread's CPU time, up to the finish
     const char* name() const override { return inner_->name(); }
     bool recording = false;
@@ -233,6 +247,11 @@ class RecordingBackend : public engine::RenderBackend {
   private:
     std::unique_ptr<engine::RenderBackend> inner_;
     PFNGLFINISHPROC finish_;
+    PFNGLGENQUERIESPROC genQueries_;
+    PFNGLBEGINQUERYPROC beginQuery_;
+    PFNGLENDQUERYPROC endQuery_;
+    PFNGLGETQUERYOBJECTUIVPROC queryResult_;
+    GLuint query_ = 0;
     std::string pass_;
 };
 
@@ -242,28 +261,29 @@ class RecordingBackend : public engine::RenderBackend {
     X(PFNGLVIEWPORTPROC, Viewport)                                                                           \
     X(PFNGLSCISSORPROC, Scissor)                                                                             \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                                                       \
-    X(PFNGLCLEARDEPTHPROC, ClearDepth) X(PFNGLCLEARPROC, Clear) X(PFNGLENABLEPROC, Enable) X(                \
-        PFNGLDISABLEPROC, Disable) X(PFNGLFRONTFACEPROC, FrontFace) X(PFNGLCULLFACEPROC, CullFace)           \
-        X(PFNGLDEPTHFUNCPROC, DepthFunc) X(PFNGLDEPTHMASKPROC, DepthMask) X(                                 \
-            PFNGLPOLYGONOFFSETPROC, PolygonOffset) X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)          \
-            X(PFNGLGENBUFFERSPROC, GenBuffers) X(PFNGLBINDBUFFERPROC, BindBuffer) X(                         \
-                PFNGLBUFFERDATAPROC, BufferData) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                    \
-                X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) X( \
-                    PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) X(PFNGLENABLEVERTEXATTRIBARRAYPROC,     \
-                                                                       EnableVertexAttribArray)              \
-                    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) X(                                  \
-                        PFNGLVERTEXATTRIBDIVISORPROC,                                                        \
-                        VertexAttribDivisor) X(PFNGLCREATESHADERPROC, CreateShader) X(PFNGLSHADERSOURCEPROC, \
-                                                                                      ShaderSource)          \
-                        X(PFNGLCOMPILESHADERPROC, CompileShader) X(PFNGLCREATEPROGRAMPROC, CreateProgram) X( \
-                            PFNGLATTACHSHADERPROC, AttachShader) X(PFNGLLINKPROGRAMPROC,                     \
-                                                                   LinkProgram) X(PFNGLGETPROGRAMIVPROC,     \
-                                                                                  GetProgramiv)              \
-                            X(PFNGLUSEPROGRAMPROC, UseProgram) X(PFNGLDELETEPROGRAMPROC, DeleteProgram) X(   \
-                                PFNGLGETUNIFORMLOCATIONPROC,                                                 \
-                                GetUniformLocation) X(PFNGLUNIFORMMATRIX4FVPROC,                             \
-                                                      UniformMatrix4fv) X(PFNGLUNIFORM3FVPROC, Uniform3fv)   \
-                                X(PFNGLUNIFORM4FVPROC, Uniform4fv) X(PFNGLUNIFORM2FPROC, Uniform2f) X(       \
+    X(PFNGLCLEARDEPTHPROC, ClearDepth)                                                                       \
+    X(PFNGLCLEARPROC, Clear) X(PFNGLENABLEPROC, Enable) X(PFNGLDISABLEPROC, Disable) X(                      \
+        PFNGLFRONTFACEPROC, FrontFace) X(PFNGLCULLFACEPROC, CullFace) X(PFNGLDEPTHFUNCPROC, DepthFunc)       \
+        X(PFNGLDEPTHMASKPROC, DepthMask) X(PFNGLPOLYGONOFFSETPROC, PolygonOffset) X(                         \
+            PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate) X(PFNGLGENBUFFERSPROC,                            \
+                                                             GenBuffers) X(PFNGLBINDBUFFERPROC, BindBuffer)  \
+            X(PFNGLBUFFERDATAPROC, BufferData) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) X(                   \
+                PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC,                       \
+                                                             BindVertexArray) X(PFNGLDELETEVERTEXARRAYSPROC, \
+                                                                                DeleteVertexArrays)          \
+                X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) X(                              \
+                    PFNGLVERTEXATTRIBPOINTERPROC,                                                            \
+                    VertexAttribPointer) X(PFNGLVERTEXATTRIBDIVISORPROC,                                     \
+                                           VertexAttribDivisor) X(PFNGLCREATESHADERPROC, CreateShader)       \
+                    X(PFNGLSHADERSOURCEPROC, ShaderSource) X(PFNGLCOMPILESHADERPROC, CompileShader) X(       \
+                        PFNGLCREATEPROGRAMPROC, CreateProgram) X(PFNGLATTACHSHADERPROC, AttachShader)        \
+                        X(PFNGLLINKPROGRAMPROC, LinkProgram) X(PFNGLGETPROGRAMIVPROC, GetProgramiv) X(       \
+                            PFNGLUSEPROGRAMPROC, UseProgram) X(PFNGLDELETEPROGRAMPROC, DeleteProgram)        \
+                            X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) X(                            \
+                                PFNGLUNIFORMMATRIX4FVPROC,                                                   \
+                                UniformMatrix4fv) X(PFNGLUNIFORM3FVPROC, Uniform3fv) X(PFNGLUNIFORM4FVPROC,  \
+                                                                                       Uniform4fv)           \
+                                X(PFNGLUNIFORM2FPROC, Uniform2f) X(PFNGLUNIFORM2FVPROC, Uniform2fv) X(       \
                                     PFNGLUNIFORM1IPROC, Uniform1i) X(PFNGLDRAWARRAYSPROC, DrawArrays)        \
                                     X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex) X(            \
                                         PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXBASEINSTANCEPROC,                \
@@ -432,10 +452,10 @@ class BareRenderer {
         GLint ok = 0;
         gl_.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
         for (const char* n :
-             {"uViewProj",   "uInvViewProj", "uShadowMatrix",  "uCamPos", "uCamFwd",   "uToLight",
-              "uLightColor", "uAmbientSky",  "uAmbientGround", "uFog",    "uFogColor", "uSunGlow",
-              "uSkyZenith",  "uSunColor",    "uShadowBias",    "uCutA",   "uCutB",     "uShadowMap",
-              "uTex",        "uScene",       "uTexel"})
+             {"uViewProj",   "uInvViewProj", "uShadowMatrix",  "uCamPos",    "uCamFwd",   "uToLight",
+              "uLightColor", "uAmbientSky",  "uAmbientGround", "uFog",       "uFogColor", "uSunGlow",
+              "uSkyZenith",  "uSunColor",    "uShadowBias",    "uCutA",      "uCutB",     "uShadowMap",
+              "uTex",        "uScene",       "uTexel",         "uSkyCorners"})
             p.loc[n] = gl_.GetUniformLocation(p.id, n);
         return ok != 0;
     }
@@ -754,9 +774,11 @@ class BareRenderer {
             if (!whole) gl_.Enable(GL_SCISSOR_TEST);
             gl_.Scissor(x0, y0, w, h);
             gl_.DepthMask(GL_TRUE);
-            gl_.ClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
+            const glm::vec4 c = rp.sky ? pass.settings.fogColor : pass.clearColor;
+            gl_.ClearColor(c.r, c.g, c.b, 1.0f);
             gl_.Clear(GL_DEPTH_BUFFER_BIT |
-                      (pass.clear == engine::CameraClear::SolidColor || opaque ? GL_COLOR_BUFFER_BIT : 0u));
+                      (pass.clear == engine::CameraClear::SolidColor || opaque || rp.sky ? GL_COLOR_BUFFER_BIT
+                                                                                         : 0u));
             gl_.Disable(GL_SCISSOR_TEST);
         }
         const engine::shaders::PassUniforms u =
@@ -788,10 +810,13 @@ class BareRenderer {
             gl_.DepthFunc(GL_LEQUAL);
             gl_.DepthMask(GL_FALSE);
             gl_.Disable(GL_CULL_FACE);
+            glm::vec2 corners[5];
+            const int n = engine::shaders::skyPolygon(u, pass.clear == engine::CameraClear::Nothing, corners);
             gl_.UseProgram(sky_.id);
             setUniforms(sky_, u);
+            gl_.Uniform2fv(sky_.at("uSkyCorners"), n, &corners[0].x);
             gl_.BindVertexArray(emptyVao_);
-            gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+            if (n > 0) gl_.DrawArrays(GL_TRIANGLE_FAN, 0, n);
             ++drawCalls_;
             gl_.DepthMask(GL_TRUE);
         }
@@ -1177,6 +1202,7 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
         recorder->timing = true;
         recorder->spent.clear();
         recorder->mainThread.clear();
+        recorder->fragments.clear();
         recorder->uiQuads = recorder->uiRuns = recorder->uiArea = 0;
         constexpr int kTimed = 40;
         double total = 0;
@@ -1186,8 +1212,9 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
                     name.c_str(), rs.settings().renderScale, kTimed);
         double drawn = 0;
         for (const auto& [what, ms] : recorder->spent) {
-            std::printf("  %-40s %6.2f ms (main thread %5.2f before the finish)\n", what.c_str(), ms / kTimed,
-                        recorder->mainThread[what] / kTimed);
+            std::printf("  %-40s %6.2f ms (main thread %5.2f before the finish), %5.2f M fragments\n",
+                        what.c_str(), ms / kTimed, recorder->mainThread[what] / kTimed,
+                        recorder->fragments[what] / kTimed * 1e-6);
             drawn += ms / kTimed;
         }
         std::printf("  %-40s %6.2f ms (whole frame %.2f ms)\n", "all drawing", drawn, total / kTimed);

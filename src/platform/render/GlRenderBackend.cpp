@@ -72,6 +72,7 @@ namespace {
     X(PFNGLUNIFORM3FVPROC, Uniform3fv)                           \
     X(PFNGLUNIFORM4FVPROC, Uniform4fv)                           \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                             \
+    X(PFNGLUNIFORM2FVPROC, Uniform2fv)                           \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
     X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)     \
@@ -175,7 +176,7 @@ struct Program {
     GLint viewProj = -1, camPos = -1, camFwd = -1, toLight = -1, lightColor = -1, ambientSky = -1,
           ambientGround = -1, fog = -1, fogColor = -1, sunGlow = -1, shadowMatrix = -1, shadowBias = -1,
           shadowMap = -1, cutA = -1, cutB = -1, invViewProj = -1, skyZenith = -1, sunColor = -1, tex = -1,
-          screen = -1, scene = -1, texel = -1;
+          screen = -1, scene = -1, texel = -1, skyCorners = -1;
 };
 
 #ifdef __EMSCRIPTEN__
@@ -398,6 +399,7 @@ struct GlRenderBackend::Impl {
             {&Program::screen, "uScreen"},
             {&Program::scene, "uScene"},
             {&Program::texel, "uTexel"},
+            {&Program::skyCorners, "uSkyCorners"},
         };
         for (const Name& n : kNames) p.*n.field = gl.GetUniformLocation(p.id, n.name);
         return true;
@@ -871,7 +873,9 @@ void GlRenderBackend::beginPass(const PassParams& pass) {
         // software rasteriser clears a whole target by marking its tiles, a boxed one by drawing).
         gl.Disable(GL_SCISSOR_TEST);
         gl.DepthMask(GL_TRUE);
-        gl.ClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
+        const glm::vec4 c =
+            pass.sky ? pass.settings.fogColor : pass.clearColor;  // the horizon's, under a sky
+        gl.ClearColor(c.r, c.g, c.b, 1.0f);
         setClearDepthFar(gl);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gl.Disable(GL_SCISSOR_TEST);
@@ -891,8 +895,13 @@ void GlRenderBackend::beginPass(const PassParams& pass) {
         gl.Scissor(vp.x, vp.y, vp.z, vp.w);
     gl.DepthMask(GL_TRUE);
     GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-    // The sky, drawn last at the far plane, covers every pixel nothing else did: no colour clear.
-    if (pass.clear == CameraClear::SolidColor && !pass.sky) {
+    if (pass.sky) {
+        // The sky, drawn last at the far plane, covers what nothing else did above a line low
+        // under the horizon (shaders::skyPolygon); below it the horizon's colour shows.
+        const glm::vec4 horizon = pass.settings.fogColor;
+        gl.ClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    } else if (pass.clear == CameraClear::SolidColor) {
         gl.ClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
         bits |= GL_COLOR_BUFFER_BIT;
     }
@@ -952,10 +961,17 @@ void GlRenderBackend::drawSky() {
     gl.Disable(GL_BLEND);
     gl.Disable(GL_CULL_FACE);
     Program& p = d.skyProg;
-    if (!d.use(p)) return;
+    glm::vec2 corners[5];
+    const int n =
+        shaders::skyPolygon(shaders::passUniforms(d.pass, 0), d.pass.clear == CameraClear::Nothing, corners);
+    if (n == 0 || !d.use(p)) {
+        gl.DepthMask(GL_TRUE);
+        return;
+    }
     d.setPassUniforms(p);
+    gl.Uniform2fv(p.skyCorners, n, glm::value_ptr(corners[0]));
     gl.BindVertexArray(d.emptyVao);
-    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.DrawArrays(GL_TRIANGLE_FAN, 0, n);
     gl.BindVertexArray(0);
     gl.DepthMask(GL_TRUE);
 }

@@ -1,7 +1,9 @@
 #include "platform/render/Shaders.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_access.hpp>
+#include <iterator>
 #include <sstream>
 
 namespace engine::shaders {
@@ -135,15 +137,17 @@ void main() {}
 )";
 
 // ---- sky --------------------------------------------------------------------------------------
-// Drawn after the opaque meshes at the far plane, so only the pixels nothing covers are shaded.
+// Drawn after the opaque meshes at the far plane, so only the pixels nothing covers are shaded,
+// and only over the part of the screen where the sky can show (skyPolygon).
 // At the horizon it is exactly the fog's colour (with the same glow toward the sun).
 
 const char* const kSkyVs = R"(
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
+uniform vec2 uSkyCorners[5];
 out vec3 vDir;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec2 p = uSkyCorners[gl_VertexID];
     vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
     vDir = far.xyz / far.w - uCamPos;
     gl_Position = vec4(p, 1.0, 1.0);
@@ -320,6 +324,33 @@ PassUniforms passUniforms(const PassParams& pass, int shadowMapSize) {
     u.cutA = pass.cutA;
     u.cutB = pass.cutB;
     return u;
+}
+
+int skyPolygon(const PassUniforms& u, bool whole, glm::vec2 (&corners)[5]) {
+    const glm::vec2 screen[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    if (whole) {
+        std::copy(std::begin(screen), std::end(screen), corners);
+        return 4;
+    }
+    // A far-plane point of the screen point (x, y) is M (x, y, 1, 1) / w, and its height minus
+    // the lowest height allowed there, times w, is linear in x and y: the line cuts the square.
+    const glm::mat4& m = u.invViewProj;
+    const glm::vec4 centre = m * glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    if (!(std::abs(centre.w) > 1e-12f)) return 0;
+    const float depth = glm::dot(glm::vec3(centre) / centre.w - u.camPos, u.camFwd);
+    const float floorY = u.camPos.y - std::abs(depth) * kSkyDropBelowEye;
+    const auto side = [&](const glm::vec2& p) {
+        const glm::vec4 q = m * glm::vec4(p, 1.0f, 1.0f);
+        return (q.y - floorY * q.w) * (q.w < 0.0f ? -1.0f : 1.0f);
+    };
+    int n = 0;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 &a = screen[i], &b = screen[(i + 1) % 4];
+        const float da = side(a), db = side(b);
+        if (da >= 0.0f) corners[n++] = a;
+        if ((da >= 0.0f) != (db >= 0.0f) && n < 5) corners[n++] = a + (b - a) * (da / (da - db));
+    }
+    return n >= 3 ? n : 0;
 }
 
 std::string meshDefines(const MeshVariant& v) {

@@ -29,7 +29,7 @@ extern const char* const kMeshVs;
 extern const char* const kMeshFs;
 extern const char* const kShadowVs;  // depth only, into the sun's shadow map
 extern const char* const kShadowFs;
-extern const char* const kSkyVs;  // a full-screen triangle at the far plane
+extern const char* const kSkyVs;  // a polygon at the far plane (skyPolygon), corners in uSkyCorners
 extern const char* const kSkyFs;
 extern const char* const kSpriteVs;
 extern const char* const kSpriteFs;
@@ -57,5 +57,16 @@ struct PassUniforms {
     glm::vec4 cutA{0.0f}, cutB{0.0f};
 };
 PassUniforms passUniforms(const PassParams& pass, int shadowMapSize);
+
+// Where the sky is drawn: the part of the screen whose far plane lies no lower than its distance
+// times kSkyDropBelowEye under the camera's eye level (about 12 degrees below the horizon ahead,
+// 9 at the corners). Lower, a ray that meets nothing would have to pass the whole ground of the
+// world; such pixels keep the pass's clear colour, the horizon's (the sky's colour there but
+// for the glow toward the sun). A city view looking down has most of its screen below that line,
+// where the sky's pass would only have tested depth. The corners (in normalised device
+// coordinates, a convex polygon drawn as a fan) go into `corners`; returns how many (0: no sky on
+// the screen). `whole`: the whole screen (a pass that clears nothing).
+constexpr float kSkyDropBelowEye = 0.2126f;  // tan(12 degrees)
+int skyPolygon(const PassUniforms& u, bool whole, glm::vec2 (&corners)[5]);
 
 }  // namespace engine::shaders
