@@ -6,7 +6,7 @@
 namespace engine {
 
 namespace {
-// Frames this late (times the target) are acted on after Options::quickWindow of them.
+// Frames this late (times the target), every one of them, are acted on after Options::quickWindow.
 constexpr double kFarTooLong = 1.3;
 }  // namespace
 
@@ -19,12 +19,14 @@ float RenderScaleController::update(float frameSeconds) {
     // A stall (a load, the window hidden) says nothing about the drawing.
     if (!(frameSeconds > 0.0f) || frameSeconds > 0.25f) return scale_;
     sum_ += frameSeconds;
+    shortest_ = count_ == 0 ? frameSeconds : std::min(shortest_, frameSeconds);
     ++framesAtScale_;
     ++sinceFailedUp_;
     ++count_;
     const double average = sum_ / count_;
     const double target = o_.targetSeconds;
-    const bool farTooLong = average > target * kFarTooLong && scale_ > o_.minScale;
+    // Every frame far too long, not a hitch or two among quick ones.
+    const bool farTooLong = shortest_ > target * kFarTooLong && scale_ > o_.minScale;
     if (count_ < o_.window && !(farTooLong && count_ >= o_.quickWindow)) return scale_;
     sum_ = 0.0;
     count_ = 0;

@@ -4,11 +4,11 @@
 // minScale) while frames take longer than the target, and back up while they are comfortably
 // inside it. Going down it takes as many steps at once as the lateness asks for if the frame's
 // cost went with the pixels drawn (scale squared; the rest of a frame does not shrink, so this
-// never goes below what is needed), and frames far too late are acted on after a few of them
-// rather than a whole window: a start at full resolution that runs at 20 frames a second
-// settles in a few frames, not seconds. A step up that at once costs the frame rate is not
-// tried again for a while, so the scale settles instead of see-sawing. Pure arithmetic on the
-// durations it is given (tests feed them; the window loop feeds measured ones).
+// never goes below what is needed), and frames all far too late are acted on after a few of them
+// rather than a whole window (a hitch or two among quick frames waits for the window): a start at full
+// resolution that runs at 20 frames a second settles in a few frames, not seconds. A step up that at once
+// costs the frame rate is not tried again for a while, so the scale settles instead of see-sawing. Pure
+// arithmetic on the durations it is given (tests feed them; the window loop feeds measured ones).
 namespace engine {
 
 class RenderScaleController {
@@ -35,6 +35,7 @@ class RenderScaleController {
     Options o_;
     float scale_;
     double sum_ = 0.0;
+    float shortest_ = 0.0f;  // of the frames summed
     int count_ = 0;
     int framesAtScale_ = 0;
     float failedUp_ = 2.0f;  // the scale a step up last failed at (above max: none)

@@ -32,6 +32,15 @@ TEST(RenderScaleController, StepsDownToItsFloorWhileFramesRunLongAndBackUpWhenTh
     EXPECT_NEAR(c.update(5.0f), 1.0f, 1e-5f);
 }
 
+TEST(RenderScaleController, AHitchAmongQuickFramesWaitsForTheWholeWindow) {
+    RenderScaleController c;
+    // Two long frames (a program linked, a page built) among quick ones: the average of the
+    // first six is far too long, but the window decides, and its average is on time.
+    run(c, 0.1f, 2);
+    EXPECT_FLOAT_EQ(run(c, 1.0f / 120.0f, 17), 1.0f);
+    EXPECT_FLOAT_EQ(run(c, 1.0f / 120.0f, 1), 1.0f);
+}
+
 TEST(RenderScaleController, AStepUpThatCostsTheFrameRateIsNotRetriedAtOnce) {
     RenderScaleController c;
     // A third too long: two steps a time (the pixels' share of 0.75 is at 0.87, then 0.78).
