@@ -309,11 +309,14 @@ MeshBuilder& MeshBuilder::groundQuad(const glm::vec2& min, const glm::vec2& max,
     constexpr float kTile = 8.0f;
     constexpr int kMaxTiles = 32;
     const glm::vec2 size = glm::abs(max - min);
-    // Strips (roads, kerbs, markings) keep one quad: only open ground is worth the triangles.
-    constexpr float kOpenGround = 20.0f;
-    const bool open = std::min(size.x, size.y) >= kOpenGround;
-    const int nx = open ? std::clamp(static_cast<int>(std::ceil(size.x / kTile)), 1, kMaxTiles) : 1;
-    const int nz = open ? std::clamp(static_cast<int>(std::ceil(size.y / kTile)), 1, kMaxTiles) : 1;
+    // Strips (roads, kerbs, markings) keep one quad across but are tiled along: the sun's shadow
+    // fades out toward the edge of its map by vertex, so a street-long quad whose corners lie
+    // beyond the map would take no shadow at all. Short pieces keep one quad.
+    constexpr float kLong = 20.0f;
+    auto tiles = [&](float extent) {
+        return extent >= kLong ? std::clamp(static_cast<int>(std::ceil(extent / kTile)), 1, kMaxTiles) : 1;
+    };
+    const int nx = tiles(size.x), nz = tiles(size.y);
     const auto first = static_cast<std::uint32_t>(extra_.positions.size());
     for (int j = 0; j <= nz; ++j) {
         for (int i = 0; i <= nx; ++i) {
