@@ -1,6 +1,15 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+
 #include "content/CityScene.h"
 #include "content/Models.h"
-
 #include "missions/CityTaskScript.h"
 #include "missions/RadarHandler.h"
 #include "platform/anim/Animation.h"
@@ -14,16 +23,6 @@
 #include "world/NaviMeshManager.h"
 #include "world/RoamAnim1.h"
 #include "world/generatepeople.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <set>
 
 using namespace engine;
 using content::CityScene;
@@ -42,7 +41,7 @@ constexpr float kDt = 1.0f / 50.0f;
 
 // One city for the whole suite: it takes a moment to build.
 class CitySceneTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setLogLevel(LogLevel::Warning);
         engine_ = std::make_unique<Engine>();
@@ -62,7 +61,9 @@ protected:
         city_.reset();
         engine_.reset();
     }
-    static int count(const std::string& tag) { return static_cast<int>(GameObject::findAllWithTag(tag).size()); }
+    static int count(const std::string& tag) {
+        return static_cast<int>(GameObject::findAllWithTag(tag).size());
+    }
 
     static std::unique_ptr<Engine> engine_;
     static std::unique_ptr<CityScene> city_;
@@ -114,6 +115,26 @@ TEST_F(CitySceneTest, TheTwentyStartPointsStandOnOpenGroundInsideTheBounds) {
     Transform& places = city_->startPlaces->transform();
     ASSERT_EQ(places.childCount(), 20);
     PhysicsWorld* physics = engine_->system<PhysicsWorld>();
+    // Water has no collider (a dinosaur wades in it): the ground under it is the seabed. Its
+    // drawn pieces tell where it lies.
+    std::vector<std::pair<glm::vec2, glm::vec2>> water;
+    GameObject* waterRoot = GameObject::find("Water");
+    ASSERT_NE(waterRoot, nullptr);
+    for (int c = 0; c < waterRoot->transform().childCount(); ++c) {
+        const auto* piece = waterRoot->transform().child(c)->gameObject()->getComponent<MeshRenderer>();
+        ASSERT_TRUE(piece && piece->mesh);
+        glm::vec2 lo(1e30f), hi(-1e30f);
+        for (const glm::vec3& v : piece->mesh->positions) {
+            lo = glm::min(lo, glm::vec2(v.x, v.z));
+            hi = glm::max(hi, glm::vec2(v.x, v.z));
+        }
+        water.emplace_back(lo, hi);
+    }
+    auto inWater = [&](const glm::vec3& p) {
+        return std::any_of(water.begin(), water.end(), [&](const auto& w) {
+            return p.x > w.first.x && p.x < w.second.x && p.z > w.first.y && p.z < w.second.y;
+        });
+    };
     for (int i = 0; i < 20; ++i) {
         GameObject* p = places.child(i)->gameObject();
         EXPECT_FALSE(p->activeSelf()) << "the dinosaur controller activates its level's point";
@@ -125,9 +146,12 @@ TEST_F(CitySceneTest, TheTwentyStartPointsStandOnOpenGroundInsideTheBounds) {
         // Room for a dinosaur: straight down onto the ground here and on a ring of 7 m around.
         for (int k = 0; k <= 16; ++k) {
             const float a = static_cast<float>(k) * 0.3927f;
-            const glm::vec3 probe = at + (k == 16 ? glm::vec3(0) : glm::vec3(std::cos(a), 0, std::sin(a)) * 7.0f);
+            const glm::vec3 probe =
+                at + (k == 16 ? glm::vec3(0) : glm::vec3(std::cos(a), 0, std::sin(a)) * 7.0f);
             auto hit = physics->raycast(probe + glm::vec3(0, 60, 0), {0, -1, 0}, 80.0f);
             ASSERT_TRUE(hit.has_value()) << "start point " << i + 1;
+            EXPECT_FALSE(inWater(probe))
+                << "start point " << i + 1 << " probe " << k << " stands in the water";
             EXPECT_EQ(hit->object->name(), "Ground")
                 << "start point " << i + 1 << " probe " << k << " lands on " << hit->object->name() << " ("
                 << hit->object->tag() << ")";
@@ -157,7 +181,8 @@ TEST_F(CitySceneTest, RadarMarkersSitOnEveryTargetOfTheirGroupAndWaitInactive) {
             ASSERT_NE(radar, nullptr);
             ASSERT_TRUE(radar->RadarRef.alive());
             ASSERT_NE(radar->RadarRef->transform().child(0), nullptr);
-            EXPECT_NE(radar->RadarRef->transform().child(0)->child(0), nullptr) << "the arrow sprite's holder";
+            EXPECT_NE(radar->RadarRef->transform().child(0)->child(0), nullptr)
+                << "the arrow sprite's holder";
             EXPECT_TRUE(radar->MissionIcon.alive());
         }
     }
@@ -165,7 +190,8 @@ TEST_F(CitySceneTest, RadarMarkersSitOnEveryTargetOfTheirGroupAndWaitInactive) {
     auto* tasks = tasksObj->addComponent<CityTaskScript>();
     city_->fillRadarGroups(*tasks);
     for (const RadarGroupInfo& group : kRadarGroups)
-        EXPECT_EQ(tasks->radars(group.group).size(), city_->radarGroups.at(group.field).size()) << group.field;
+        EXPECT_EQ(tasks->radars(group.group).size(), city_->radarGroups.at(group.field).size())
+            << group.field;
     GameObject::destroy(tasksObj);
     engine_->frame(kDt);
 }
@@ -189,7 +215,8 @@ TEST_F(CitySceneTest, AnimalsOfTheSevenKindsAreReadyToRoam) {
         EXPECT_TRUE(a->transform().child(0)->gameObject()->activeSelf());
         EXPECT_FALSE(a->transform().child(1)->gameObject()->activeSelf());
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"Stag", "Zebra", "Sheep", "Bear", "Cow", "DinoChild1", "DinoChild2"}));
+    EXPECT_EQ(kinds,
+              (std::set<std::string>{"Stag", "Zebra", "Sheep", "Bear", "Cow", "DinoChild1", "DinoChild2"}));
     city_->setDinosaur(nullptr);
     GameObject::destroy(dino);
     engine_->frame(kDt);
@@ -218,8 +245,8 @@ TEST_F(CitySceneTest, EveryWandererStartsOnTheNavigationMesh) {
         ASSERT_NE(agent, nullptr);
         if (!agent->isActiveAndEnabled()) continue;
         ++agents;
-        EXPECT_TRUE(agent->isOnNavMesh()) << w->gameObject()->name() << " at " << w->transform().position().x << ", "
-                                          << w->transform().position().z;
+        EXPECT_TRUE(agent->isOnNavMesh()) << w->gameObject()->name() << " at " << w->transform().position().x
+                                          << ", " << w->transform().position().z;
     }
     EXPECT_GE(agents, 40);
 }
@@ -280,7 +307,8 @@ TEST_F(CitySceneTest, TrafficDrivesOnItsPathsAndOverTheNavigationMesh) {
             c.farthest = std::max(c.farthest, glm::distance(c.object->transform().position(), c.from));
     }
     for (const Car& c : cars) {
-        SCOPED_TRACE(testing::Message() << (c.onPath ? "path" : "nav") << " car from " << c.from.x << ", " << c.from.z);
+        SCOPED_TRACE(testing::Message()
+                     << (c.onPath ? "path" : "nav") << " car from " << c.from.x << ", " << c.from.z);
         ASSERT_TRUE(c.object.alive());
         EXPECT_EQ(c.object->tag(), "Vehicle");
         if (c.onPath) {
@@ -384,7 +412,9 @@ TEST(CityGroundTest, GroundUnderAnOpaqueSurfaceIsLeftOutWithoutHoles) {
             const Mesh& m = *r->mesh;
             const glm::mat4& w = r->transform().localToWorld();
             for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-                auto at = [&](size_t k) { return glm::vec3(w * glm::vec4(m.positions[m.indices[i + k]], 1.0f)); };
+                auto at = [&](size_t k) {
+                    return glm::vec3(w * glm::vec4(m.positions[m.indices[i + k]], 1.0f));
+                };
                 tris.push_back({at(0), at(1), at(2)});
             }
         }
@@ -394,9 +424,11 @@ TEST(CityGroundTest, GroundUnderAnOpaqueSurfaceIsLeftOutWithoutHoles) {
         float best = -1e9f;
         for (const Tri& t : tris) {
             const glm::vec2 p(x, z), a(t.a.x, t.a.z), b(t.b.x, t.b.z), c(t.c.x, t.c.z);
-            auto side = [](glm::vec2 u, glm::vec2 v, glm::vec2 q) { return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x); };
+            auto side = [](glm::vec2 u, glm::vec2 v, glm::vec2 q) {
+                return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x);
+            };
             const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-            const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+            const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
             if (!(neg && pos)) best = std::max(best, std::max({t.a.y, t.b.y, t.c.y}));
         }
         return best;
