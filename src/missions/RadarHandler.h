@@ -5,9 +5,13 @@
 // the target is more than 60 units away.
 //
 // The art on top of those rules: of all the arrows showing, the three nearest targets' are drawn
-// full size and strong, the next three fainter and the rest barely, and every arrow fades a
-// little with distance, so a player sees at a glance where the nearest targets are and a level
-// with dozens of them does not ring the dinosaur with arrows.
+// full size and strong, the next three fainter and the rest barely, an arrow that points the
+// same way as a nearer one fades out (the nearer one says it: a herd gives one arrow), and every
+// arrow fades a little with distance, so a player sees at a glance where the nearest targets are
+// and a level with dozens of them does not ring the dinosaur with arrows. Arrows nearer the main
+// camera than the dinosaur is are shrunk to the size on screen of one at the dinosaur.
+#include <glm/glm.hpp>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -33,6 +37,11 @@ class RadarHandler : public engine::Cloneable<RadarHandler, engine::Behaviour> {
 
     // How many of the nearest arrows are drawn strong, and how many after them faint.
     static constexpr int kStrongArrows = 3, kFaintArrows = 3;
+    // Two arrows point the same way when their directions are closer than about 14 degrees; the
+    // farther one's strength is then multiplied by kRepeatedFade (its sprite stays enabled).
+    static constexpr float kSameWay = 0.97f, kRepeatedFade = 0.0f;
+    // The least scale of an arrow shrunk for being near the camera.
+    static constexpr float kNearestScale = 0.2f;
 
   protected:
     void onStarted() override;
@@ -43,5 +52,6 @@ class RadarHandler : public engine::Cloneable<RadarHandler, engine::Behaviour> {
   private:
     void styleArrow(engine::GameObject& arrow, float distance);
     float distance_ = 0.0f;  // from the pointer to the icon, this frame
+    glm::vec2 way_{0.0f};    // unit direction (x, z) from the pointer to the icon, this frame
     bool arrowShown_ = false;
 };
