@@ -1,10 +1,19 @@
 #include "content/CityScene.h"
-#include "content/PlaySceneUi.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <stdexcept>
 
 #include "content/Models.h"
+#include "content/PlaySceneUi.h"
 #include "missions/CityTaskScript.h"
 #include "missions/RadarHandler.h"
-#include "state/LevelData.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/PathMover.h"
 #include "platform/audio/AudioSource.h"
@@ -18,6 +27,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/SpriteFactory.h"
+#include "state/LevelData.h"
 #include "world/CarSpeedControoler.h"
 #include "world/NaviMeshManager.h"
 #include "world/PeopleRunning.h"
@@ -28,18 +38,6 @@
 #include "world/pingPongMove.h"
 #include "world/rotateComponent.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cstdint>
-#include <stdexcept>
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <fstream>
-#include <random>
-#include <sstream>
-
 namespace content {
 
 using engine::GameObject;
@@ -47,13 +45,22 @@ using engine::Ref;
 using engine::Transform;
 using json = nlohmann::json;
 
-std::string defaultCityLayoutPath() { return std::string(DS_SOURCE_DIR) + "/content/city.json"; }
+std::string defaultCityLayoutPath() {
+    // Appended in place: GCC 12's -Warray-bounds misreads the inlined operator+ here at -O2.
+    std::string path = DS_SOURCE_DIR;
+    path += "/content/city.json";
+    return path;
+}
 
 namespace {
 
 using Rng = std::mt19937;
-// Metres across the pieces the city-wide ground, water, road and sidewalk meshes are cut into.
-constexpr float kGroundPiece = 11.0f;
+// Metres across the pieces the city-wide ground, water, road and sidewalk meshes are split into,
+// and between the lines their triangles are cut along: the renderer's flat cells are 48 m wide,
+// four pieces to a side, so the layers over one spot of ground (paths, a block's ground, paving;
+// markings on a road) share a cell.
+constexpr float kGroundPiece = 48.0f;
+constexpr float kGroundCut = kGroundPiece;
 // Uniform in [lo, hi]; the bounds may come in either order from the layout file.
 float frand(Rng& r, float lo, float hi) {
     if (hi < lo) std::swap(lo, hi);
@@ -62,8 +69,12 @@ float frand(Rng& r, float lo, float hi) {
 
 // ---- json helpers: a bad value throws json::exception, caught per entry --------------------------
 
-glm::vec2 v2(const json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
-glm::vec3 v3(const json& j) { return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()}; }
+glm::vec2 v2(const json& j) {
+    return {j.at(0).get<float>(), j.at(1).get<float>()};
+}
+glm::vec3 v3(const json& j) {
+    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+}
 glm::vec4 colour(const json& j, const glm::vec4& fallback) {
     if (!j.is_array() || j.size() < 3) return fallback;
     return rgb(j[0].get<int>(), j[1].get<int>(), j[2].get<int>());
@@ -79,11 +90,15 @@ int countOf(const json& entry) {
         throw std::out_of_range(engine::strCat("count ", n, " is outside 0 to ", kMaxCount));
     return static_cast<int>(n);
 }
-glm::vec3 ground(const glm::vec2& p, float y = 0.0f) { return {p.x, y, p.y}; }
+glm::vec3 ground(const glm::vec2& p, float y = 0.0f) {
+    return {p.x, y, p.y};
+}
 
 struct Rect {
     glm::vec2 min, max;
-    bool contains(const glm::vec2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool contains(const glm::vec2& p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
 };
 
 // The grid of streets and blocks.
@@ -119,10 +134,14 @@ Edge edgeFromName(const std::string& s) {
 }
 float roadYaw(Edge e) {
     switch (e) {
-        case Edge::North: return 0.0f;
-        case Edge::South: return 180.0f;
-        case Edge::East: return 90.0f;
-        case Edge::West: return 270.0f;
+        case Edge::North:
+            return 0.0f;
+        case Edge::South:
+            return 180.0f;
+        case Edge::East:
+            return 90.0f;
+        case Edge::West:
+            return 270.0f;
     }
     return 0.0f;
 }
@@ -141,13 +160,13 @@ BuildingStyle styleFromName(const std::string& s) {
 
 // The builder's working state.
 class Builder {
-public:
+  public:
     Builder(const json& layout, const CityBuildOptions& options, CityScene& out)
         : L(layout), opt(options), out(out) {}
 
     void build();
 
-private:
+  private:
     const json& L;
     const CityBuildOptions& opt;
     CityScene& out;
@@ -171,6 +190,7 @@ private:
     };
     std::vector<Cover> covers;
     engine::Mesh withoutCovered(const engine::Mesh& m) const;
+    static engine::Mesh cutAtPieceLines(const engine::Mesh& m);
 
     // Runs one entry, logging and skipping it when its data is bad.
     template <typename F>
@@ -178,8 +198,8 @@ private:
         try {
             f(j);
         } catch (const std::exception& e) {
-            engine::logWarning(engine::strCat("city layout: skipped a bad ", what, " entry (", e.what(), "): ",
-                                              j.dump().substr(0, 160)));
+            engine::logWarning(engine::strCat("city layout: skipped a bad ", what, " entry (", e.what(),
+                                              "): ", j.dump().substr(0, 160)));
         }
     }
     template <typename F>
@@ -189,7 +209,8 @@ private:
         for (const json& j : *it) entry(what, j, f);
     }
 
-    GameObject* spawn(const std::string& model, const glm::vec2& at, float yaw, int variant, Transform* parent) {
+    GameObject* spawn(const std::string& model, const glm::vec2& at, float yaw, int variant,
+                      Transform* parent) {
         GameObject* o = spawnModel(model, {ground(at), yaw, parent, variant});
         if (o) spawned.emplace_back(model, o);
         return o;
@@ -201,7 +222,8 @@ private:
     // starts facing +x, its camera 15 m to the west).
     bool nearStart(const glm::vec2& p, float radius) const {
         for (const glm::vec2& s : startPoints)
-            if (glm::distance(s, p) < radius || glm::distance(s - glm::vec2(15.0f, 0.0f), p) < radius) return true;
+            if (glm::distance(s, p) < radius || glm::distance(s - glm::vec2(15.0f, 0.0f), p) < radius)
+                return true;
         return false;
     }
     // Adds an untagged static object's footprint to the nav input when it stands in the nav area.
@@ -303,7 +325,8 @@ void Builder::buildGround() {
         const glm::vec2 c2 = (mn + mx) * 0.5f, sz = mx - mn;
         lotMesh.box({c2.x, 0.35f, c2.y}, {sz.x, 0.3f, sz.y}, rgb(140, 105, 70));
         for (float z = mn.y + 2.0f; z < mx.y; z += 6.0f)
-            for (float x : {mn.x + 0.3f, mx.x - 0.3f}) lotMesh.cylinder({x, 0.4f, z}, 0.2f, 0.8f, rgb(90, 65, 45), 6);
+            for (float x : {mn.x + 0.3f, mx.x - 0.3f})
+                lotMesh.cylinder({x, 0.4f, z}, 0.2f, 0.8f, rgb(90, 65, 45), 6);
     });
 
     // Invisible walls at the bounds and hills beyond them.
@@ -465,8 +488,8 @@ void Builder::buildBlocks() {
         Rng rng(seed);
         const Rect in = grid.interior(cell.x, cell.y);
         const glm::vec2 c = (in.min + in.max) * 0.5f;
-        GameObject* block = makeObject(engine::strCat("Block_", cell.x, "_", cell.y, "_", kindName),
-                                       &blocks->transform());
+        GameObject* block =
+            makeObject(engine::strCat("Block_", cell.x, "_", cell.y, "_", kindName), &blocks->transform());
 
         lotMesh.groundQuad(in.min, in.max, 0.10f, colour(kind.value("ground", json()), rgb(150, 150, 145)));
         covers.push_back({in, 0.10f});
@@ -488,15 +511,15 @@ void Builder::buildBlocks() {
                                                            : (at.y > 0 ? "north" : "south");
                 const float yaw = roadYaw(edgeFromName(face));
                 const bool sideways = face == "east" || face == "west";
-                GameObject* o = spawnBuilding(styleFromName(bd.at("style").get<std::string>()), ground(c + at), yaw,
-                                              sideways ? size.y : size.x, sideways ? size.x : size.y, h, rng(),
-                                              &block->transform());
+                GameObject* o = spawnBuilding(styleFromName(bd.at("style").get<std::string>()),
+                                              ground(c + at), yaw, sideways ? size.y : size.x,
+                                              sideways ? size.x : size.y, h, rng(), &block->transform());
                 addSolid(o);
             });
         for (const json& pj : kind.value("props", json::array()))
             entry("block prop", pj, [&](const json& p) {
-                GameObject* o = spawn(p.at("model").get<std::string>(), c + v2(p.at("at")), p.value("yaw", 0.0f),
-                                      p.value("variant", 0), &block->transform());
+                GameObject* o = spawn(p.at("model").get<std::string>(), c + v2(p.at("at")),
+                                      p.value("yaw", 0.0f), p.value("variant", 0), &block->transform());
                 if (o && o->tag() == "Untagged") addSolid(o);
             });
         for (const json& rj : kind.value("rows", json::array()))
@@ -537,10 +560,18 @@ void Builder::buildSidewalkProps() {
                     for (float t : along) {
                         glm::vec2 p{0.0f};
                         switch (e) {
-                            case Edge::North: p = {r.min.x + t, r.max.y - setback}; break;
-                            case Edge::South: p = {r.min.x + t, r.min.y + setback}; break;
-                            case Edge::East: p = {r.max.x - setback, r.min.y + t}; break;
-                            case Edge::West: p = {r.min.x + setback, r.min.y + t}; break;
+                            case Edge::North:
+                                p = {r.min.x + t, r.max.y - setback};
+                                break;
+                            case Edge::South:
+                                p = {r.min.x + t, r.min.y + setback};
+                                break;
+                            case Edge::East:
+                                p = {r.max.x - setback, r.min.y + t};
+                                break;
+                            case Edge::West:
+                                p = {r.min.x + setback, r.min.y + t};
+                                break;
                         }
                         float yaw = roadYaw(e);
                         if (face == "along") yaw = (e == Edge::North || e == Edge::South) ? 90.0f : 0.0f;
@@ -576,8 +607,8 @@ void Builder::buildRows() {
         const int n = std::max(1, countOf(r));
         for (int k = 0; k < n; ++k) {
             const float t = n == 1 ? 0.5f : static_cast<float>(k) / static_cast<float>(n - 1);
-            spawn(model, glm::mix(a, b, t), r.value("yaw", 0.0f), r.value("variant", 0) + k * r.value("variantStep", 0),
-                  &rows->transform());
+            spawn(model, glm::mix(a, b, t), r.value("yaw", 0.0f),
+                  r.value("variant", 0) + k * r.value("variantStep", 0), &rows->transform());
         }
     });
 }
@@ -600,8 +631,10 @@ void Builder::buildScatter() {
             const glm::vec2 p{frand(rng, area.min.x, area.max.x), frand(rng, area.min.y, area.max.y)};
             const float yaw = frand(rng, 0.0f, 360.0f);
             if (nearStart(p, 15.0f)) continue;
-            if (std::any_of(exclude.begin(), exclude.end(), [&](const Rect& r) { return r.contains(p); })) continue;
-            if (std::any_of(placed.begin(), placed.end(), [&](const glm::vec2& q) { return glm::distance(p, q) < spacing; }))
+            if (std::any_of(exclude.begin(), exclude.end(), [&](const Rect& r) { return r.contains(p); }))
+                continue;
+            if (std::any_of(placed.begin(), placed.end(),
+                            [&](const glm::vec2& q) { return glm::distance(p, q) < spacing; }))
                 continue;
             placed.push_back(p);
             spawn(model, p, yaw, made % variants, &scatter->transform());
@@ -687,7 +720,8 @@ void Builder::buildAnimals() {
             const float yaw = frand(rng, 0.0f, 360.0f);
             const float s = frand(rng, speed.x, speed.y);
             if (nearStart(p, 20.0f)) continue;
-            if (std::any_of(placed.begin(), placed.end(), [&](const glm::vec2& q) { return glm::distance(p, q) < 5.0f; }))
+            if (std::any_of(placed.begin(), placed.end(),
+                            [&](const glm::vec2& q) { return glm::distance(p, q) < 5.0f; }))
                 continue;
             const int index = static_cast<int>(placed.size());
             placed.push_back(p);
@@ -710,7 +744,8 @@ void Builder::buildAnimals() {
             out.animals.emplace_back(o);
         }
         if (static_cast<int>(placed.size()) < count)
-            engine::logWarning(engine::strCat("city layout: placed only ", placed.size(), " of ", count, " ", model));
+            engine::logWarning(
+                engine::strCat("city layout: placed only ", placed.size(), " of ", count, " ", model));
     });
 }
 
@@ -739,11 +774,13 @@ void Builder::buildPedestrians() {
                 local = {std::cos(a) * d, std::sin(a) * d};
                 heading = frand(rng, 0.0f, 360.0f);
             }
-            GameObject* person = spawnModel("person", {ground(local), heading, &parent->transform(), variant});
+            GameObject* person =
+                spawnModel("person", {ground(local), heading, &parent->transform(), variant});
             if (!person) continue;
             if (walker == "backforth") {
                 person->addComponent<PeopleRunning>();
-                if (auto* animator = person->getComponent<engine::Animator>(); animator && animator->controller()) {
+                if (auto* animator = person->getComponent<engine::Animator>();
+                    animator && animator->controller()) {
                     // These start standing and set off on their Testanim cue.
                     if (!standing) {
                         auto c = std::make_shared<engine::AnimatorController>(*animator->controller());
@@ -779,7 +816,8 @@ void Builder::buildTraffic() {
     out.refPoints = refs;
     for (const json& p : T.value("refPoints", json::array()))
         entry("reference point", p, [&](const json& pj) {
-            makeObject(engine::strCat("RefPoint", refs->transform().childCount()), &refs->transform(), ground(v2(pj)));
+            makeObject(engine::strCat("RefPoint", refs->transform().childCount()), &refs->transform(),
+                       ground(v2(pj)));
         });
     if (refs->transform().childCount() < NaviMeshManager::kReferencePoints)
         engine::logWarning(engine::strCat("city layout: ", refs->transform().childCount(),
@@ -836,8 +874,9 @@ void Builder::buildTraffic() {
                 if (!car) continue;
                 auto* mover = car->addComponent<engine::PathMover>();
                 for (const glm::vec2& q : pts) mover->addWaypoint(ground(q), 0.0f, message);
-                mover->setOrder(loop ? engine::PathOrder::Loop
-                                     : order == "random" ? engine::PathOrder::Random : engine::PathOrder::PingPong);
+                mover->setOrder(loop                ? engine::PathOrder::Loop
+                                : order == "random" ? engine::PathOrder::Random
+                                                    : engine::PathOrder::PingPong);
                 mover->setSpeed(pj.value("speed", 8.0f));
                 mover->setTurnSpeed(pj.value("turnSpeed", 140.0f));
                 mover->setTargetIndex(static_cast<int>((k + 1) % pts.size()));
@@ -856,9 +895,11 @@ void Builder::buildStartPoints() {
     if (startPoints.size() != levels)
         engine::logWarning(
             engine::strCat("city layout: ", startPoints.size(), " start points, the levels need ", levels));
-    while (startPoints.size() < levels) startPoints.push_back({static_cast<float>(startPoints.size()) * 4.0f, 0.0f});
+    while (startPoints.size() < levels)
+        startPoints.push_back({static_cast<float>(startPoints.size()) * 4.0f, 0.0f});
     for (size_t i = 0; i < startPoints.size(); ++i) {
-        GameObject* p = makeObject(engine::strCat("StartPoint", i + 1), &places->transform(), ground(startPoints[i]));
+        GameObject* p =
+            makeObject(engine::strCat("StartPoint", i + 1), &places->transform(), ground(startPoints[i]));
         p->setActive(false);
     }
 }
@@ -871,9 +912,11 @@ void Builder::buildRadarMarkers() {
         glm::vec4 colour;
     };
     static const Look looks[] = {
-        {"GenartorRadars", rgb(250, 220, 40)}, {"BunkRadars", rgb(60, 200, 90)}, {"FanRadars", rgb(60, 210, 230)},
-        {"stagRadars", rgb(200, 140, 80)},     {"SheepRadars", rgb(245, 245, 245)}, {"ZebraRadars", rgb(150, 150, 160)},
-        {"DinoRadars", rgb(250, 140, 40)},     {"BearRadars", rgb(140, 90, 50)},  {"CowRadars", rgb(250, 150, 190)},
+        {"GenartorRadars", rgb(250, 220, 40)}, {"BunkRadars", rgb(60, 200, 90)},
+        {"FanRadars", rgb(60, 210, 230)},      {"stagRadars", rgb(200, 140, 80)},
+        {"SheepRadars", rgb(245, 245, 245)},   {"ZebraRadars", rgb(150, 150, 160)},
+        {"DinoRadars", rgb(250, 140, 40)},     {"BearRadars", rgb(140, 90, 50)},
+        {"CowRadars", rgb(250, 150, 190)},
     };
     const std::shared_ptr<const engine::UiTexture> disc = radarIconTexture();
     const std::shared_ptr<const engine::UiTexture> arrow = radarArrowTexture();
@@ -882,7 +925,8 @@ void Builder::buildRadarMarkers() {
         const std::string& tag = key;  // named again: the browser build's compiler cannot capture a binding
         entry("radar group", fieldJ, [&](const json& f) {
             const std::string field = f.get<std::string>();
-            if (!radarGroupOfField(field)) throw std::invalid_argument("unknown radar group \"" + field + "\"");
+            if (!radarGroupOfField(field))
+                throw std::invalid_argument("unknown radar group \"" + field + "\"");
             glm::vec4 col(1.0f);  // a group without a look of its own: white markers
             for (const Look& l : looks)
                 if (field == l.field) col = l.colour;
@@ -935,8 +979,84 @@ engine::Mesh Builder::withoutCovered(const engine::Mesh& m) const {
                 hidden = true;
                 break;
             }
-        if (!hidden) out.indices.insert(out.indices.end(), m.indices.begin() + static_cast<std::ptrdiff_t>(t),
-                                        m.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+        if (!hidden)
+            out.indices.insert(out.indices.end(), m.indices.begin() + static_cast<std::ptrdiff_t>(t),
+                               m.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+    }
+    out.markChanged();
+    return out;
+}
+
+engine::Mesh Builder::cutAtPieceLines(const engine::Mesh& m) {
+    // A long strip (a street, a kerb, a field's stripe) would make one piece as long as itself:
+    // too big to join a cell, it is drawn on its own before the cells, and the markings and
+    // paving over it are shaded a second time. Triangles that cross a line of the kGroundCut
+    // grid are cut along it instead, in their own place in the order, so a piece never reaches
+    // past the cell its centre lies in. Attributes are interpolated linearly, as the rasteriser
+    // does: the picture is the same. An edge shared by two triangles is cut at the same point
+    // from both sides.
+    struct V {
+        glm::vec3 p, n;
+        glm::vec4 c;
+    };
+    const bool normals = !m.normals.empty(), colours = !m.colors.empty();
+    const auto cross = [](const V& a, const V& b, int axis, float at) {
+        const bool swap = a.p[axis] > b.p[axis];
+        const V& u = swap ? b : a;
+        const V& w = swap ? a : b;
+        const float t = (at - u.p[axis]) / (w.p[axis] - u.p[axis]);
+        V out{glm::mix(u.p, w.p, t), glm::mix(u.n, w.n, t), glm::mix(u.c, w.c, t)};
+        out.p[axis] = at;
+        if (glm::dot(out.n, out.n) > 0.0f) out.n = glm::normalize(out.n);
+        return out;
+    };
+    // The part of a convex polygon on one side of the line (`below`: coordinate <= at).
+    const auto clip = [&](const std::vector<V>& poly, int axis, float at, bool below) {
+        std::vector<V> out;
+        const auto inside = [&](const V& v) { return below ? v.p[axis] <= at : v.p[axis] >= at; };
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const V& a = poly[i];
+            const V& b = poly[(i + 1) % poly.size()];
+            if (inside(a)) out.push_back(a);
+            if (inside(a) != inside(b) && a.p[axis] != at && b.p[axis] != at)
+                out.push_back(cross(a, b, axis, at));
+        }
+        return out;
+    };
+    engine::Mesh out;
+    std::vector<std::vector<V>> polys, next;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        polys.clear();
+        polys.emplace_back();
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t i = m.indices[t + static_cast<size_t>(k)];
+            polys.back().push_back({m.positions[i], normals ? m.normals[i] : glm::vec3(0, 1, 0),
+                                    colours ? m.colors[i] : glm::vec4(1.0f)});
+        }
+        for (int axis : {0, 2}) {
+            next.clear();
+            for (std::vector<V>& poly : polys) {
+                float lo = poly[0].p[axis], hi = lo;
+                for (const V& v : poly) {
+                    lo = std::min(lo, v.p[axis]);
+                    hi = std::max(hi, v.p[axis]);
+                }
+                for (float at = (std::floor(lo / kGroundCut) + 1.0f) * kGroundCut; at < hi;
+                     at += kGroundCut) {
+                    std::vector<V> part = clip(poly, axis, at, true);
+                    poly = clip(poly, axis, at, false);
+                    if (part.size() >= 3) next.push_back(std::move(part));
+                }
+                if (poly.size() >= 3) next.push_back(std::move(poly));
+            }
+            std::swap(polys, next);
+        }
+        for (const std::vector<V>& poly : polys) {
+            const auto first = static_cast<std::uint32_t>(out.positions.size());
+            for (const V& v : poly) out.addVertex(v.p, v.n, v.c);
+            for (std::uint32_t k = 1; k + 1 < poly.size(); ++k)
+                out.addTriangle(first, first + k, first + k + 1);
+        }
     }
     out.markChanged();
     return out;
@@ -948,8 +1068,10 @@ void Builder::finishMeshes() {
     auto place = [&](const char* name, MeshBuilder& b) {
         if (b.empty()) return;
         GameObject* o = makeObject(name, &staticRoot->transform());
-        for (engine::Mesh& piece : engine::splitMesh(withoutCovered(b.build()), kGroundPiece))
-            addMesh(makeObject("Piece", &o->transform()), std::make_shared<const engine::Mesh>(std::move(piece)));
+        for (engine::Mesh& piece :
+             engine::splitMesh(withoutCovered(cutAtPieceLines(b.build())), kGroundPiece))
+            addMesh(makeObject("Piece", &o->transform()),
+                    std::make_shared<const engine::Mesh>(std::move(piece)));
     };
     // Top down too: the static cells merge their members in the order they were made.
     place("Sidewalks", lotMesh);
@@ -972,7 +1094,8 @@ void Builder::buildNavMesh() {
     settings.agentHeight = 2.0f;
     settings.tileSize = 64;
     settings.maxEdgeLength = 16.0f;
-    const std::string cache = opt.useNavCache ? engine::NavMeshSystem::defaultCacheDir() + "/city.navmesh" : "";
+    const std::string cache =
+        opt.useNavCache ? engine::NavMeshSystem::defaultCacheDir() + "/city.navmesh" : "";
     out.nav = system->buildOrLoad(nav, settings, cache);
     out.navMilliseconds = system->info().milliseconds;
     if (!out.nav) engine::logError(engine::strCat("city: the navigation mesh failed: ", out.nav.reason));
@@ -1056,7 +1179,8 @@ CityScene buildCity(const CityBuildOptions& options) {
                 out.layoutError = path + " is not a JSON object";
             } else {
                 try {
-                    const glm::vec2 mn = v2(layout.at("bounds").at("min")), mx = v2(layout.at("bounds").at("max"));
+                    const glm::vec2 mn = v2(layout.at("bounds").at("min")),
+                                    mx = v2(layout.at("bounds").at("max"));
                     if (!(mn.x < mx.x && mn.y < mx.y)) throw std::invalid_argument("empty");
                     out.layoutOk = true;
                 } catch (const std::exception& e) {
@@ -1075,9 +1199,10 @@ CityScene buildCity(const CityBuildOptions& options) {
     builder.build();
     out.buildMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    engine::logInfo(engine::strCat("city: built in ", static_cast<int>(out.buildMilliseconds), " ms (navigation mesh ",
-                                   static_cast<int>(out.navMilliseconds), " ms), ", out.animals.size(), " animals, ",
-                                   out.pedestrianGroups.size(), " pedestrian groups"));
+    engine::logInfo(engine::strCat("city: built in ", static_cast<int>(out.buildMilliseconds),
+                                   " ms (navigation mesh ", static_cast<int>(out.navMilliseconds), " ms), ",
+                                   out.animals.size(), " animals, ", out.pedestrianGroups.size(),
+                                   " pedestrian groups"));
     return out;
 }
 

@@ -383,7 +383,9 @@ TEST(CityLayoutFallbackTest, ABrokenFileGivesBareGroundAndABadEntryIsSkipped) {
 }
 
 // Ground that lies wholly under an opaque surface (the meadow under a field or the sea) is left
-// out of the meshes, and the ground still covers every point without a hole.
+// out of the meshes, and the ground still covers every point without a hole. The long quads are
+// cut so that every piece stays on one 48 m square (the renderer's flat cells), never spanning
+// the city where it could not be batched with the surfaces over it.
 TEST(CityGroundTest, GroundUnderAnOpaqueSurfaceIsLeftOutWithoutHoles) {
     setLogLevel(LogLevel::Silent);
     const std::string path = testing::TempDir() + "/ground_city.json";
@@ -411,6 +413,10 @@ TEST(CityGroundTest, GroundUnderAnOpaqueSurfaceIsLeftOutWithoutHoles) {
         for (MeshRenderer* r : g->getComponentsInChildren<MeshRenderer>()) {
             const Mesh& m = *r->mesh;
             const glm::mat4& w = r->transform().localToWorld();
+            const glm::vec3 lo(w * glm::vec4(m.bounds().min, 1.0f)), hi(w * glm::vec4(m.bounds().max, 1.0f));
+            for (int axis : {0, 2})
+                EXPECT_EQ(std::floor(lo[axis] / 48.0f), std::floor((hi[axis] - 1e-3f) / 48.0f))
+                    << part << " piece from " << lo[axis] << " to " << hi[axis];
             for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
                 auto at = [&](size_t k) {
                     return glm::vec3(w * glm::vec4(m.positions[m.indices[i + k]], 1.0f));
