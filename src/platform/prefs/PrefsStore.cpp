@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 // Marks the file as ours ("Dino"), so a foreign SQLite database is never mistaken for a store.
 constexpr int32_t kApplicationId = 0x44696E6F;
 constexpr int32_t kSchemaVersion = 1;
+// Page size of a new store file (an older file keeps the size it was made with).
+constexpr int kPageSize = 1024;
 // Exactly as SQLite keeps it in sqlite_schema; a store whose table differs is a foreign one.
 constexpr const char* kCreateTableSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID";
@@ -245,9 +247,12 @@ struct PrefsStoreOpener {
             if (objects == 0 && appId == 0 && version == 0 && attempt == 0) {
                 if (!mayCreate) return {OpenStatus::Failed, "the file is empty and cannot be written", SQLITE_READONLY};
                 // An empty database: make it a store. IF NOT EXISTS keeps a second process that
-                // creates the same file at the same moment harmless.
+                // creates the same file at the same moment harmless. Pages of 1 KiB: a commit
+                // appends one page to the log, and a small page keeps that within one disk block
+                // (a store of a few hundred short entries fills only a few).
                 const std::string create = strCat(
-                    "BEGIN IMMEDIATE;"
+                    "PRAGMA page_size=", kPageSize,
+                    "; BEGIN IMMEDIATE;"
                     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) "
                     "STRICT, WITHOUT ROWID;"
                     "PRAGMA application_id=",
@@ -329,6 +334,14 @@ struct PrefsStoreOpener {
                 // Without a log NORMAL would leave a window for damage at power loss.
                 logWarning(strCat("prefs: ", file, " cannot use a write-ahead log; journal mode is ", mode));
                 sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+            } else {
+                // The log file is kept between runs rather than deleted at close and grown again
+                // page by page: a sync of a file that grew also writes its new size to the disk's
+                // journal, a sync of one rewritten in place does not. (It is copied into the store
+                // file every 1000 pages, so it stays under about a megabyte.) Everything is in the
+                // store file itself after a clean close, as before.
+                int persist = 1;
+                sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
             }
         }
         return {};

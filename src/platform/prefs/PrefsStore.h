@@ -9,7 +9,9 @@
 // - A set* call that returns true has committed the value to the file (WAL, synchronous=NORMAL):
 //   it survives a crash or SIGKILL of the process. A power loss may lose what was committed since
 //   the last sync(); the game calls sync() at level end, pause, focus loss and quit, so no write
-//   forces a disk sync while playing.
+//   forces a disk sync while playing. The log ("<path>-wal", with its index "<path>-shm") stays
+//   beside the file between runs, so that commits rewrite it in place; after a close the file
+//   alone holds every value.
 // - A write that cannot be committed (disk full, read-only file, a lock held by another process
 //   for longer than a short wait) returns false, is logged, and is kept in memory: reads see it,
 //   and it is committed with the next write or sync() that succeeds. The save-failure handler

@@ -167,6 +167,17 @@ TEST_F(PrefsStoreTest, EncodingsHoldInMemoryOnDiskAndAcrossReopen) {
     for (const auto& c : cases) expectReads(*reopened, c, "reopened");
     EXPECT_EQ(reopened->getInt("sentinel"), 1);
     EXPECT_TRUE(asideFiles(path_.parent_path()).empty());
+
+    // A close leaves everything in the store file itself; its log stays beside it for the next
+    // run, but a copy of the file alone (a backup, another machine) reads the same.
+    reopened.reset();
+    EXPECT_TRUE(fs::exists(path_.string() + "-wal"));
+    const fs::path copy = dir_ / "copy" / "prefs.sqlite";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(path_, copy);
+    auto alone = PrefsStore::open(copy.string());
+    for (const auto& c : cases) expectReads(*alone, c, "the file alone");
+    EXPECT_EQ(alone->getInt("sentinel"), 1);
 }
 
 TEST_F(PrefsStoreTest, TypeMismatchWarnsOncePerKeyUntilRewritten) {
@@ -264,6 +275,9 @@ void writeDamagedStore(const fs::path& p) {
         auto s = PrefsStore::open(p.string());
         for (int i = 0; i < 400; ++i) s->setString(strCat("key", i), std::string(40, 'v'));
     }  // closing checkpoints the log into the main file
+    // The log file stays, holding copies of pages that would stand in for damaged ones: without
+    // it the damage shows.
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(p.string() + suffix);
     std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(2 * 4096);
     const std::string junk(4096, '\xAB');
@@ -475,6 +489,10 @@ TEST_F(PrefsStoreFaultTest, ReadOnlyFileOrDirectoryIsReadAndSavedOnceWritable) {
         messages_.clear();
         const fs::perms before = fs::status(c.target).permissions();
         const std::string bytes = readFile(path_);
+        // The store keeps its log file between runs; in a directory that also holds that file the
+        // store can still be written (no file needs making). Without it, it cannot.
+        if (c.target == path_.parent_path())
+            for (const char* suffix : {"-wal", "-shm"}) fs::remove(path_.string() + suffix);
         fs::permissions(c.target, c.readOnly);
         {
             PermissionsApply permissions;
