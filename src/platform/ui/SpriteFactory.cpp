@@ -1,11 +1,14 @@
 #include "platform/ui/SpriteFactory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <glm/gtc/constants.hpp>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,8 +34,9 @@ float sdSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float thick) {
     float h = std::clamp(glm::dot(pa, ba) / std::max(glm::dot(ba, ba), 1e-9f), 0.0f, 1.0f);
     return glm::length(pa - ba * h) - thick;
 }
-// Any simple polygon: distance to the nearest edge, negative inside (even-odd rule).
-float sdPolygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
+// Any simple polygon: distance to the nearest edge, negative inside (even-odd rule). Called for
+// every pixel of a picture: the corners come as a list on the stack, never a heap copy.
+float sdPolygon(glm::vec2 p, std::span<const glm::vec2> v) {
     float d = 1e9f;
     bool inside = false;
     for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
@@ -42,6 +46,9 @@ float sdPolygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
             inside = !inside;
     }
     return inside ? -d : d;
+}
+float sdPolygon(glm::vec2 p, std::initializer_list<glm::vec2> v) {
+    return sdPolygon(p, std::span<const glm::vec2>(v.begin(), v.size()));
 }
 float sdRing(glm::vec2 p, glm::vec2 c, float r, float thick) {
     return std::abs(glm::length(p - c) - r) - thick;
@@ -133,16 +140,15 @@ Sdf iconShape(Icon icon) {
                 return unite(sdPolygon(p, {{-0.6f, 0.05f}, {0.0f, 0.72f}, {0.6f, 0.05f}}),
                              sdBox(p, {0, -0.3f}, {0.2f, 0.4f}));
             };
-        case Icon::Star:
-            return [](glm::vec2 p) {
-                std::vector<glm::vec2> v;
-                for (int i = 0; i < 10; ++i) {
-                    float a = glm::half_pi<float>() + static_cast<float>(i) * glm::pi<float>() / 5.0f;
-                    float r = i % 2 == 0 ? 0.85f : 0.36f;
-                    v.push_back({std::cos(a) * r, std::sin(a) * r - 0.05f});
-                }
-                return sdPolygon(p, v);
-            };
+        case Icon::Star: {
+            std::array<glm::vec2, 10> v;
+            for (int i = 0; i < 10; ++i) {
+                float a = glm::half_pi<float>() + static_cast<float>(i) * glm::pi<float>() / 5.0f;
+                float r = i % 2 == 0 ? 0.85f : 0.36f;
+                v[static_cast<size_t>(i)] = {std::cos(a) * r, std::sin(a) * r - 0.05f};
+            }
+            return [v](glm::vec2 p) { return sdPolygon(p, v); };
+        }
         case Icon::Lock:
             return [](glm::vec2 p) {
                 float body = sdBox(p, {0, -0.3f}, {0.55f, 0.42f}, 0.08f);
