@@ -560,10 +560,14 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
     auto state = std::make_shared<State>();
     engine::RunHooks hooks;
     hooks.fixedDt = args.fixedDt.value_or(0.0f);
-    hooks.prepare = startGame;  // while the GL driver loads
-    hooks.start = [](engine::Engine&) {
+    // While the GL driver loads. The start scene's first frame runs before the window opens: a
+    // person is at the window for what it shows.
+    hooks.prepare = [](engine::Engine& e) {
         engine::services::setDesktopPresent(true);
         engine::services::setPlayerPresent(true);
+        startGame(e);
+    };
+    hooks.start = [](engine::Engine&) {
         // A player who asked for full screen (window.fullscreen = on) gets it from the start.
         if (engine::Settings::get().text("window.fullscreen") == "on") content::setFullScreen(true);
     };

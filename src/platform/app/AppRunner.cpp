@@ -44,6 +44,22 @@ void prepare(Engine& engine, const WindowOptions& options, const RunHooks& hooks
     hooks.prepare(engine);
 }
 
+// Once the driver has loaded, and before the window, its context and the renderer are made (tens
+// of milliseconds), one frame of the first scene runs: what landed while the driver loaded (the
+// configuration documents, read from files) is handed on now, and the work it starts (the menu
+// advert's picture) goes on meanwhile instead of a frame later. Nothing is drawn and no hook
+// runs, as there is no display yet. A run of fixed frame times has no such frame, so that its
+// frames stay as many as asked.
+void runFirstSceneOnce(Engine& engine, const RunHooks& hooks) {
+    if (!hooks.prepare || hooks.fixedDt > 0.0f) return;
+    Window::waitForDriver();
+    RenderSystem& rs = ensureRenderSystem(engine);
+    const bool drawing = rs.drawingEnabled();
+    rs.setDrawingEnabled(false);
+    engine.frame(frameTime(hooks));
+    rs.setDrawingEnabled(drawing);
+}
+
 // A window with a GL backend in the engine's RenderSystem; null (reason in `error`) without one.
 std::unique_ptr<Window> openWithBackend(Engine& engine, const WindowOptions& options, std::string* error) {
     std::string why;
@@ -76,6 +92,7 @@ int runWindowed(Engine& engine, const WindowOptions& options, const RunHooks& ho
     };
     auto loop = std::make_shared<Loop>();
     prepare(engine, options, hooks);
+    runFirstSceneOnce(engine, hooks);
     loop->window = openWithBackend(engine, options, error);
     if (!loop->window) return 1;
     RenderSystem& rs = ensureRenderSystem(engine);

@@ -133,6 +133,12 @@ void Window::preloadDriver() {
 #endif
 }
 
+void Window::waitForDriver() {
+#ifndef __EMSCRIPTEN__
+    gDriverPreload.wait();
+#endif
+}
+
 void* Window::glProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 namespace {
@@ -223,7 +229,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
     const int width = std::clamp(options.width, 64, 16384), height = std::clamp(options.height, 64, 16384);
 #ifndef __EMSCRIPTEN__
-    gDriverPreload.wait();  // SDL loads the driver with the window
+    waitForDriver();  // SDL loads the driver with the window
     start_trace::mark("driver loaded");
 #endif
     const auto create = [&] {

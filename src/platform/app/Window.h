@@ -47,6 +47,8 @@ public:
     // exit. Any thread the program starts meanwhile (or library it opens) waits for the loader:
     // start those first, and SDL video too (its start opens libraries). Call after startVideo.
     static void preloadDriver();
+    // Waits until the loading preloadDriver() started is done (at once when none was started).
+    static void waitForDriver();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
