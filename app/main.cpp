@@ -560,8 +560,8 @@ int runWindow(engine::Engine& e, const Args& args, Driver& driver) {
     auto state = std::make_shared<State>();
     engine::RunHooks hooks;
     hooks.fixedDt = args.fixedDt.value_or(0.0f);
-    // While the GL driver loads. The start scene's first frame runs before the window opens: a
-    // person is at the window for what it shows.
+    // While the GL driver loads. The start scene's first frames run before the window opens: a
+    // person is at the window for what they show.
     hooks.prepare = [](engine::Engine& e) {
         engine::services::setDesktopPresent(true);
         engine::services::setPlayerPresent(true);

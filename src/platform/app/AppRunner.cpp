@@ -44,18 +44,20 @@ void prepare(Engine& engine, const WindowOptions& options, const RunHooks& hooks
     hooks.prepare(engine);
 }
 
-// Once the driver has loaded, and before the window, its context and the renderer are made (tens
-// of milliseconds), one frame of the first scene runs: what landed while the driver loaded (the
-// configuration documents, read from files) is handed on now, and the work it starts (the menu
-// advert's picture) goes on meanwhile instead of a frame later. Nothing is drawn and no hook
-// runs, as there is no display yet. A run of fixed frame times has no such frame, so that its
-// frames stay as many as asked.
-void runFirstSceneOnce(Engine& engine, const RunHooks& hooks) {
+// Before the window, its context and the renderer are made (tens of milliseconds), the first
+// scene runs a frame as soon as it is built and another once the driver has loaded: what landed
+// meanwhile (the configuration documents, read from files) is handed on, and what that starts
+// (the menu advert's picture, decoded on the download thread while the driver loads) is picked up
+// before the window opens rather than frames after, so a returning player's first drawn frame can
+// be the menu. Nothing is drawn and no hook runs, as there is no display yet. A run of fixed frame
+// times has no such frames, so that its frames stay as many as asked.
+void runFirstSceneBeforeWindow(Engine& engine, const RunHooks& hooks) {
     if (!hooks.prepare || hooks.fixedDt > 0.0f) return;
-    Window::waitForDriver();
     RenderSystem& rs = ensureRenderSystem(engine);
     const bool drawing = rs.drawingEnabled();
     rs.setDrawingEnabled(false);
+    engine.frame(frameTime(hooks));
+    Window::waitForDriver();
     engine.frame(frameTime(hooks));
     rs.setDrawingEnabled(drawing);
 }
@@ -92,7 +94,7 @@ int runWindowed(Engine& engine, const WindowOptions& options, const RunHooks& ho
     };
     auto loop = std::make_shared<Loop>();
     prepare(engine, options, hooks);
-    runFirstSceneOnce(engine, hooks);
+    runFirstSceneBeforeWindow(engine, hooks);
     loop->window = openWithBackend(engine, options, error);
     if (!loop->window) return 1;
     RenderSystem& rs = ensureRenderSystem(engine);

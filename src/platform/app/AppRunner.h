@@ -21,8 +21,8 @@ struct RunStats {
 struct RunHooks {
     // Once, before the window (or the offscreen surface) opens: work that needs no display, such
     // as building the first scene, done while the GL driver loads (Window::preloadDriver). A
-    // window's run then runs one frame of it (nothing drawn, no other hook) before the window
-    // opens, unless fixedDt is set.
+    // window's run then runs two frames of it (nothing drawn, no other hook) before the window
+    // opens, one at once and one when the driver has loaded, unless fixedDt is set.
     std::function<void(Engine&)> prepare;
     // Once, when the display is ready and the engine knows the screen size (anything that needs
     // the GL backend).
