@@ -17,14 +17,10 @@
 // Delayed calls name a method that the behaviour registered with `method("Name", fn)`; the same
 // table serves GameObject::sendMessage. They run on game time (frozen at time scale 0), die with
 // the behaviour, and a call scheduled during a frame runs at the earliest on the next frame.
-#include "platform/core/Component.h"
-#include "platform/core/Log.h"
-#include "platform/core/Routine.h"
-
-#include <glm/glm.hpp>
-
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <new>
 #include <string>
@@ -32,19 +28,23 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+
 namespace engine {
 
 // What a behaviour learns when its object's body begins to touch another one.
 struct Contact {
-    GameObject* other = nullptr;     // the touched object (alive during the call)
+    GameObject* other = nullptr;  // the touched object (alive during the call)
     Transform* otherTransform = nullptr;
-    glm::vec3 point{0.0f};           // a world point of the contact
-    glm::vec3 normal{0.0f};          // from the other body toward this one
+    glm::vec3 point{0.0f};   // a world point of the contact
+    glm::vec3 normal{0.0f};  // from the other body toward this one
     glm::vec3 relativeVelocity{0.0f};
 };
 
 class Behaviour : public Component {
-public:
+  public:
     ~Behaviour() override;
 
     // ---- methods by name ------------------------------------------------------------------
@@ -75,7 +75,7 @@ public:
     virtual void onLateUpdate() { dropHook(kHookLateUpdate); }
     virtual void onContact(const Contact&) {}
 
-protected:
+  protected:
     Behaviour() = default;
     // A copy keeps the method table (its entries take the behaviour they run on); delayed calls
     // and routines are not copied.
@@ -91,7 +91,7 @@ protected:
         method(std::move(name), [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); });
     }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     static constexpr unsigned char kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4;
@@ -103,11 +103,15 @@ private:
         frameHooks_ = started_ && enabledCalled() && !destroyRequested()
                           ? static_cast<unsigned char>(kAllHooks & ~unusedHooks_)
                           : 0;
+        publishHooks();
     }
     void dropHook(unsigned char hook) {
         unusedHooks_ |= hook;
         frameHooks_ &= static_cast<unsigned char>(~hook);
+        publishHooks();
     }
+    // Copies frameHooks_ to the engine's table of them, which its frame loops walk.
+    void publishHooks();
     // The engine's per-frame loops read the flags and the vtable pointer of every behaviour, and
     // its hook usually reads its own first fields: all of that is in the object's first cache
     // line, which the object starts (see operator new), and the base stays small (the method
@@ -115,10 +119,12 @@ private:
     bool started_ = false;
     unsigned char unusedHooks_ = 0;
     unsigned char frameHooks_ = 0;
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    std::uint32_t slot_ = kNoSlot;  // this behaviour's place in the engine's table (kNoSlot: none)
     using MethodTable = std::vector<std::pair<std::string, MethodFn>>;
     std::unique_ptr<MethodTable> methods_;
 
-public:
+  public:
     // From pools of cache-line-aligned blocks, one per size: behaviours made one after another
     // lie next to each other, and the frame loops walk them much as they would an array.
     static void* operator new(std::size_t size);

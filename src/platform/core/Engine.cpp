@@ -1,12 +1,11 @@
 #include "platform/core/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/core/Assert.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Routine.h"
-
-#include <algorithm>
 
 namespace engine {
 
@@ -25,8 +24,9 @@ struct Engine::RoutineEntry {
     bool stopped = false;
 };
 
-
-Random& Random::shared() { return Engine::current().random(); }
+Random& Random::shared() {
+    return Engine::current().random();
+}
 
 Engine::Engine() {
     DS_CHECK(gCurrent == nullptr, "only one Engine may exist at a time");
@@ -52,7 +52,9 @@ Engine& Engine::current() {
     return *gCurrent;
 }
 
-bool Engine::exists() { return gCurrent != nullptr; }
+bool Engine::exists() {
+    return gCurrent != nullptr;
+}
 
 void Engine::setTimeScale(float s) {
     if (!DS_CHECK(s >= 0.0f, "time scale must not be negative")) return;
@@ -73,7 +75,9 @@ void Engine::setScreenSize(int w, int h) {
 
 // ---- build scopes -------------------------------------------------------------------------------
 
-Engine::BuildScope::BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
+Engine::BuildScope::BuildScope(Engine& e) : e_(e) {
+    ++e_.buildDepth_;
+}
 Engine::BuildScope::~BuildScope() {
     if (--e_.buildDepth_ == 0) e_.releaseHeld();
 }
@@ -108,11 +112,7 @@ GameObject* Engine::newObject(std::string name, Transform* parent) {
 }
 
 void Engine::componentAttached(GameObject& o, Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        fixedList_.push_back(b);
-        updateList_.push_back(b);
-        lateList_.push_back(b);
-    }
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) addBehaviour(*b);
     if (!o.activeInHierarchy()) return;
     if (buildDepth_ > 0) {
         held_.push_back(&c);
@@ -252,9 +252,7 @@ void Engine::flushDestroyed() {
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 cancelCalls(b, {});
                 stopRoutines(b);
-                std::erase(fixedList_, b);
-                std::erase(updateList_, b);
-                std::erase(lateList_, b);
+                removeBehaviour(*b);
                 std::erase(pendingStart_, b);
             }
             std::erase(held_, c);
@@ -300,24 +298,26 @@ void Engine::flushDestroyed() {
         // dying do not read every object and behaviour of the scene.
         for (GameObject* g : dying) {
             for (auto& c : g->components_) {
-                if (c->destroyRequested()) continue;
-                c->markDestroyRequested();
-                c->lifeStateChanged();
+                if (!c->destroyRequested()) {
+                    c->markDestroyRequested();
+                    c->lifeStateChanged();
+                }
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) removeBehaviour(*b);
             }
         }
         std::sort(dying.begin(), dying.end());
-        auto isDying = [&dying](const GameObject* g) { return std::binary_search(dying.begin(), dying.end(), g); };
+        auto isDying = [&dying](const GameObject* g) {
+            return std::binary_search(dying.begin(), dying.end(), g);
+        };
         std::erase_if(objectList_, isDying);
         auto dyingComponent = [](const Component* c) { return c->destroyRequested(); };
-        std::erase_if(fixedList_, dyingComponent);
-        std::erase_if(updateList_, dyingComponent);
-        std::erase_if(lateList_, dyingComponent);
         std::erase_if(pendingStart_, dyingComponent);
         std::erase_if(held_, dyingComponent);
         std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return !r->owner.alive(); });
         // Free children before parents would not matter: each GameObject owns only components.
         std::erase_if(owned_, [&isDying](const std::unique_ptr<GameObject>& g) { return isDying(g.get()); });
     }
+    compactBehaviours();
 }
 
 // ---- scenes -------------------------------------------------------------------------------------
@@ -339,9 +339,13 @@ const Engine::SceneEntry* Engine::findScene(std::string_view name) const {
     return nullptr;
 }
 
-bool Engine::hasScene(std::string_view name) const { return findScene(name) != nullptr; }
+bool Engine::hasScene(std::string_view name) const {
+    return findScene(name) != nullptr;
+}
 
-float Engine::sceneLoadFraction(std::string_view name) const { return findScene(name) ? 1.0f : 0.0f; }
+float Engine::sceneLoadFraction(std::string_view name) const {
+    return findScene(name) ? 1.0f : 0.0f;
+}
 
 void Engine::loadScene(std::string_view name) {
     const SceneEntry* s = findScene(name);
@@ -392,7 +396,8 @@ void Engine::doLoadScene(SceneEntry s) {
         BuildScope scope(*this);
         if (s.build) s.build();
     }
-    lastSceneLoadMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    lastSceneLoadMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::erase_if(sceneListeners_, [](const Listener& l) { return l.owned && !l.owner.alive(); });
     auto listeners = sceneListeners_;
     for (auto& l : listeners)
@@ -403,8 +408,8 @@ void Engine::doLoadScene(SceneEntry s) {
 
 void Engine::scheduleCall(Behaviour* owner, std::string_view method, float delay, float repeat) {
     const unsigned long long id = nextCallSeq_++;
-    Call c{Ref<Behaviour>(owner), owner, std::string(method), time_ + std::max(0.0f, delay), repeat,
-           frameCount_};
+    Call c{Ref<Behaviour>(owner),         owner,  std::string(method),
+           time_ + std::max(0.0f, delay), repeat, frameCount_};
     callHeap_.push({c.due, id});
     calls_.emplace(id, std::move(c));
 }
@@ -515,20 +520,49 @@ void Engine::runPendingStarts() {
     }
 }
 
-template <unsigned char Hook, void (Behaviour::*Fn)()>
-void Engine::runHook(std::vector<Behaviour*>& list) {
-    // By index, up to the size at the start: behaviours added during the pass wait for the next.
-    bool unused = false;
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-        Behaviour* b = list[i];
-        if (b->frameHooks_ & Hook) {
-            (b->*Fn)();
-        } else if (b->unusedHooks_ & Hook) {
-            unused = true;
-        }
+void Engine::addBehaviour(Behaviour& b) {
+    b.slot_ = static_cast<std::uint32_t>(behaviours_.size());
+    behaviours_.push_back(&b);
+    hookBytes_.push_back(b.frameHooks_);
+}
+
+void Engine::removeBehaviour(Behaviour& b) {
+    if (b.slot_ == Behaviour::kNoSlot) return;
+    behaviours_[b.slot_] = nullptr;
+    hookBytes_[b.slot_] = 0;
+    b.slot_ = Behaviour::kNoSlot;
+    ++behaviourHoles_;
+}
+
+void Engine::compactBehaviours() {
+    // Between frames, once the holes are many: closing them touches every behaviour behind one.
+    if (hookPasses_ > 0 || behaviourHoles_ == 0 || behaviourHoles_ * 8 < behaviours_.size()) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b) continue;
+        b->slot_ = static_cast<std::uint32_t>(kept);
+        behaviours_[kept] = b;
+        hookBytes_[kept] = hookBytes_[i];
+        ++kept;
     }
-    // Behaviours whose base hook ran have said they do not use it: drop them from this pass.
-    if (unused) std::erase_if(list, [](Behaviour* b) { return (b->unusedHooks_ & Hook) != 0; });
+    behaviours_.resize(kept);
+    hookBytes_.resize(kept);
+    behaviourHoles_ = 0;
+}
+
+void Behaviour::publishHooks() {
+    if (slot_ != kNoSlot) gameObject()->engine()->hookBytes_[slot_] = frameHooks_;
+}
+
+template <unsigned char Hook, void (Behaviour::*Fn)()>
+void Engine::runHook() {
+    // By index, up to the size at the start: behaviours added during the pass wait for the next;
+    // one whose hook is switched on during the pass (enabled by an earlier one) runs in it.
+    ++hookPasses_;
+    for (size_t i = 0, n = behaviours_.size(); i < n; ++i)
+        if (hookBytes_[i] & Hook) (behaviours_[i]->*Fn)();
+    --hookPasses_;
 }
 
 void Engine::frame(float dt) {
@@ -549,7 +583,7 @@ void Engine::frame(float dt) {
     while (fixedAccumulator_ >= kFixed - 1e-9 && steps < kMaxFixedStepsPerFrame) {
         inFixedStep_ = true;
         runPendingStarts();
-        runHook<Behaviour::kHookFixedUpdate, &Behaviour::onFixedUpdate>(fixedList_);
+        runHook<Behaviour::kHookFixedUpdate, &Behaviour::onFixedUpdate>();
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(fixedDeltaTime());
         inFixedStep_ = false;
         fixedAccumulator_ -= kFixed;
@@ -558,7 +592,7 @@ void Engine::frame(float dt) {
     if (steps == kMaxFixedStepsPerFrame && fixedAccumulator_ > kFixed) fixedAccumulator_ = kFixed;
 
     runPendingStarts();
-    runHook<Behaviour::kHookUpdate, &Behaviour::onUpdate>(updateList_);
+    runHook<Behaviour::kHookUpdate, &Behaviour::onUpdate>();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->update(deltaTime_);
 
     runDelayedCalls();
@@ -566,7 +600,7 @@ void Engine::frame(float dt) {
 
     runTimedDestroys();
 
-    runHook<Behaviour::kHookLateUpdate, &Behaviour::onLateUpdate>(lateList_);
+    runHook<Behaviour::kHookLateUpdate, &Behaviour::onLateUpdate>();
 
     flushDestroyed();
     if (pendingScene_ >= 0) doLoadScene(scenes_[static_cast<size_t>(pendingScene_)]);

@@ -14,13 +14,6 @@
 //   6. lateUpdate of every behaviour
 //   7. deferred changes: destructions, then a requested scene load
 //   8. systems' endFrame (drawing), then the input's per-frame edges are cleared
-#include "platform/core/DesignScreen.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/System.h"
-#include "platform/input/Input.h"
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,13 +24,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/DesignScreen.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/System.h"
+#include "platform/input/Input.h"
+
 namespace engine {
 
 class Behaviour;
 class Routine;
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -53,10 +53,10 @@ public:
     void runFor(float seconds, float dt = 1.0f / 60.0f);
 
     // ---- time -------------------------------------------------------------------------------
-    float deltaTime() const { return deltaTime_; }            // scaled frame time
+    float deltaTime() const { return deltaTime_; }  // scaled frame time
     float unscaledDeltaTime() const { return unscaledDelta_; }
     static constexpr float fixedDeltaTime() { return 0.02f; }
-    double time() const { return time_; }                     // scaled seconds since start
+    double time() const { return time_; }  // scaled seconds since start
     double unscaledTime() const { return unscaledTime_; }
     // The time scale the game set (pausing sets 0). Game time advances by the effective scale:
     // this one, or 0 while time is suspended.
@@ -85,13 +85,13 @@ public:
     // Holds created/enabled hooks of everything made inside the scope until it ends, so that
     // fields can be set first. Scopes nest; scene builders run inside one.
     class BuildScope {
-    public:
+      public:
         explicit BuildScope(Engine& e);
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
-    private:
+      private:
         Engine& e_;
     };
 
@@ -153,7 +153,7 @@ public:
     void componentEnableChanged(Component& c);
     bool lifecycleHeld() const { return buildDepth_ > 0; }
 
-private:
+  private:
     struct SceneEntry {
         std::string name;
         int index;
@@ -190,7 +190,11 @@ private:
     void runPendingStarts();
     // A template, so the loop makes a plain virtual call rather than one through a member pointer.
     template <unsigned char Hook, void (Behaviour::*Fn)()>
-    void runHook(std::vector<Behaviour*>& list);
+    void runHook();
+    // The table of behaviours the frame loops walk (see behaviours_).
+    void addBehaviour(Behaviour& b);
+    void removeBehaviour(Behaviour& b);
+    void compactBehaviours();
     void runDelayedCalls();
     void runRoutines();
     void flushDestroyed();
@@ -200,10 +204,18 @@ private:
     void releaseHeld();
     const SceneEntry* findScene(std::string_view name) const;
 
+    // Every behaviour attached, in the order attached (null where one was removed, until the
+    // holes are closed between frames), and beside it its frameHooks_: the frame loops read
+    // the bytes and touch only the behaviours they call. Declared before the objects, which
+    // publish into it while they are freed.
+    std::vector<Behaviour*> behaviours_;
+    std::vector<unsigned char> hookBytes_;
+    size_t behaviourHoles_ = 0;
+    int hookPasses_ = 0;  // frame loops running (the table is not compacted under them)
+    friend class Behaviour;
+
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objectList_;
-    // Per-hook passes; a behaviour leaves one once it shows it does not use that hook.
-    std::vector<Behaviour*> fixedList_, updateList_, lateList_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;

@@ -22,9 +22,14 @@ float wrap360(float deg) {
 }  // namespace
 
 glm::quat quatFromEuler(const glm::vec3& d) {
+    // About y, x and z in that product; an angle of zero is no turn (and most posed bones turn
+    // about one axis), so only the others are made.
     const glm::vec3 r = glm::radians(d);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    if (r.y != 0.0f) q = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    if (r.x != 0.0f) q = q * glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    if (r.z != 0.0f) q = q * glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return q;
 }
 
 glm::vec3 eulerFromQuat(const glm::quat& qIn) {

@@ -1,10 +1,10 @@
-#include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
 
 using namespace engine;
 
@@ -13,14 +13,14 @@ namespace {
 std::vector<std::string> gLog;
 
 class Recorder : public Cloneable<Recorder, Behaviour> {
-public:
+  public:
     explicit Recorder(std::string id = "r") : id_(std::move(id)) { method("Ping", &Recorder::ping); }
     void ping() { gLog.push_back(id_ + ".Ping"); }
 
     std::string id_;
     bool logFrames = true;
 
-protected:
+  protected:
     void onCreated() override { gLog.push_back(id_ + ".created"); }
     void onEnabled() override { gLog.push_back(id_ + ".enabled"); }
     void onStarted() override { gLog.push_back(id_ + ".started"); }
@@ -38,7 +38,7 @@ protected:
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { gLog.clear(); }
     Engine engine;
 };
@@ -108,12 +108,12 @@ TEST_F(LifecycleTest, BuildScopeHoldsHooksUntilFieldsAreSet) {
 
 // An update that destroys another object: the victim gets no more calls, the loop goes on.
 class Killer : public Behaviour {
-public:
+  public:
     std::unique_ptr<Component> clone() const override { return nullptr; }
     GameObject* victim = nullptr;
     int updates = 0;
 
-protected:
+  protected:
     void onUpdate() override {
         ++updates;
         if (victim) {
@@ -140,6 +140,55 @@ TEST_F(LifecycleTest, DestroyingAnObjectDuringAnotherUpdate) {
     EXPECT_EQ(engine.objectCount(), 1u);
     engine.frame(0.0f);
     EXPECT_EQ(killer->updates, 2);
+}
+
+// Switches an object on from its update, once.
+class Waker : public Behaviour {
+  public:
+    std::unique_ptr<Component> clone() const override { return nullptr; }
+    GameObject* sleeper = nullptr;
+
+  protected:
+    void onUpdate() override {
+        gLog.push_back("waker.update");
+        if (sleeper) sleeper->setActive(true);
+        sleeper = nullptr;
+    }
+};
+
+TEST_F(LifecycleTest, UpdatesKeepTheirOrderAsBehavioursDieAndOneSwitchedOnMidPassRunsInIt) {
+    GameObject* w = GameObject::create("Waker");
+    auto* waker = w->addComponent<Waker>();
+    std::vector<Recorder*> recs;
+    for (int i = 0; i < 24; ++i) {
+        auto* r =
+            GameObject::create("R" + std::to_string(i))->addComponent<Recorder>("r" + std::to_string(i));
+        r->logFrames = false;
+        recs.push_back(r);
+    }
+    engine.frame(0.0f);
+    // Most die, some objects at once and two behaviours alone (the gaps are closed after the
+    // frame), and one of the survivors is switched off.
+    for (int i = 0; i < 24; ++i) {
+        if (i == 5 || i == 13 || i == 20) continue;
+        if (i % 7 == 0)
+            GameObject::destroy(static_cast<Component*>(recs[static_cast<size_t>(i)]));
+        else
+            GameObject::destroy(recs[static_cast<size_t>(i)]->gameObject());
+    }
+    recs[13]->gameObject()->setActive(false);
+    engine.frame(0.0f);
+    for (int i : {5, 13, 20}) recs[static_cast<size_t>(i)]->logFrames = true;
+    gLog.clear();
+    engine.frame(0.0f);
+    EXPECT_EQ(gLog,
+              (std::vector<std::string>{"waker.update", "r5.update", "r20.update", "r5.late", "r20.late"}));
+    // Switched on by the waker, earlier in the same pass: it updates in that pass.
+    waker->sleeper = recs[13]->gameObject();
+    gLog.clear();
+    engine.frame(0.0f);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"waker.update", "r13.enabled", "r5.update", "r13.update",
+                                              "r20.update", "r5.late", "r13.late", "r20.late"}));
 }
 
 TEST_F(LifecycleTest, FindByNameSeesOnlyActiveObjects) {
