@@ -1,12 +1,12 @@
 #include "platform/anim/Animation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -49,7 +49,9 @@ void Animation::addClip(std::string name, ClipPtr clip) {
     clips_.push_back({std::move(name), std::move(clip), 1.0f, wrap});
 }
 
-bool Animation::hasClip(std::string_view name) const { return entry(name) != nullptr; }
+bool Animation::hasClip(std::string_view name) const {
+    return entry(name) != nullptr;
+}
 
 ClipPtr Animation::clip(std::string_view name) const {
     const Entry* e = entry(name);
@@ -99,9 +101,13 @@ bool Animation::crossFade(std::string_view name, float seconds) {
     return true;
 }
 
-void Animation::stop() { player_.stop(); }
+void Animation::stop() {
+    player_.stop();
+}
 
-void Animation::setSpeed(float s) { speed_ = std::isfinite(s) ? std::max(0.0f, s) : 1.0f; }
+void Animation::setSpeed(float s) {
+    speed_ = std::isfinite(s) ? std::max(0.0f, s) : 1.0f;
+}
 
 void Animation::setRigScale(float metres) {
     if (!std::isfinite(metres) || metres <= 0.0f) {
@@ -134,8 +140,13 @@ void Animation::onDisabled() {
 }
 
 void Animation::step(float dt, bool pose) {
+    // Nothing reads an unposed frame's advance (this component has no root motion) until the
+    // player is next asked.
+    if (!pose) {
+        player_.defer(dt, speed_);
+        return;
+    }
     player_.advance(dt, speed_);
-    if (!pose) return;
     if (GameObject* o = gameObject()) player_.apply(*o, rigScale_);
 }
 

@@ -11,20 +11,20 @@
 // freezes every pose. Without an AnimationSystem the component logs once; play and cross-fade
 // still record what plays (current(), isPlaying()) but nothing moves.
 // A disabled component (or inactive object) keeps its clips and pose and does not advance.
-#include "platform/anim/AnimationClip.h"
-#include "platform/anim/ClipPlayer.h"
-#include "platform/core/Component.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/core/Component.h"
 
 namespace engine {
 
 class AnimationSystem;
 
 class Animation : public Cloneable<Animation, Component> {
-public:
+  public:
     Animation() = default;
     // Copies the clips, settings and what plays; binds its own bones by name.
     Animation(const Animation& o);
@@ -79,11 +79,11 @@ public:
     // Advances the clips; writes the pose only when `pose` is true.
     void step(float dt, bool pose = true);
 
-protected:
+  protected:
     void onEnabled() override;
     void onDisabled() override;
 
-private:
+  private:
     struct Entry {
         std::string name;
         ClipPtr clip;

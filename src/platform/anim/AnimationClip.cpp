@@ -45,7 +45,8 @@ Curve Curve::sine(float amplitude, float frequency, float phase, float base) {
 
 Curve Curve::keyed(std::vector<Keyframe> keys) {
     Curve c;
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     c.keys = std::move(keys);
     return c;
 }

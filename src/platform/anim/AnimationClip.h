@@ -40,9 +40,9 @@ struct Keyframe {
 struct Curve {
     float base = 0.0f;
     float amplitude = 0.0f;
-    float frequency = 0.0f;  // cycles per second
-    float phase = 0.0f;      // cycles (0.5 = half a period late)
-    std::vector<Keyframe> keys;   // sorted by time
+    float frequency = 0.0f;      // cycles per second
+    float phase = 0.0f;          // cycles (0.5 = half a period late)
+    std::vector<Keyframe> keys;  // sorted by time
 
     float evaluate(float t) const;
 

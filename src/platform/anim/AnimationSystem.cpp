@@ -1,11 +1,10 @@
 #include "platform/anim/AnimationSystem.h"
 
-#include "platform/render/Camera.h"
+#include <algorithm>
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
-
-#include <algorithm>
+#include "platform/render/Camera.h"
 
 namespace engine {
 
@@ -20,10 +19,18 @@ void removeAll(std::vector<E>& v, T* p) {
 }
 }  // namespace
 
-void AnimationSystem::add(Animation* a) { addOnce(animations_, a); }
-void AnimationSystem::remove(Animation* a) { removeAll(animations_, a); }
-void AnimationSystem::add(Animator* a) { addOnce(animators_, a); }
-void AnimationSystem::remove(Animator* a) { removeAll(animators_, a); }
+void AnimationSystem::add(Animation* a) {
+    addOnce(animations_, a);
+}
+void AnimationSystem::remove(Animation* a) {
+    removeAll(animations_, a);
+}
+void AnimationSystem::add(Animator* a) {
+    addOnce(animators_, a);
+}
+void AnimationSystem::remove(Animator* a) {
+    removeAll(animators_, a);
+}
 
 AnimationSystem::View AnimationSystem::mainView() {
     View v;
@@ -43,7 +50,8 @@ AnimationSystem::View AnimationSystem::mainView() {
     return v;
 }
 
-bool AnimationSystem::posesNow(const View& view, const glm::vec3& position, unsigned frame, size_t slot, bool& seen) {
+bool AnimationSystem::posesNow(const View& view, const glm::vec3& position, unsigned frame, size_t slot,
+                               bool& seen) {
     if (!view.any) return true;
     bool inView = true;
     for (const glm::vec4& p : view.planes)

@@ -15,12 +15,11 @@
 //
 // The system outlives every component (the engine frees objects first), so components hold a
 // plain pointer to it and leave its lists when disabled.
-#include "platform/core/System.h"
-
-#include <glm/glm.hpp>
-
 #include <cstddef>
+#include <glm/glm.hpp>
 #include <vector>
+
+#include "platform/core/System.h"
 
 namespace engine {
 
@@ -28,7 +27,7 @@ class Animation;
 class Animator;
 
 class AnimationSystem : public System {
-public:
+  public:
     AnimationSystem() = default;
     AnimationSystem(const AnimationSystem&) = delete;
     AnimationSystem& operator=(const AnimationSystem&) = delete;
@@ -47,7 +46,8 @@ public:
         glm::vec4 planes[5];  // left, right, bottom, top, near; inside where dot(n, p) + d >= 0
     };
     static View mainView();
-    static bool posesNow(const View& view, const glm::vec3& position, unsigned frame, size_t slot, bool& seen);
+    static bool posesNow(const View& view, const glm::vec3& position, unsigned frame, size_t slot,
+                         bool& seen);
 
     void update(float dt) override;
 
@@ -59,7 +59,7 @@ public:
     size_t animationCount() const { return animations_.size(); }
     size_t animatorCount() const { return animators_.size(); }
 
-private:
+  private:
     template <typename T>
     struct Entry {
         T* component;

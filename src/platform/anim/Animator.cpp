@@ -1,12 +1,12 @@
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -47,8 +47,8 @@ AnimatorController& AnimatorController::addTransition(AnimatorTransition t) {
     return *this;
 }
 
-AnimatorController& AnimatorController::addTriggerTransition(std::string from, std::string to, std::string trigger,
-                                                             float duration) {
+AnimatorController& AnimatorController::addTriggerTransition(std::string from, std::string to,
+                                                             std::string trigger, float duration) {
     AnimatorTransition t;
     t.from = std::move(from);
     t.to = std::move(to);
@@ -152,7 +152,9 @@ bool Animator::getBool(std::string_view name) const {
     return p && !p->trigger && p->value != 0.0f;
 }
 
-void Animator::setSpeed(float s) { speed_ = std::isfinite(s) ? std::max(0.0f, s) : 1.0f; }
+void Animator::setSpeed(float s) {
+    speed_ = std::isfinite(s) ? std::max(0.0f, s) : 1.0f;
+}
 
 void Animator::setRigScale(float metres) {
     if (!std::isfinite(metres) || metres <= 0.0f) {
@@ -165,8 +167,8 @@ void Animator::setRigScale(float metres) {
 bool Animator::play(std::string_view stateName, float seconds) {
     const AnimatorState* s = controller_ ? controller_->state(stateName) : nullptr;
     if (!s) {
-        logWarning(strCat("Animator on \"", gameObject() ? gameObject()->name() : std::string(), "\": no state \"",
-                          stateName, "\""));
+        logWarning(strCat("Animator on \"", gameObject() ? gameObject()->name() : std::string(),
+                          "\": no state \"", stateName, "\""));
         return false;
     }
     enter(*s, seconds);
@@ -229,7 +231,8 @@ void Animator::step(float dt, bool pose) {
                 const bool anyState = t.from.empty();
                 if (pass == 0 ? !anyState : (anyState || t.from != state_)) continue;
                 if (anyState && t.to == state_ && !t.canTransitionToSelf) continue;
-                if (!anyState && t.conditions.empty() && t.exitTime < 0.0f) continue;  // would fire every frame
+                if (!anyState && t.conditions.empty() && t.exitTime < 0.0f)
+                    continue;  // would fire every frame
                 timed = timed || t.exitTime >= 0.0f;
                 if (!conditionsHold(t)) continue;
                 taken = &t;
@@ -243,6 +246,13 @@ void Animator::step(float dt, bool pose) {
                 if (c.kind == AnimatorCondition::Kind::Trigger) resetTrigger(c.parameter);
             if (const AnimatorState* s = controller_->state(taken->to)) enter(*s, taken->duration);
         }
+    }
+    // Settled transitions read no clip time and root motion off reads no distance: an unposed
+    // frame's advance waits until the player is next asked.
+    const bool settled = !controller_ || (settled_ && settledCount_ == controller_->transitions().size());
+    if (!pose && !applyRootMotion_ && settled) {
+        player_.defer(dt, speed_);
+        return;
     }
     const float root = player_.advance(dt, speed_);
     GameObject* o = gameObject();

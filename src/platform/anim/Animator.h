@@ -25,14 +25,14 @@
 //       .addTriggerTransition("", "Die", "DieAnim", 0.1f)   // from any state
 //       .addTriggerTransition("Die", "Walk", "CurrentAnimationtrig");
 //   person->addComponent<engine::Animator>()->setController(ctl);
-#include "platform/anim/AnimationClip.h"
-#include "platform/anim/ClipPlayer.h"
-#include "platform/core/Component.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/core/Component.h"
 
 namespace engine {
 
@@ -45,7 +45,9 @@ struct AnimatorCondition {
     float threshold = 0.0f;  // Greater / Less: strict comparison of the float parameter
 
     static AnimatorCondition trigger(std::string name) { return {Kind::Trigger, std::move(name), 0.0f}; }
-    static AnimatorCondition greater(std::string name, float v) { return {Kind::Greater, std::move(name), v}; }
+    static AnimatorCondition greater(std::string name, float v) {
+        return {Kind::Greater, std::move(name), v};
+    }
     static AnimatorCondition less(std::string name, float v) { return {Kind::Less, std::move(name), v}; }
     static AnimatorCondition isTrue(std::string name) { return {Kind::IfTrue, std::move(name), 0.0f}; }
     static AnimatorCondition isFalse(std::string name) { return {Kind::IfFalse, std::move(name), 0.0f}; }
@@ -56,7 +58,7 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;  // all must hold; none: only the exit time counts
     float duration = 0.25f;                     // cross-fade seconds
-    float exitTime = -1.0f;  // < 0: none; else the source's normalised time must be >= this
+    float exitTime = -1.0f;            // < 0: none; else the source's normalised time must be >= this
     bool canTransitionToSelf = false;  // any-state transitions into the current state
 };
 
@@ -67,7 +69,7 @@ struct AnimatorState {
 };
 
 class AnimatorController {
-public:
+  public:
     // The first state added is the default one. Adding a name again replaces that state.
     AnimatorController& addState(std::string name, ClipPtr clip, float speed = 1.0f);
     AnimatorController& setDefaultState(std::string name);
@@ -81,14 +83,14 @@ public:
     const AnimatorState* state(std::string_view name) const;
     const std::string& defaultState() const { return defaultState_; }
 
-private:
+  private:
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;
     std::string defaultState_;
 };
 
 class Animator : public Cloneable<Animator, Component> {
-public:
+  public:
     Animator() = default;
     // Copies controller, parameters, settings and state; binds its own bones by name.
     Animator(const Animator& o);
@@ -136,11 +138,11 @@ public:
     // system skips it for far-away characters on most frames). Root motion always moves.
     void step(float dt, bool pose = true);
 
-protected:
+  protected:
     void onEnabled() override;
     void onDisabled() override;
 
-private:
+  private:
     struct Param {
         std::string name;
         float value = 0.0f;  // floats; bools as 0/1; triggers as 0/1

@@ -1,10 +1,10 @@
 #include "platform/anim/ClipLibrary.h"
 
-#include "platform/anim/Animation.h"
-#include "platform/core/Log.h"
-
 #include <array>
 #include <map>
+
+#include "platform/anim/Animation.h"
+#include "platform/core/Log.h"
 
 // Angles in degrees. Signs, for a rig looking along +z: a positive x turn swings a hanging limb's
 // far end backward (so legs step forward with negative x), tips the body's nose down and raises a
@@ -245,7 +245,8 @@ int addStandardClips(Animation& anim, Rig rig,
     for (const auto& [alias, name] : aliases) {
         ClipPtr c = standardClip(rig, name);
         if (!c) {
-            if (rig != Rig::Vehicle) logWarning(strCat("clip library: no standard clip \"", name, "\"; skipped"));
+            if (rig != Rig::Vehicle)
+                logWarning(strCat("clip library: no standard clip \"", name, "\"; skipped"));
             continue;
         }
         anim.addClip(std::string(alias), std::move(c));

@@ -24,13 +24,13 @@
 // "die" (clamp: the figure falls over and stays down). Position offsets are in rig units: set the
 // player's rigScale to the model's hip height in metres. Walk and run carry root speed (0.9 and 2.2
 // rig units per second for quadrupeds, similar for the others) for an Animator with root motion.
-#include "platform/anim/AnimationClip.h"
-
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/anim/AnimationClip.h"
 
 namespace engine {
 

@@ -73,30 +73,36 @@ const ClipPlayer::Layer* ClipPlayer::currentLayer() const {
 }
 
 const std::string& ClipPlayer::current() const {
+    catchUp();
     static const std::string kNone;
     const Layer* l = currentLayer();
     return l ? l->name : kNone;
 }
 
 bool ClipPlayer::isFading() const {
+    catchUp();
     return std::any_of(layers_.begin(), layers_.end(), [](const Layer& l) { return l.fadeRate != 0.0f; });
 }
 
 float ClipPlayer::time() const {
+    catchUp();
     const Layer* l = currentLayer();
     return l ? l->time : 0.0f;
 }
 
 float ClipPlayer::normalizedTime() const {
+    catchUp();
     const Layer* l = currentLayer();
     return l ? static_cast<float>(l->loops) + l->time / clipLength(l->clip) : 0.0f;
 }
 
 void ClipPlayer::setLayerSpeed(std::string_view name, float speed) {
+    catchUp();
     if (Layer* l = find(name)) l->speed = speed;
 }
 
 void ClipPlayer::play(const std::string& name, ClipPtr clip, float speed, WrapMode wrap) {
+    catchUp();
     Layer keep;
     const Layer* cur = currentLayer();
     if (cur && cur->name == name && cur->clip == clip) {
@@ -117,6 +123,7 @@ void ClipPlayer::play(const std::string& name, ClipPtr clip, float speed, WrapMo
 
 void ClipPlayer::crossFade(const std::string& name, ClipPtr clip, float speed, WrapMode wrap, float seconds,
                            bool restart) {
+    catchUp();
     if (seconds <= 0.0f) {
         play(name, std::move(clip), speed, wrap);
         return;
@@ -152,11 +159,30 @@ void ClipPlayer::crossFade(const std::string& name, ClipPtr clip, float speed, W
 }
 
 void ClipPlayer::stop() {
+    pendingDt_ = 0.0f;
     layers_.clear();
     current_ = -1;
 }
 
+void ClipPlayer::defer(float dt, float speed) {
+    if (dt <= 0.0f || layers_.empty()) return;
+    if (pendingDt_ > 0.0f && speed != pendingSpeed_) catchUpNow();
+    pendingDt_ += dt;
+    pendingSpeed_ = speed;
+}
+
+void ClipPlayer::catchUpNow() {
+    const float dt = pendingDt_;
+    pendingDt_ = 0.0f;
+    advanceNow(dt, pendingSpeed_);
+}
+
 float ClipPlayer::advance(float dt, float speed) {
+    catchUp();
+    return advanceNow(dt, speed);
+}
+
+float ClipPlayer::advanceNow(float dt, float speed) {
     if (dt <= 0.0f || layers_.empty()) return 0.0f;
     float root = 0.0f;
     for (Layer& l : layers_) {
@@ -220,6 +246,7 @@ void ClipPlayer::rebind() {
 }
 
 void ClipPlayer::apply(GameObject& owner, float rigScale) {
+    catchUp();
     for (size_t i = 0; searchPending_ && i < bones_.size(); ++i) {
         Bone& b = bones_[i];
         if (b.searched) continue;

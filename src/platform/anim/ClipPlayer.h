@@ -55,6 +55,11 @@ class ClipPlayer {
     // Advances every layer by dt seconds times `speed` (wraps, ends, fades). Returns the weighted
     // root distance covered, in rig units.
     float advance(float dt, float speed);
+    // The same advance, put off: the time is kept and the layers catch up when anything reads or
+    // changes them (every call here does). For a frame whose pose is not written and whose root
+    // motion nobody uses; the layers end where steps of every frame would have left them (to
+    // rounding).
+    void defer(float dt, float speed);
     // Writes the blended pose onto the bones under `owner`.
     void apply(GameObject& owner, float rigScale);
     // Forgets bound objects so the next apply finds them again by name (after the model was
@@ -91,6 +96,12 @@ class ClipPlayer {
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
         Ref<GameObject> object;
     };
+    float advanceNow(float dt, float speed);
+    // The time put off, applied (a const call may do it: what it reads is as it would be).
+    void catchUp() const {
+        if (pendingDt_ > 0.0f) const_cast<ClipPlayer*>(this)->catchUpNow();
+    }
+    void catchUpNow();
     Layer* find(std::string_view name);
     const Layer* currentLayer() const;
     // Makes sure every bone of the layer's clip is known and maps its tracks to them.
@@ -98,7 +109,8 @@ class ClipPlayer {
     int boneIndex(const std::string& name) const;
 
     std::vector<Layer> layers_;
-    int current_ = -1;  // index into layers_, -1 when none
+    int current_ = -1;                              // index into layers_, -1 when none
+    float pendingDt_ = 0.0f, pendingSpeed_ = 1.0f;  // put off by defer()
     float lastRigScale_ = 1.0f;
     bool searchPending_ = false;    // some bone has not been looked for under the owner yet
     std::uint32_t seenLosses_ = 0;  // the owner's subtreeLosses() when the bones were last tested

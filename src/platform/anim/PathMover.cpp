@@ -1,15 +1,14 @@
 #include "platform/anim/PathMover.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
-
-#include <glm/gtc/quaternion.hpp>
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -76,7 +75,9 @@ void PathMover::stop() {
     waitLeft_ = 0.0f;
 }
 
-bool PathMover::isMoving() const { return running_ && waitLeft_ <= 0.0f && speed_ > 0.0f && !points_.empty(); }
+bool PathMover::isMoving() const {
+    return running_ && waitLeft_ <= 0.0f && speed_ > 0.0f && !points_.empty();
+}
 
 void PathMover::onStarted() {
     if (!controlled_ && playOnStart_ && !points_.empty()) running_ = true;

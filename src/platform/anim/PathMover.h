@@ -27,13 +27,12 @@
 //   stays stopped (across disabling, enabling, waits and speed changes) until start() is called;
 //   start() carries on toward the waypoint it was heading for. A disabled mover does not move and
 //   keeps its progress.
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-
 #include <glm/glm.hpp>
-
 #include <string>
 #include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 namespace engine {
 
@@ -42,12 +41,12 @@ class GameObject;
 enum class PathOrder { Loop, PingPong, Random, Once };
 
 class PathMover : public Cloneable<PathMover, Behaviour> {
-public:
+  public:
     struct Waypoint {
         glm::vec3 position{0.0f};  // world; the last seen position when `target` is set
         Ref<GameObject> target;    // follow this object's position when set
         float waitSeconds = 0.0f;
-        std::string message;       // method name sent on arrival; empty: none
+        std::string message;  // method name sent on arrival; empty: none
     };
 
     PathMover() = default;
@@ -87,11 +86,11 @@ public:
     bool isStopped() const { return !running_; }
     bool isWaiting() const { return running_ && waitLeft_ > 0.0f; }
 
-protected:
+  protected:
     void onStarted() override;
     void onUpdate() override;
 
-private:
+  private:
     glm::vec3 pointPosition(int index);
     void arrive();
     int nextIndex();

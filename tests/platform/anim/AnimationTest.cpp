@@ -403,6 +403,45 @@ TEST(AnimationLevelOfDetail, PosesByDistanceAndViewAndAtOnceOnComingIntoView) {
     }
 }
 
+// A character posed at the lower rate answers game code as one posed every frame: its clip's
+// time, its end, its fade, and a speed changed between poses.
+TEST(AnimationLevelOfDetail, UnposedCharactersReportWhatTheyPlayAsPosedOnesDo) {
+    Engine e;
+    e.setScreenSize(1280, 800);
+    e.addSystem<AnimationSystem>();
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();  // at the origin, looking along +z
+    auto character = [](glm::vec3 at) {
+        GameObject* m = GameObject::create("Model");
+        GameObject::create("Leg", &m->transform());
+        m->transform().setPosition(at);
+        auto* a = m->addComponent<Animation>();
+        a->addClip("Hit", ramp("Hit", 0.5f, WrapMode::Once, 60.0f));
+        a->addClip("Idle", hold("Idle", 10.0f));
+        a->play("Idle");
+        return a;
+    };
+    Animation* seen = character({0, 0, 10});
+    Animation* hidden = character({0, 0, -100});  // far behind: posed every 16th frame
+    auto same = [&](int frame) {
+        EXPECT_EQ(hidden->current(), seen->current()) << frame;
+        EXPECT_EQ(hidden->isPlaying("Hit"), seen->isPlaying("Hit")) << frame;
+        EXPECT_NEAR(hidden->time(), seen->time(), 1e-4f) << frame;
+    };
+    for (int f = 0; f < 40; ++f) {
+        if (f == 3)
+            for (Animation* a : {seen, hidden}) a->crossFade("Hit", 0.2f);
+        if (f == 6)
+            for (Animation* a : {seen, hidden}) a->setSpeed(2.0f);
+        if (f == 20)
+            for (Animation* a : {seen, hidden}) a->crossFade("Idle", 0.3f);
+        e.frame(kDt);
+        same(f);
+        EXPECT_EQ(hidden->isPlaying(), seen->isPlaying()) << f;
+    }
+}
+
 TEST(AnimationWithoutSystem, RecordsWhatPlaysButMovesNothing) {
     Engine e;
     GameObject* m = GameObject::create("M");
