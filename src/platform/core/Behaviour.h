@@ -105,12 +105,8 @@ class Behaviour : public Component {
                           : 0;
         publishHooks();
     }
-    void dropHook(unsigned char hook) {
-        unusedHooks_ |= hook;
-        frameHooks_ &= static_cast<unsigned char>(~hook);
-        publishHooks();
-    }
-    // Copies frameHooks_ to the engine's table of them, which its frame loops walk.
+    void dropHook(unsigned char hook);
+    // Copies frameHooks_ to the engine's tables of them, which its frame loops walk.
     void publishHooks();
     // The engine's per-frame loops read the flags and the vtable pointer of every behaviour, and
     // its hook usually reads its own first fields: all of that is in the object's first cache
@@ -120,7 +116,9 @@ class Behaviour : public Component {
     unsigned char unusedHooks_ = 0;
     unsigned char frameHooks_ = 0;
     static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
-    std::uint32_t slot_ = kNoSlot;  // this behaviour's place in the engine's table (kNoSlot: none)
+    // This behaviour's place in the engine's table of each hook (update, fixed update, late
+    // update; kNoSlot: not in it).
+    std::uint32_t slots_[3] = {kNoSlot, kNoSlot, kNoSlot};
     using MethodTable = std::vector<std::pair<std::string, MethodFn>>;
     std::unique_ptr<MethodTable> methods_;
 

@@ -520,48 +520,79 @@ void Engine::runPendingStarts() {
     }
 }
 
+namespace {
+// The hook of each table, by the table's index.
+constexpr unsigned char kTableHook[3] = {1, 2, 4};
+}  // namespace
+
 void Engine::addBehaviour(Behaviour& b) {
-    b.slot_ = static_cast<std::uint32_t>(behaviours_.size());
-    behaviours_.push_back(&b);
-    hookBytes_.push_back(b.frameHooks_);
+    for (int k = 0; k < 3; ++k) {
+        if (b.unusedHooks_ & kTableHook[k]) continue;
+        HookTable& t = hookTables_[k];
+        b.slots_[k] = static_cast<std::uint32_t>(t.behaviours.size());
+        t.behaviours.push_back(&b);
+        t.on.push_back(b.frameHooks_ & kTableHook[k]);
+    }
+}
+
+void Engine::leaveHookTable(Behaviour& b, int k) {
+    std::uint32_t& slot = b.slots_[k];
+    if (slot == Behaviour::kNoSlot) return;
+    HookTable& t = hookTables_[k];
+    t.behaviours[slot] = nullptr;
+    t.on[slot] = 0;
+    slot = Behaviour::kNoSlot;
+    ++t.holes;
 }
 
 void Engine::removeBehaviour(Behaviour& b) {
-    if (b.slot_ == Behaviour::kNoSlot) return;
-    behaviours_[b.slot_] = nullptr;
-    hookBytes_[b.slot_] = 0;
-    b.slot_ = Behaviour::kNoSlot;
-    ++behaviourHoles_;
+    for (int k = 0; k < 3; ++k) leaveHookTable(b, k);
 }
 
 void Engine::compactBehaviours() {
     // Between frames, once the holes are many: closing them touches every behaviour behind one.
-    if (hookPasses_ > 0 || behaviourHoles_ == 0 || behaviourHoles_ * 8 < behaviours_.size()) return;
-    size_t kept = 0;
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b) continue;
-        b->slot_ = static_cast<std::uint32_t>(kept);
-        behaviours_[kept] = b;
-        hookBytes_[kept] = hookBytes_[i];
-        ++kept;
+    if (hookPasses_ > 0) return;
+    for (int k = 0; k < 3; ++k) {
+        HookTable& t = hookTables_[k];
+        if (t.holes == 0 || t.holes * 8 < t.behaviours.size()) continue;
+        size_t kept = 0;
+        for (size_t i = 0; i < t.behaviours.size(); ++i) {
+            Behaviour* b = t.behaviours[i];
+            if (!b) continue;
+            b->slots_[k] = static_cast<std::uint32_t>(kept);
+            t.behaviours[kept] = b;
+            t.on[kept] = t.on[i];
+            ++kept;
+        }
+        t.behaviours.resize(kept);
+        t.on.resize(kept);
+        t.holes = 0;
     }
-    behaviours_.resize(kept);
-    hookBytes_.resize(kept);
-    behaviourHoles_ = 0;
 }
 
 void Behaviour::publishHooks() {
-    if (slot_ != kNoSlot) gameObject()->engine()->hookBytes_[slot_] = frameHooks_;
+    for (int k = 0; k < 3; ++k)
+        if (slots_[k] != kNoSlot)
+            gameObject()->engine()->hookTables_[k].on[slots_[k]] = frameHooks_ & kTableHook[k];
+}
+
+void Behaviour::dropHook(unsigned char hook) {
+    unusedHooks_ |= hook;
+    frameHooks_ &= static_cast<unsigned char>(~hook);
+    Engine* e = gameObject() ? gameObject()->engine() : nullptr;
+    for (int k = 0; k < 3; ++k)
+        if (kTableHook[k] == hook && e) e->leaveHookTable(*this, k);
+    publishHooks();
 }
 
 template <unsigned char Hook, void (Behaviour::*Fn)()>
 void Engine::runHook() {
     // By index, up to the size at the start: behaviours added during the pass wait for the next;
     // one whose hook is switched on during the pass (enabled by an earlier one) runs in it.
+    HookTable& t = hookTables_[Hook == 1 ? 0 : Hook == 2 ? 1 : 2];
     ++hookPasses_;
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i)
-        if (hookBytes_[i] & Hook) (behaviours_[i]->*Fn)();
+    for (size_t i = 0, n = t.behaviours.size(); i < n; ++i)
+        if (t.on[i]) (t.behaviours[i]->*Fn)();
     --hookPasses_;
 }
 

@@ -191,9 +191,10 @@ class Engine {
     // A template, so the loop makes a plain virtual call rather than one through a member pointer.
     template <unsigned char Hook, void (Behaviour::*Fn)()>
     void runHook();
-    // The table of behaviours the frame loops walk (see behaviours_).
+    // The tables of behaviours the frame loops walk (see hookTables_).
     void addBehaviour(Behaviour& b);
     void removeBehaviour(Behaviour& b);
+    void leaveHookTable(Behaviour& b, int table);
     void compactBehaviours();
     void runDelayedCalls();
     void runRoutines();
@@ -204,14 +205,18 @@ class Engine {
     void releaseHeld();
     const SceneEntry* findScene(std::string_view name) const;
 
-    // Every behaviour attached, in the order attached (null where one was removed, until the
-    // holes are closed between frames), and beside it its frameHooks_: the frame loops read
-    // the bytes and touch only the behaviours they call. Declared before the objects, which
-    // publish into it while they are freed.
-    std::vector<Behaviour*> behaviours_;
-    std::vector<unsigned char> hookBytes_;
-    size_t behaviourHoles_ = 0;
-    int hookPasses_ = 0;  // frame loops running (the table is not compacted under them)
+    // Per hook (update, fixed update, late update), the behaviours attached, in the order
+    // attached, that have not shown they leave that hook unused (null where one left, until the
+    // holes are closed between frames), and beside each whether the hook runs now (its bit of
+    // frameHooks_): a frame loop reads the bytes and touches only the behaviours it calls.
+    // Declared before the objects, which publish into them while they are freed.
+    struct HookTable {
+        std::vector<Behaviour*> behaviours;
+        std::vector<unsigned char> on;
+        size_t holes = 0;
+    };
+    HookTable hookTables_[3];
+    int hookPasses_ = 0;  // frame loops running (the tables are not compacted under them)
     friend class Behaviour;
 
     std::vector<std::unique_ptr<GameObject>> owned_;
