@@ -431,7 +431,8 @@ async function storeProblems(page, base) {
   await page.eval(`new Promise((done) => { const r = indexedDB.open('dinostomp', 1); r.onsuccess = () => { const tx = r.result.transaction('files', 'readwrite'); tx.objectStore('files').put(new TextEncoder().encode('not a store at all, but a damaged file '.repeat(120)), ${JSON.stringify(storeFile)}); tx.oncomplete = () => { r.result.close(); done(); }; }; })`);
   await page.reload();
   await page.reload();
-  const aside = (await files()).filter((f) => f.startsWith(`${storeFile}.corrupt-`));
+  // The copy's log goes with it (<name>-wal); that is one copy, not two.
+  const aside = (await files()).filter((f) => f.startsWith(`${storeFile}.corrupt-`) && !/-(wal|journal)$/.test(f));
   if (aside.length !== 1) fail(`the damaged store set aside: ${aside.length} copies kept (${(await files()).join(' ')})`);
   console.log(`web store: a full and a refused storage each gave a message and kept the value saved before (${kept}); a damaged store was kept aside as ${aside[0]}`);
 }
