@@ -1076,6 +1076,13 @@ ViewResult measure(const std::string& name, int level, bool idle, int frames) {
     const auto touch = [&moving] {
         for (engine::Transform* t : moving) t->setLocalPosition(t->localPosition());
     };
+    // What came to rest in the last few frames before the freeze (a car at a light, a person
+    // standing) joins its cell now, not during the timed runs: otherwise ours redraws the still
+    // casters' map on the frames it settles and draws other batches than the recording.
+    for (int i = 0; i < engine::RenderSystem::kStillFrames + 2; ++i) {
+        touch();
+        rs.drawFrame();
+    }
     for (const engine::Camera* c : engine::Camera::allCameras())
         if (c->isActiveAndEnabled()) r.cycle = std::max(r.cycle, c->redrawInterval);
 
