@@ -10,8 +10,8 @@ namespace engine::shaders {
 
 // ---- meshes -----------------------------------------------------------------------------------
 // Lighting and fog are per vertex (the city is low-poly and llvmpipe pays for every fragment
-// instruction); the shadow lookup is per fragment, one bilinear compare (2 x 2 texels filtered),
-// so shadow edges are soft.
+// instruction); the shadow lookup is per fragment, two bilinear compares (each 2 x 2 texels
+// filtered) half a texel either way along a diagonal, so shadow edges are soft.
 
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -106,7 +106,11 @@ void main() {
     if (d < r * (0.75 + 0.25 * noise)) discard;
 #endif
 #ifdef DS_SHADOWS
-    float lit = texture(uShadowMap, vShadow);  // a bilinear compare: 2 x 2 filtered
+    // Two bilinear compares half a texel apart along a diagonal: an edge fades over two texels
+    // instead of one, so the map's texels do not show as stair-steps along it.
+    vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.5 * (texture(uShadowMap, vec3(vShadow.xy - h, vShadow.z)) +
+                       texture(uShadowMap, vec3(vShadow.xy + h, vShadow.z)));
     oColor = vec4(vLit + vShadowed * lit, 1.0);
 #else
     oColor = vec4(vLit, 1.0);
