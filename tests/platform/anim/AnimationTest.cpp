@@ -348,23 +348,34 @@ TEST_F(AnimatorTest, ExitTimeTransitionFiresWhileNothingElseChanges) {
     EXPECT_TRUE(animator->isInState("Run"));
 }
 
-// Near and in view: posed every frame; far away or out of view: at a lower rate; a character
-// that comes into view is posed on that frame.
-TEST(AnimationLevelOfDetail, PosesByDistanceAndViewAndAtOnceOnComingIntoView) {
-    Engine e;
+// The animation system, and a main camera at the origin looking along +z on a 1280 x 800 screen
+// (what decides how often a character is posed).
+void addSystemAndMainCamera(Engine& e) {
     e.setScreenSize(1280, 800);
     e.addSystem<AnimationSystem>();
     GameObject* cam = GameObject::create("Main Camera");
     cam->setTag("MainCamera");
-    cam->addComponent<Camera>();  // at the origin, looking along +z
+    cam->addComponent<Camera>();
+}
+
+// A character standing at `at`: a model with one bone, "Leg", and an Animation with no clips yet.
+Animation* modelWithLeg(glm::vec3 at) {
+    GameObject* m = GameObject::create("Model");
+    GameObject::create("Leg", &m->transform());
+    m->transform().setPosition(at);
+    return m->addComponent<Animation>();
+}
+
+// Near and in view: posed every frame; far away or out of view: at a lower rate; a character
+// that comes into view is posed on that frame.
+TEST(AnimationLevelOfDetail, PosesByDistanceAndViewAndAtOnceOnComingIntoView) {
+    Engine e;
+    addSystemAndMainCamera(e);
     auto character = [](glm::vec3 at) {
-        GameObject* m = GameObject::create("Model");
-        GameObject* leg = GameObject::create("Leg", &m->transform());
-        m->transform().setPosition(at);
-        auto* a = m->addComponent<Animation>();
+        Animation* a = modelWithLeg(at);
         a->addClip("R", ramp("R", 100.0f, WrapMode::Loop, 90.0f));  // moves a little every frame
         a->play("R");
-        return leg;
+        return a->transform().child(0)->gameObject();
     };
     struct Case {
         glm::vec3 at;
@@ -407,16 +418,9 @@ TEST(AnimationLevelOfDetail, PosesByDistanceAndViewAndAtOnceOnComingIntoView) {
 // time, its end, its fade, and a speed changed between poses.
 TEST(AnimationLevelOfDetail, UnposedCharactersReportWhatTheyPlayAsPosedOnesDo) {
     Engine e;
-    e.setScreenSize(1280, 800);
-    e.addSystem<AnimationSystem>();
-    GameObject* cam = GameObject::create("Main Camera");
-    cam->setTag("MainCamera");
-    cam->addComponent<Camera>();  // at the origin, looking along +z
+    addSystemAndMainCamera(e);
     auto character = [](glm::vec3 at) {
-        GameObject* m = GameObject::create("Model");
-        GameObject::create("Leg", &m->transform());
-        m->transform().setPosition(at);
-        auto* a = m->addComponent<Animation>();
+        Animation* a = modelWithLeg(at);
         a->addClip("Hit", ramp("Hit", 0.5f, WrapMode::Once, 60.0f));
         a->addClip("Idle", hold("Idle", 10.0f));
         a->play("Idle");
